@@ -47,7 +47,7 @@ public:
     virtual bool OnNewDocument();
     // The framework's open: reads the file (a 0-byte file reads nothing) and hands
     // the bytes to ReadDocument. Failures are reported with the file message of the
-    // cause and return false.
+    // cause and return false; on success the document takes the path (SetPathName).
     virtual bool OnOpenDocument(const QString& path);
     // Tells every view that the document closes.
     virtual void OnCloseDocument();
@@ -68,6 +68,10 @@ protected:
     // Reports a failed save once until the next save succeeds.
     void ReportSaveFailure(const CFileException& e);
     void ClearSaveFailure() { m_bSaveFailureReported = false; }
+    // WriteWholeFile for a document's own save: on failure the cause is reported
+    // once (ReportSaveFailure) and false returned; success clears that state.
+    bool SaveWholeFile(const QString& path, const QByteArray& bytes);
+    bool HasReportedSaveFailure() const { return m_bSaveFailureReported; }
 
 private:
     QString m_strPathName;

@@ -8,15 +8,15 @@ class CFileException {
 public:
     enum Cause {
         none,
-        genericException,   // "An unknown error occurred while accessing %1."
-        fileNotFound,       // "%1 was not found."
-        badPath,            // "%1 contains an invalid path."
-        accessDenied,       // "Access to %1 was denied."
-        sharingViolation,   // "A sharing violation occurred while accessing %1."
-        diskFull,           // "Destination disk drive is full."
-        endOfFile,          // "Unexpected file format." (the archive's end-of-file error)
-        readError,          // "An unexpected error occurred while reading %1."
-        writeError,         // "An unexpected error occurred while writing %1."
+        genericException, // "An unknown error occurred while accessing %1."
+        fileNotFound,     // "%1 was not found."
+        badPath,          // "%1 contains an invalid path."
+        accessDenied,     // "Access to %1 was denied."
+        sharingViolation, // "A sharing violation occurred while accessing %1."
+        diskFull,         // "Destination disk drive is full."
+        endOfFile,        // "Unexpected file format." (the archive's end-of-file error)
+        readError,        // "An unexpected error occurred while reading %1."
+        writeError,       // "An unexpected error occurred while writing %1."
     };
 
     CFileException(Cause cause = genericException, const QString& fileName = QString())

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-
 // Message box types and answers, combined as buttons | icon.
 constexpr int MB_OK = 0x0;
 constexpr int MB_OKCANCEL = 0x1;
@@ -22,11 +21,11 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 struct FileDialogRequest {
-    bool open = true;        // open or save
-    QString title;           // dialog caption, may be empty
-    QString filter;          // "Portfolio Files (*.tvp);;All Files (*)"
-    QString directory;       // start folder
-    QString defaultName;     // proposed file name
+    bool open = true;    // open or save
+    QString title;       // dialog caption, may be empty
+    QString filter;      // "Portfolio Files (*.tvp);;All Files (*)"
+    QString directory;   // start folder
+    QString defaultName; // proposed file name
 };
 
 class IPrompt {
@@ -38,4 +37,3 @@ public:
     // Returns the chosen path, or an empty string when the user cancelled.
     virtual QString FileDialog(const FileDialogRequest& request) = 0;
 };
-

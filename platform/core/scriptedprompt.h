@@ -5,7 +5,6 @@
 
 #include <QStringList>
 
-
 class CScriptedPrompt : public IPrompt {
 public:
     struct Asked {
@@ -22,13 +21,12 @@ public:
     int MessageBox(const QString& text, int type, const QString& caption) override;
     QString FileDialog(const FileDialogRequest& request) override;
 
-    QList<Asked> asked;                        // every message box, in order
-    QList<FileDialogRequest> fileRequests;     // every file dialog, in order
-    QStringList texts() const;                 // the texts of `asked`
+    QList<Asked> asked;                    // every message box, in order
+    QList<FileDialogRequest> fileRequests; // every file dialog, in order
+    QStringList texts() const;             // the texts of `asked`
     void clear();
 
 private:
     QList<int> m_answers;
     QStringList m_fileNames;
 };
-

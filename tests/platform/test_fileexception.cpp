@@ -33,8 +33,9 @@ private slots:
     void fixedTexts() {
         QCOMPARE(CFileException(CFileException::endOfFile, QStringLiteral("x")).GetErrorMessage(),
                  QStringLiteral("Unexpected file format."));
-        QCOMPARE(CFileException(CFileException::genericException, QStringLiteral("C:\\a.tvp")).GetErrorMessage(),
-                 QStringLiteral("An unknown error occurred while accessing C:\\a.tvp."));
+        QCOMPARE(
+            CFileException(CFileException::genericException, QStringLiteral("C:\\a.tvp")).GetErrorMessage(),
+            QStringLiteral("An unknown error occurred while accessing C:\\a.tvp."));
     }
     void scriptedPromptAnswersInOrder() {
         CScriptedPrompt p;
@@ -42,7 +43,8 @@ private slots:
         QCOMPARE(p.MessageBox(QStringLiteral("one"), MB_YESNO | MB_ICONQUESTION, {}), IDNO);
         QCOMPARE(p.MessageBox(QStringLiteral("two"), MB_YESNO | MB_ICONQUESTION, {}), IDYES);
         QCOMPARE(p.MessageBox(QStringLiteral("three"), MB_OK | MB_ICONSTOP, {}), IDOK);
-        QCOMPARE(p.texts(), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+        QCOMPARE(p.texts(),
+                 (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
         QCOMPARE(p.asked.at(2).type, MB_OK | MB_ICONSTOP);
         QVERIFY(p.FileDialog({}).isEmpty());
         p.PushFileName(QStringLiteral("/tmp/x.tvp"));

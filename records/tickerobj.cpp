@@ -1,0 +1,197 @@
+#include "tickerobj.h"
+
+#include "archive.h"
+#include "numberformat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+void fixInvalid(COleDateTime& dt) {
+    if (dt.m_status == COleDateTime::invalid) {
+        dt.m_dt = 0.0;
+        dt.m_status = COleDateTime::valid;
+    }
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameDate(const COleDateTime& a, const COleDateTime& b) {
+    return a.m_status == b.m_status && sameBits(a.m_dt, b.m_dt);
+}
+
+} // namespace
+
+void CTickerObj::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_strTicker << m_dShares << m_dPurchasePrice << m_dtPurchase << m_dCommission << m_dSalePrice
+           << m_dtSale << m_dSaleCommission << m_dLastTrade << m_dCost << m_dValue << m_dProfit << m_dChange
+           << m_dVolume << m_dOpen << m_dHigh << m_dLow << m_dtLastTrade << m_nType << m_dHighAlarm
+           << m_dLowAlarm << m_dtStart << m_strComment << m_strCompany << m_bAlarmDisabled;
+        return;
+    }
+    ar >> m_strTicker >> m_dShares >> m_dPurchasePrice >> m_dtPurchase >> m_dCommission >> m_dSalePrice >>
+        m_dtSale >> m_dSaleCommission >> m_dLastTrade >> m_dCost >> m_dValue >> m_dProfit >> m_dChange >>
+        m_dVolume >> m_dOpen >> m_dHigh >> m_dLow >> m_dtLastTrade >> m_nType >> m_dHighAlarm >>
+        m_dLowAlarm >> m_dtStart >> m_strComment >> m_strCompany >> m_bAlarmDisabled;
+    fixInvalid(m_dtPurchase);
+    fixInvalid(m_dtSale);
+    fixInvalid(m_dtLastTrade);
+    fixInvalid(m_dtStart);
+}
+
+void CTickerObj::UpdateValues() {
+    m_dCost = m_dShares * m_dPurchasePrice;
+    m_dValue = m_dShares * m_dLastTrade;
+    m_dProfit = m_dValue - m_dCost;
+}
+
+void CTickerObj::CopyFrom(const CTickerObj& o) {
+    m_strTicker = o.m_strTicker;
+    m_dShares = o.m_dShares;
+    m_dPurchasePrice = o.m_dPurchasePrice;
+    m_dtPurchase = o.m_dtPurchase;
+    m_dCommission = o.m_dCommission;
+    m_dSalePrice = o.m_dSalePrice;
+    m_dtSale = o.m_dtSale;
+    m_dSaleCommission = o.m_dSaleCommission;
+    m_dLastTrade = o.m_dLastTrade;
+    m_dCost = o.m_dCost;
+    m_dValue = o.m_dValue;
+    m_dProfit = o.m_dProfit;
+    m_dChange = o.m_dChange;
+    m_dVolume = o.m_dVolume;
+    m_dOpen = o.m_dOpen;
+    m_dHigh = o.m_dHigh;
+    m_dLow = o.m_dLow;
+    m_dtLastTrade = o.m_dtLastTrade;
+    m_nType = o.m_nType;
+    m_dHighAlarm = o.m_dHighAlarm;
+    m_dLowAlarm = o.m_dLowAlarm;
+    m_dtStart = o.m_dtStart;
+    m_strComment = o.m_strComment;
+    m_strCompany = o.m_strCompany;
+    m_bAlarmDisabled = o.m_bAlarmDisabled;
+}
+
+bool CTickerObj::SameFields(const CTickerObj& o) const {
+    const double a[] = {m_dShares,         m_dPurchasePrice, m_dCommission, m_dSalePrice,
+                        m_dSaleCommission, m_dLastTrade,     m_dCost,       m_dValue,
+                        m_dProfit,         m_dChange,        m_dVolume,     m_dOpen,
+                        m_dHigh,           m_dLow,           m_dHighAlarm,  m_dLowAlarm};
+    const double b[] = {o.m_dShares,         o.m_dPurchasePrice, o.m_dCommission, o.m_dSalePrice,
+                        o.m_dSaleCommission, o.m_dLastTrade,     o.m_dCost,       o.m_dValue,
+                        o.m_dProfit,         o.m_dChange,        o.m_dVolume,     o.m_dOpen,
+                        o.m_dHigh,           o.m_dLow,           o.m_dHighAlarm,  o.m_dLowAlarm};
+    for (size_t i = 0; i < std::size(a); ++i) {
+        if (!sameBits(a[i], b[i]))
+            return false;
+    }
+    return m_strTicker == o.m_strTicker && m_strComment == o.m_strComment && m_strCompany == o.m_strCompany &&
+           m_nType == o.m_nType && m_bAlarmDisabled == o.m_bAlarmDisabled &&
+           sameDate(m_dtPurchase, o.m_dtPurchase) && sameDate(m_dtSale, o.m_dtSale) &&
+           sameDate(m_dtLastTrade, o.m_dtLastTrade) && sameDate(m_dtStart, o.m_dtStart);
+}
+
+const QString& CTickerObj::SetText(QString text) {
+    m_strText = std::move(text);
+    return m_strText;
+}
+
+const QString& CTickerObj::FormatShares() {
+    return SetText(CNumberFormat::General(m_dShares));
+}
+
+const QString& CTickerObj::FormatPurchasePrice() {
+    return SetText(CNumberFormat::Dollars(m_dPurchasePrice));
+}
+
+const QString& CTickerObj::FormatSalePrice() {
+    return SetText(CNumberFormat::Dollars(m_dSalePrice));
+}
+
+const QString& CTickerObj::FormatCost() {
+    m_dCost = m_dPurchasePrice * m_dShares;
+    return SetText(CNumberFormat::Dollars(m_dCost));
+}
+
+const QString& CTickerObj::FormatSaleTotal() {
+    return SetText(CNumberFormat::Dollars(m_dSalePrice * m_dShares));
+}
+
+const QString& CTickerObj::FormatLastTrade() {
+    return SetText(CNumberFormat::Fixed2(m_dLastTrade));
+}
+
+const QString& CTickerObj::FormatChange() {
+    return SetText(CNumberFormat::Fixed2(m_dChange));
+}
+
+const QString& CTickerObj::FormatValue() {
+    return SetText(CNumberFormat::Dollars(m_dValue));
+}
+
+const QString& CTickerObj::FormatProfit() {
+    return SetText(CNumberFormat::Dollars(m_dProfit));
+}
+
+const QString& CTickerObj::FormatOpen() {
+    return SetText(CNumberFormat::Dollars(m_dOpen));
+}
+
+const QString& CTickerObj::FormatHigh() {
+    return SetText(CNumberFormat::Dollars(m_dHigh));
+}
+
+const QString& CTickerObj::FormatLow() {
+    return SetText(CNumberFormat::Dollars(m_dLow));
+}
+
+const QString& CTickerObj::FormatVolume() {
+    return SetText(VolumeText(m_dVolume));
+}
+
+const QString& CTickerObj::FormatHighAlarm() {
+    return SetText(CNumberFormat::Dollars(m_dHighAlarm));
+}
+
+const QString& CTickerObj::FormatLowAlarm() {
+    return SetText(CNumberFormat::Dollars(m_dLowAlarm));
+}
+
+const QString& CTickerObj::GetTypeName() {
+    return SetText(TypeName(m_nType));
+}
+
+QString CTickerObj::TypeName(int type) {
+    switch (type) {
+    case Purchase:
+        return QStringLiteral("Purchase");
+    case Sale:
+        return QStringLiteral("Sale");
+    case Split:
+        return QStringLiteral("Split");
+    case Interest:
+        return QStringLiteral("Interest");
+    case Dividend:
+        return QStringLiteral("Dividend");
+    case Other:
+        return QStringLiteral("Other");
+    default:
+        return QString();
+    }
+}
+
+QString CTickerObj::VolumeText(double volume) {
+    // Volumes past the 32-bit range still show their digits; NaN shows 0.
+    if (std::isnan(volume))
+        return QStringLiteral("0");
+    constexpr double limit = 9.2e18;
+    const double t = std::trunc(std::clamp(volume, -limit, limit));
+    return CNumberFormat::Grouped(qint64(t));
+}

@@ -1,0 +1,89 @@
+#pragma once
+// One holding, watch entry or history entry: the user's data, the latest quote,
+// the derived money values and the buffer every display text is made in.
+
+#include "oledatetime.h"
+
+#include <QString>
+
+class CArchive;
+
+class CTickerObj {
+public:
+    // Entry type codes of m_nType.
+    enum Type { Purchase = 0, Sale = 1, Split = 2, Interest = 3, Dividend = 4, Other = 5 };
+
+    // Fields 1 to 25 stored: 16 doubles, 4 dates, 2 integers and 3 strings of at
+    // least one byte each.
+    static constexpr qint64 kMinStoredSize = 16 * 8 + 4 * 12 + 2 * 4 + 3;
+
+    CTickerObj() = default;
+    virtual ~CTickerObj() = default;
+    // Copies go through CopyFrom, which leaves the formatting buffer alone.
+    CTickerObj(const CTickerObj&) = delete;
+    CTickerObj& operator=(const CTickerObj&) = delete;
+
+    // Writes or reads fields 1 to 25; a date read with the invalid status becomes
+    // 0.0 valid. Loading leaves the derived fields as stored.
+    virtual void Serialize(CArchive& ar);
+
+    // m_dCost, m_dValue and m_dProfit from shares, purchase price and last trade.
+    void UpdateValues();
+    // Fields 1 to 25 of other; m_strText stays.
+    void CopyFrom(const CTickerObj& other);
+    // Fields 1 to 25 equal (doubles bit for bit, so a stored NaN equals itself).
+    bool SameFields(const CTickerObj& other) const;
+
+    // Each writes into m_strText and returns it: valid until the next format call.
+    const QString& FormatShares();
+    const QString& FormatPurchasePrice();
+    const QString& FormatSalePrice();
+    const QString& FormatCost(); // sets m_dCost first
+    const QString& FormatSaleTotal();
+    const QString& FormatLastTrade();
+    const QString& FormatChange();
+    const QString& FormatValue();
+    const QString& FormatProfit();
+    const QString& FormatOpen();
+    const QString& FormatHigh();
+    const QString& FormatLow();
+    const QString& FormatVolume();
+    const QString& FormatHighAlarm();
+    const QString& FormatLowAlarm();
+    const QString& GetTypeName();
+
+    // "Purchase" ... "Other", the empty text for any other code.
+    static QString TypeName(int type);
+    // The volume text: truncated toward zero, digits grouped by commas.
+    static QString VolumeText(double volume);
+
+    QString m_strTicker;
+    double m_dShares = 0.0;
+    double m_dPurchasePrice = 0.0;
+    COleDateTime m_dtPurchase;
+    double m_dCommission = 0.0;
+    double m_dSalePrice = 0.0;
+    COleDateTime m_dtSale;
+    double m_dSaleCommission = 0.0;
+    double m_dLastTrade = 0.0;
+    double m_dCost = 0.0;
+    double m_dValue = 0.0;
+    double m_dProfit = 0.0;
+    double m_dChange = 0.0;
+    double m_dVolume = 0.0;
+    double m_dOpen = 0.0;
+    double m_dHigh = 0.0;
+    double m_dLow = 0.0;
+    COleDateTime m_dtLastTrade;
+    qint32 m_nType = Purchase;
+    double m_dHighAlarm = 0.0;
+    double m_dLowAlarm = 0.0;
+    COleDateTime m_dtStart;
+    QString m_strComment;
+    QString m_strCompany;
+    qint32 m_bAlarmDisabled = 0;
+    QString m_strText;
+
+private:
+    const QString& SetText(QString text);
+};

@@ -1,0 +1,46 @@
+#include "userobj.h"
+
+#include "archive.h"
+#include "numberformat.h"
+
+namespace {
+
+void storeList(CArchive& ar, const CTickerList& list) {
+    ar << quint32(list.GetCount());
+    for (const auto& r : list)
+        r->Serialize(ar);
+}
+
+void loadList(CArchive& ar, CTickerList& list) {
+    // The count is checked against the bytes left; records are made one by one.
+    const quint32 count = ar.ReadCount(CTickerObj::kMinStoredSize);
+    for (quint32 i = 0; i < count; ++i) {
+        auto r = std::make_unique<CTickerObj>();
+        r->Serialize(ar);
+        list.AddTail(std::move(r));
+    }
+}
+
+} // namespace
+
+CUserObj::~CUserObj() {
+    m_holdings.RemoveAll();
+    m_history.RemoveAll();
+}
+
+void CUserObj::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_strName << m_dCash;
+        storeList(ar, m_holdings);
+        storeList(ar, m_history);
+        return;
+    }
+    ar >> m_strName >> m_dCash;
+    loadList(ar, m_holdings);
+    loadList(ar, m_history);
+}
+
+const QString& CUserObj::FormatCash() {
+    m_strText = CNumberFormat::Dollars(m_dCash);
+    return m_strText;
+}
