@@ -34,6 +34,10 @@ public:
     // Hands the record at index to the caller.
     std::unique_ptr<CTickerObj> TakeAt(int index);
     void RemoveAll() { m_items.clear(); }
+    // Destroys every record for which pred(record) is true, keeping the order.
+    template <typename Pred> void RemoveIf(Pred pred) {
+        std::erase_if(m_items, [&](const std::unique_ptr<CTickerObj>& r) { return pred(r.get()); });
+    }
 
     // Head to tail: for (const auto& r : list) r->m_strTicker ...
     Items::const_iterator begin() const { return m_items.begin(); }

@@ -49,6 +49,14 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const QString& path) {
+    if (!ReadFromFile(path))
+        return false;
+    m_bSaveFailureReported = false;
+    SetPathName(path);
+    return true;
+}
+
+bool CDocument::ReadFromFile(const QString& path) {
     try {
         const QByteArray bytes = ReadWholeFile(path);
         if (!bytes.isEmpty())
@@ -57,8 +65,6 @@ bool CDocument::OnOpenDocument(const QString& path) {
         ReportFileException(e);
         return false;
     }
-    m_bSaveFailureReported = false;
-    SetPathName(path);
     return true;
 }
 
@@ -144,7 +150,9 @@ void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
 
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write error that only showed in the final flush would not stop
+    // QSaveFile from committing a cut file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw CFileException(saveCause(file, errno), path);
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -156,6 +164,10 @@ void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
             throw CFileException(saveCause(file, err), path);
         }
         done += n;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        throw CFileException(saveCause(file, 0), path);
     }
     errno = 0;
     if (!file.commit())

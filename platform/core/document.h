@@ -56,6 +56,9 @@ protected:
     // Loads the document from the bytes of a non-empty file; throws CFileException.
     virtual void ReadDocument(const QByteArray& bytes, const QString& path);
 
+    // Reads the file and hands non-empty bytes to ReadDocument; a failure is reported
+    // with the file message of its cause and returns false.
+    bool ReadFromFile(const QString& path);
     // Reads a whole file. Throws CFileException with the cause.
     static QByteArray ReadWholeFile(const QString& path);
     // Replaces the file at path with bytes atomically (new file beside the old,

@@ -1,0 +1,85 @@
+#include "accountdoc.h"
+
+CAccountDoc::CAccountDoc(const QString& titlePrefix) : m_strTitlePrefix(titlePrefix) {
+    CDocument::SetTitle(m_strTitlePrefix);
+}
+
+void CAccountDoc::StoreLayout(CArchive& ar, const QString& reserved, CUserObj* user) {
+    ar << kFileVersion << reserved;
+    if (user) {
+        user->Serialize(ar);
+    } else {
+        CUserObj empty;
+        empty.Serialize(ar);
+    }
+}
+
+std::unique_ptr<CUserObj> CAccountDoc::ReadLayout(CArchive& ar, QString* reserved) {
+    double version = 0.0;
+    ar >> version;
+    if (version != kFileVersion)
+        ar.ThrowGeneric();
+    ar >> *reserved;
+    auto user = std::make_unique<CUserObj>();
+    user->Serialize(ar);
+    return user;
+}
+
+void CAccountDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        StoreLayout(ar, m_strReserved, m_pUserObj.get());
+        return;
+    }
+    QString reserved;
+    std::unique_ptr<CUserObj> user = ReadLayout(ar, &reserved);
+    // Only a whole read replaces anything; a partly read record goes with the error.
+    m_strReserved = reserved;
+    if (m_pUserObj)
+        m_oldUserObjs.push_back(std::move(m_pUserObj));
+    m_pUserObj = std::move(user);
+}
+
+QByteArray CAccountDoc::StoreToBytes() {
+    CArchive ar(GetPathName());
+    Serialize(ar);
+    return ar.TakeBuffer();
+}
+
+void CAccountDoc::LoadFromBytes(const QByteArray& bytes, const QString& fileName) {
+    CArchive ar(bytes, fileName);
+    Serialize(ar);
+}
+
+void CAccountDoc::ReadDocument(const QByteArray& bytes, const QString& path) {
+    LoadFromBytes(bytes, path);
+}
+
+bool CAccountDoc::SaveToFile() {
+    const QString path = SavePath();
+    if (path.isEmpty())
+        return false;
+    return SaveWholeFile(path, StoreToBytes());
+}
+
+CUserObj* CAccountDoc::EnsureUserObj() {
+    if (!m_pUserObj)
+        m_pUserObj = std::make_unique<CUserObj>();
+    return m_pUserObj.get();
+}
+
+QString CAccountDoc::BaseName(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(cut + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+void CAccountDoc::SetTitle(const QString&) {
+    CDocument::SetTitle(m_strTitlePrefix + BaseName(GetPathName()));
+}
+
+void CAccountDoc::OnCloseDocument() {
+    m_pUserObj.reset();
+    CDocument::OnCloseDocument();
+    m_oldUserObjs.clear();
+}

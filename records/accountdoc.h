@@ -1,0 +1,65 @@
+#pragma once
+// What the portfolio, stock watch and history documents share: one owned account
+// record, the reserved string, the file layout (version 1.0, reserved string,
+// account record) and the whole-file save.
+//
+// Every change a window makes is written at once with SaveToFile. A save that
+// cannot write the file keeps the change in memory and is reported once through
+// the prompt service; the next good save clears that.
+
+#include "archive.h"
+#include "document.h"
+#include "userobj.h"
+
+#include <memory>
+#include <vector>
+
+class CAccountDoc : public CDocument {
+public:
+    static constexpr double kFileVersion = 1.0;
+
+    // Writes or reads the file layout. Loading refuses a version other than 1.0 with
+    // the generic file error and, on success only, replaces the account record;
+    // the record it replaces is kept until ReleaseOldUserObjs or close, because
+    // window rows may still point into it.
+    virtual void Serialize(CArchive& ar);
+
+    // Writes the whole document to its path now (atomically); false when it could not.
+    virtual bool SaveToFile();
+
+    // The file's bytes as SaveToFile writes them.
+    QByteArray StoreToBytes();
+    // Loads the document from a file's bytes, as open does; throws CFileException.
+    void LoadFromBytes(const QByteArray& bytes, const QString& fileName);
+
+    // The window gives a document without an account record (an empty file) a
+    // default one when it first shows.
+    CUserObj* EnsureUserObj();
+    // Frees account records replaced by a reload; call once no row points into them.
+    void ReleaseOldUserObjs() { m_oldUserObjs.clear(); }
+
+    void SetTitle(const QString& title) override;
+    void OnCloseDocument() override;
+
+    // The file layout on its own: version, reserved string, account record (a null
+    // record stores as the default one). ReadLayout throws CFileException.
+    static void StoreLayout(CArchive& ar, const QString& reserved, CUserObj* user);
+    static std::unique_ptr<CUserObj> ReadLayout(CArchive& ar, QString* reserved);
+
+    // The part of the path after the last '/' or '\\', up to the first dot.
+    static QString BaseName(const QString& path);
+
+    std::unique_ptr<CUserObj> m_pUserObj;
+    QString m_strReserved;
+
+protected:
+    explicit CAccountDoc(const QString& titlePrefix);
+
+    void ReadDocument(const QByteArray& bytes, const QString& path) override;
+    // Where SaveToFile writes; the portfolio gives a document without a path one.
+    virtual QString SavePath() { return GetPathName(); }
+
+private:
+    QString m_strTitlePrefix;
+    std::vector<std::unique_ptr<CUserObj>> m_oldUserObjs;
+};

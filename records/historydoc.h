@@ -1,0 +1,33 @@
+#pragma once
+// The history document: a portfolio file read whole for its trading history. The
+// history window deletes entries from m_pUserObj's m_history and calls SaveToFile.
+//
+// SaveToFile does not write this document's copy back over the file: it reads the
+// file again and takes out only the entries deleted here (matched by their stored
+// form), so holdings, cash and history a portfolio window saved after this window
+// opened are kept. Entries are only ever deleted through this document.
+
+#include "accountdoc.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+class CHistoryDoc : public CAccountDoc {
+public:
+    CHistoryDoc();
+
+    bool SaveToFile() override;
+
+protected:
+    void ReadDocument(const QByteArray& bytes, const QString& path) override;
+
+private:
+    struct Entry {
+        const CTickerObj* record;
+        QByteArray stored;
+    };
+    void RememberEntries();
+
+    std::vector<Entry> m_entries; // the history as read, with each entry's stored form
+};
