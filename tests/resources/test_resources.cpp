@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QSoundEffect>
 #include <QTest>
-#include <QtEndian>
 
 #include <cstdlib>
 
@@ -26,8 +25,14 @@ struct CWaveInfo {
 
 static CWaveInfo readWave(const QByteArray& bytes) {
     CWaveInfo info;
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    auto little = [&](qsizetype at, int n) {
+        quint32 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | uchar(bytes.at(at + i));
+        return v;
+    };
+    auto u32 = [&](qsizetype at) { return little(at, 4); };
+    auto u16 = [&](qsizetype at) { return quint16(little(at, 2)); };
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
         info.error = QStringLiteral("no RIFF WAVE header");
         return info;
@@ -64,7 +69,7 @@ static CWaveInfo readWave(const QByteArray& bytes) {
                 return info;
             }
             for (qsizetype i = 0; i + 1 < size; i += 2)
-                info.samples.append(qFromLittleEndian<qint16>(bytes.constData() + body + i));
+                info.samples.append(qint16(u16(body + i)));
         }
         at = body + size + (size & 1);
     }
