@@ -1,0 +1,81 @@
+#pragma once
+// What each transaction of a portfolio books into its account record: the
+// history entry, the cash and the holdings. No windows here; the view asks the
+// user, calls these and saves the file.
+
+#include "oledatetime.h"
+
+#include <QString>
+
+#include <memory>
+
+class CTickerObj;
+class CUserObj;
+
+// A purchase: a Purchase entry copied from the record, the cost and then the
+// commission taken from the cash. The holdings are left to the caller.
+void BookPurchase(CUserObj& account, const CTickerObj& purchase);
+
+// The first holding with exactly this ticker (case matters), null when none.
+CTickerObj* FindHolding(const CUserObj& account, const QString& ticker);
+
+// Merges every holding of the record's ticker into it and appends it: the shares
+// add up and the price becomes the share-weighted average of all the prices, so
+// the cost of the position stays what it was. Returns the merged holding.
+CTickerObj* ConsolidateHolding(CUserObj& account, std::unique_ptr<CTickerObj> purchase);
+
+struct SaleValues {
+    double quantity = 0.0;
+    double price = 0.0;
+    double commission = 0.0;
+    COleDateTime when;
+};
+// Sells from holding (which must be one of the account's holdings): a Sale entry
+// with the profit price x quantity - quantity x purchase price, the proceeds
+// added and the commission taken from the cash. Selling every share removes and
+// destroys the holding; returns true then.
+bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale);
+
+struct SplitValues {
+    double shares = 0.0; // as shown in the dialog
+    double price = 0.0;  // purchase price as shown
+    double sharesAfter = 0.0;
+    double priceAfter = 0.0;
+    COleDateTime purchaseDate;
+    COleDateTime splitDate;
+    QString comment;
+};
+// A Split entry (shares after, profit shares x price - price after x shares
+// after, the purchase date and the comment; the split date in m_dtSale), then the
+// holding takes the shares and price after the split. The cash stays.
+void BookSplit(CUserObj& account, CTickerObj* holding, const SplitValues& split);
+
+struct OtherEntryValues {
+    int type = 3; // Interest
+    QString ticker;
+    QString company;
+    double cash = 0.0;
+    COleDateTime date;
+    QString comment;
+};
+// A new entry of the chosen type with the date, comment, ticker, company and the
+// amount (in m_dProfit, so the history shows it); the amount is added to the cash.
+void BookOtherEntry(CUserObj& account, const OtherEntryValues& entry);
+
+// The fields of a holding that Stock Properties edits.
+struct HoldingValues {
+    QString ticker;
+    QString company;
+    double shares = 0.0;
+    double price = 0.0;
+    double commission = 0.0;
+    COleDateTime purchaseDate;
+    QString comment;
+};
+HoldingValues GetHoldingValues(const CTickerObj& holding);
+// Writes the values back and recomputes the derived values; the history stays.
+void SetHoldingValues(CTickerObj& holding, const HoldingValues& values);
+
+// The commission the sale, split and properties dialogs show: the sale
+// commission when there is one, else the purchase commission.
+double ShownCommission(const CTickerObj& holding);
