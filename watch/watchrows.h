@@ -1,0 +1,43 @@
+#pragma once
+// The ten columns of the stock watch list: their titles, default widths, the
+// text each shows for an entry, and the sort order.
+
+#include <QString>
+
+#include <array>
+
+class CTickerObj;
+
+struct CWatchColumn {
+    const char16_t* title;
+    int defaultWidth;
+};
+
+// Ticker, Open, LastTrade, Change, High, Low, Volume, High Alarm, Low Alarm, Last Trade Time.
+inline constexpr std::array<CWatchColumn, 10> kWatchColumns{{
+    {u"Ticker", 60},
+    {u"Open", 60},
+    {u"LastTrade", 60},
+    {u"Change", 60},
+    {u"High", 70},
+    {u"Low", 70},
+    {u"Volume", 70},
+    {u"High Alarm", 70},
+    {u"Low Alarm", 70},
+    {u"Last Trade Time", 100},
+}};
+inline constexpr int kWatchColumnCount = int(kWatchColumns.size());
+inline constexpr int kWatchChangeColumn = 3;
+
+// The text of column (0..9) for entry; an unknown column gives the empty text.
+// The number formats go through the record's buffer, so entry is not const.
+QString WatchCellText(CTickerObj& entry, int column);
+
+// The change as "%.2f", with "+" in front when it is greater than 0 (the lists'
+// "Change" column).
+QString SignedChangeText(CTickerObj& entry);
+
+// -1, 0 or 1. Column 0 compares the tickers ignoring case, A before Z while
+// direction is not 0; columns 1..9 compare the numbers and the date, low to high
+// while direction is 0. Any other column makes every pair equal.
+int CompareWatchEntries(const CTickerObj* a, const CTickerObj* b, int column, int direction);
