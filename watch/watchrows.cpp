@@ -1,5 +1,6 @@
 #include "watchrows.h"
 
+#include "holdingsort.h"
 #include "tickerobj.h"
 
 namespace {
@@ -49,11 +50,9 @@ QString WatchCellText(CTickerObj& entry, int column) {
 }
 
 int CompareWatchEntries(const CTickerObj* a, const CTickerObj* b, int column, int direction) {
-    if (column == 0) {
-        const int r = a->m_strTicker.compare(b->m_strTicker, Qt::CaseInsensitive);
-        const int sign = r < 0 ? -1 : (r > 0 ? 1 : 0);
-        return direction ? sign : -sign;
-    }
+    // The Ticker column is ordered as in the portfolio list.
+    if (column == 0)
+        return CompareHoldings(a, b, 0, direction);
     int r = 0;
     if (column >= 1 && column <= 8)
         r = Ascending(a->*kNumberKeys[size_t(column - 1)], b->*kNumberKeys[size_t(column - 1)]);
