@@ -1,13 +1,21 @@
 #include "alarmsounder.h"
 
 #include <QFile>
-#include <QtEndian>
 
 namespace {
 
 constexpr quint16 kFormatPcm = 1;
 constexpr quint16 kFormatFloat = 3;
 constexpr quint16 kFormatExtensible = 0xFFFE;
+
+// Little-endian fields read byte by byte (the sanitizer build refuses the
+// unaligned reads of qFromLittleEndian on a byte array).
+quint32 le(const QByteArray& bytes, int at, int size) {
+    quint32 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | quint8(bytes.at(at + i));
+    return v;
+}
 
 } // namespace
 
@@ -26,14 +34,14 @@ bool IsPlayableWave(const QString& path) {
         const QByteArray chunk = file.read(8);
         if (chunk.size() != 8)
             return false;
-        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const quint32 size = le(chunk, 4, 4);
         const QByteArray name = chunk.left(4);
         if (name == "fmt ") {
             const QByteArray fmt = file.read(qMin<qint64>(size, 16));
             if (fmt.size() < 16)
                 return false;
-            const quint16 tag = qFromLittleEndian<quint16>(fmt.constData());
-            const quint16 channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            const quint16 tag = quint16(le(fmt, 0, 2));
+            const quint16 channels = quint16(le(fmt, 2, 2));
             format = (tag == kFormatPcm || tag == kFormatFloat || tag == kFormatExtensible) && channels > 0;
             if (!format)
                 return false;

@@ -4,20 +4,20 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QtEndian>
 
 namespace wavefile {
 
-inline QByteArray le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
+inline QByteArray le(quint32 v, int size) {
+    QByteArray b;
+    for (int i = 0; i < size; ++i, v >>= 8)
+        b.append(char(v & 0xFF));
     return b;
 }
-
+inline QByteArray le32(quint32 v) {
+    return le(v, 4);
+}
 inline QByteArray le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
+    return le(v, 2);
 }
 
 // RIFF header, an optional extra chunk of odd size, "fmt " with the format tag, "data".
