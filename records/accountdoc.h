@@ -46,6 +46,9 @@ public:
     static void StoreLayout(CArchive& ar, const QString& reserved, CUserObj* user);
     static std::unique_ptr<CUserObj> ReadLayout(CArchive& ar, QString* reserved);
 
+    // Replaces the file at path with an empty one, atomically; throws CFileException.
+    static void WriteEmptyFile(const QString& path) { WriteWholeFile(path, QByteArray()); }
+
     // The part of the path after the last '/' or '\\', up to the first dot.
     static QString BaseName(const QString& path);
 

@@ -11,7 +11,8 @@
 
 class COleDateTime {
 public:
-    enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
+    // A fixed underlying type: a file may hold any 32-bit status, and it is kept as read.
+    enum DateTimeStatus : qint32 { valid = 0, invalid = 1, null = 2 };
 
     // Flags of Format and ParseDateTime.
     enum : unsigned {

@@ -35,6 +35,11 @@ inline QByteArray portfolio(const char* name, double cash, const QList<QByteArra
     return b;
 }
 
+// A portfolio with no records whose name is stored as the given bytes (prefix included).
+inline QByteArray withStoredName(const QByteArray& storedName, double cash = 1) {
+    return ByteBuilder().raw(version()).u8(0).raw(storedName).f64(cash).i32(0).i32(0);
+}
+
 inline QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");

@@ -243,15 +243,8 @@ private slots:
                                                     << portfolio("D", 1, {record("A", 0, 0.0, 2, 99.0)});
         QTest::newRow("trailing bytes ignored and dropped")
             << portfolio("T", 3, {record("X")}) + QByteArray(500, '\x7F') << portfolio("T", 3, {record("X")});
-        QTest::newRow("wide name read, written narrow") << ByteBuilder()
-                                                               .raw(version())
-                                                               .u8(0)
-                                                               .raw(QByteArray::fromHex("FFFEFF024F006B00"))
-                                                               .f64(1)
-                                                               .i32(0)
-                                                               .i32(0)
-                                                               .bytes()
-                                                        << portfolio("Ok", 1);
+        QTest::newRow("wide name read, written narrow")
+            << withStoredName(QByteArray::fromHex("FFFEFF024F006B00")) << portfolio("Ok", 1);
     }
     void storedFormsSurviveASave() {
         QFETCH(QByteArray, file);

@@ -1,0 +1,78 @@
+// tvpdump FILE: prints a portfolio or stock watch file as JSON.
+// tvpdump --restore FILE: writes FILE from such JSON on standard input.
+// Both go through the documents' own reading and saving code.
+
+#include "prompt.h"
+#include "tavineldoc.h"
+#include "tvpjson.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+// The document layer's messages go to standard error.
+class CStderrPrompt : public IPrompt {
+public:
+    int MessageBox(const QString& text, int, const QString&) override {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return IDOK;
+    }
+    QString FileDialog(const FileDialogRequest&) override { return QString(); }
+};
+
+int usage() {
+    std::fputs("usage: tvpdump FILE\n"
+               "       tvpdump --restore FILE < FILE.json\n",
+               stderr);
+    return 2;
+}
+
+int dump(const QString& path) {
+    CStderrPrompt prompt;
+    CTavinelDoc doc;
+    doc.SetPrompt(&prompt);
+    if (!doc.OnOpenDocument(path))
+        return 1;
+    const QByteArray json = DocumentToJson(doc);
+    return std::fwrite(json.constData(), 1, size_t(json.size()), stdout) == size_t(json.size()) ? 0 : 1;
+}
+
+int restore(const QString& path) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QByteArray json = in.readAll();
+    CStderrPrompt prompt;
+    CTavinelDoc doc;
+    doc.SetPrompt(&prompt);
+    bool empty = false;
+    QString error;
+    if (!DocumentFromJson(json, &doc, &empty, &error)) {
+        std::fprintf(stderr, "tvpdump: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    doc.SetPathName(path);
+    if (empty) {
+        // {} stands for the 0-byte file that New Portfolio and New Stock Watch leave.
+        try {
+            CTavinelDoc::WriteEmptyFile(path);
+        } catch (const CFileException& e) {
+            prompt.MessageBox(e.GetErrorMessage(), MB_OK, QString());
+            return 1;
+        }
+        return 0;
+    }
+    return doc.SaveToFile() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && argv[1][0] != '-')
+        return dump(QFile::decodeName(argv[1]));
+    if (argc == 3 && qstrcmp(argv[1], "--restore") == 0)
+        return restore(QFile::decodeName(argv[2]));
+    return usage();
+}

@@ -1,0 +1,362 @@
+#include "tvpjson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The 25 stored fields in stored order, each with a way to read and set it.
+enum class Kind { Text, Number, Date, Integer };
+
+struct Field {
+    const char* name;
+    Kind kind;
+    QString CTickerObj::*text = nullptr;
+    double CTickerObj::*number = nullptr;
+    COleDateTime CTickerObj::*date = nullptr;
+    qint32 CTickerObj::*integer = nullptr;
+};
+
+Field text(const char* n, QString CTickerObj::*m) {
+    return {n, Kind::Text, m, nullptr, nullptr, nullptr};
+}
+Field num(const char* n, double CTickerObj::*m) {
+    return {n, Kind::Number, nullptr, m, nullptr, nullptr};
+}
+Field date(const char* n, COleDateTime CTickerObj::*m) {
+    return {n, Kind::Date, nullptr, nullptr, m, nullptr};
+}
+Field integer(const char* n, qint32 CTickerObj::*m) {
+    return {n, Kind::Integer, nullptr, nullptr, nullptr, m};
+}
+
+const std::vector<Field>& fields() {
+    static const std::vector<Field> all = {
+        text("m_strTicker", &CTickerObj::m_strTicker),
+        num("m_dShares", &CTickerObj::m_dShares),
+        num("m_dPurchasePrice", &CTickerObj::m_dPurchasePrice),
+        date("m_dtPurchase", &CTickerObj::m_dtPurchase),
+        num("m_dCommission", &CTickerObj::m_dCommission),
+        num("m_dSalePrice", &CTickerObj::m_dSalePrice),
+        date("m_dtSale", &CTickerObj::m_dtSale),
+        num("m_dSaleCommission", &CTickerObj::m_dSaleCommission),
+        num("m_dLastTrade", &CTickerObj::m_dLastTrade),
+        num("m_dCost", &CTickerObj::m_dCost),
+        num("m_dValue", &CTickerObj::m_dValue),
+        num("m_dProfit", &CTickerObj::m_dProfit),
+        num("m_dChange", &CTickerObj::m_dChange),
+        num("m_dVolume", &CTickerObj::m_dVolume),
+        num("m_dOpen", &CTickerObj::m_dOpen),
+        num("m_dHigh", &CTickerObj::m_dHigh),
+        num("m_dLow", &CTickerObj::m_dLow),
+        date("m_dtLastTrade", &CTickerObj::m_dtLastTrade),
+        integer("m_nType", &CTickerObj::m_nType),
+        num("m_dHighAlarm", &CTickerObj::m_dHighAlarm),
+        num("m_dLowAlarm", &CTickerObj::m_dLowAlarm),
+        date("m_dtStart", &CTickerObj::m_dtStart),
+        text("m_strComment", &CTickerObj::m_strComment),
+        text("m_strCompany", &CTickerObj::m_strCompany),
+        integer("m_bAlarmDisabled", &CTickerObj::m_bAlarmDisabled),
+    };
+    return all;
+}
+
+// ---- writing: by hand, so that fields keep their stored order
+
+void putString(QByteArray& out, const QString& s) {
+    out += '"';
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20 || c.isSurrogate()) {
+            // Control characters, and surrogates that may stand alone in a wide string.
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(u));
+            out += buf;
+        } else {
+            out += QString(c).toUtf8();
+        }
+    }
+    out += '"';
+}
+
+void putDouble(QByteArray& out, double d) {
+    if (std::isnan(d)) {
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        if (bits == 0x7FF8000000000000ull)
+            out += "\"nan\"";
+        else
+            out += "\"nan(0x" + QByteArray::number(bits, 16) + ")\"";
+        return;
+    }
+    if (std::isinf(d)) {
+        out += d < 0 ? "\"-inf\"" : "\"inf\"";
+        return;
+    }
+    // JSON readers take every spelling of minus zero for the integer 0.
+    if (d == 0 && std::signbit(d)) {
+        out += "\"-0\"";
+        return;
+    }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ptr - buf);
+}
+
+void putRecord(QByteArray& out, const CTickerObj& r, const char* indent) {
+    out += indent;
+    out += "{";
+    bool first = true;
+    for (const Field& f : fields()) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += indent;
+        out += "  \"";
+        out += f.name;
+        out += "\": ";
+        switch (f.kind) {
+        case Kind::Text:
+            putString(out, r.*f.text);
+            break;
+        case Kind::Number:
+            putDouble(out, r.*f.number);
+            break;
+        case Kind::Integer:
+            out += QByteArray::number(r.*f.integer);
+            break;
+        case Kind::Date:
+            out += "{\"status\": " + QByteArray::number(qint32((r.*f.date).m_status)) + ", \"value\": ";
+            putDouble(out, (r.*f.date).m_dt);
+            out += "}";
+            break;
+        }
+    }
+    out += "\n";
+    out += indent;
+    out += "}";
+}
+
+void putList(QByteArray& out, const char* key, const CTickerList& list) {
+    out += "  \"";
+    out += key;
+    out += "\": [";
+    bool first = true;
+    for (const auto& r : list) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        putRecord(out, *r, "    ");
+    }
+    out += first ? "]" : "\n  ]";
+}
+
+// ---- reading
+
+class Reader {
+public:
+    QString error;
+
+    bool fail(const QString& where, const QString& what) {
+        if (error.isEmpty())
+            error = where + QStringLiteral(": ") + what;
+        return false;
+    }
+
+    std::optional<double> number(const QJsonValue& v, const QString& where) {
+        if (v.isDouble())
+            return v.toDouble();
+        if (v.isString()) {
+            const QString s = v.toString();
+            if (s == QStringLiteral("inf"))
+                return std::numeric_limits<double>::infinity();
+            if (s == QStringLiteral("-inf"))
+                return -std::numeric_limits<double>::infinity();
+            if (s == QStringLiteral("-0"))
+                return -0.0;
+            if (s == QStringLiteral("nan"))
+                return std::numeric_limits<double>::quiet_NaN();
+            if (s.startsWith(QStringLiteral("nan(0x")) && s.endsWith(QLatin1Char(')'))) {
+                bool ok = false;
+                const quint64 bits = s.mid(6, s.size() - 7).toULongLong(&ok, 16);
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                if (ok && std::isnan(d))
+                    return d;
+            }
+        }
+        fail(where, QStringLiteral("a number was expected"));
+        return std::nullopt;
+    }
+
+    std::optional<qint32> int32(const QJsonValue& v, const QString& where) {
+        const double d = v.toDouble(0.5);
+        if (!v.isDouble() || d != std::trunc(d) || d < -2147483648.0 || d > 2147483647.0) {
+            fail(where, QStringLiteral("a whole number was expected"));
+            return std::nullopt;
+        }
+        return qint32(d);
+    }
+
+    bool text(const QJsonValue& v, const QString& where, QString* out) {
+        if (!v.isString())
+            return fail(where, QStringLiteral("a text was expected"));
+        *out = v.toString();
+        return true;
+    }
+
+    bool dateValue(const QJsonValue& v, const QString& where, COleDateTime* out) {
+        const QJsonObject o = v.toObject();
+        if (!v.isObject() || o.size() != 2 || !o.contains(QStringLiteral("status")) ||
+            !o.contains(QStringLiteral("value")))
+            return fail(where, QStringLiteral("{\"status\": n, \"value\": x} was expected"));
+        const auto status = int32(o.value(QStringLiteral("status")), where + QStringLiteral(".status"));
+        const auto value = number(o.value(QStringLiteral("value")), where + QStringLiteral(".value"));
+        if (!status || !value)
+            return false;
+        *out = COleDateTime(*value, COleDateTime::DateTimeStatus(*status));
+        return true;
+    }
+
+    bool record(const QJsonValue& v, const QString& where, CTickerObj* r) {
+        if (!v.isObject())
+            return fail(where, QStringLiteral("a record object was expected"));
+        const QJsonObject o = v.toObject();
+        QSet<QString> known;
+        for (const Field& f : fields()) {
+            const QString name = QLatin1String(f.name);
+            known.insert(name);
+            if (!o.contains(name))
+                continue;
+            const QJsonValue fv = o.value(name);
+            const QString at = where + QLatin1Char('.') + name;
+            switch (f.kind) {
+            case Kind::Text:
+                if (!text(fv, at, &(r->*f.text)))
+                    return false;
+                break;
+            case Kind::Number: {
+                const auto d = number(fv, at);
+                if (!d)
+                    return false;
+                r->*f.number = *d;
+                break;
+            }
+            case Kind::Integer: {
+                const auto i = int32(fv, at);
+                if (!i)
+                    return false;
+                r->*f.integer = *i;
+                break;
+            }
+            case Kind::Date:
+                if (!dateValue(fv, at, &(r->*f.date)))
+                    return false;
+                break;
+            }
+        }
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!known.contains(it.key()))
+                return fail(where + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));
+        }
+        return true;
+    }
+
+    bool list(const QJsonValue& v, const QString& where, CTickerList* out) {
+        if (v.isUndefined())
+            return true;
+        if (!v.isArray())
+            return fail(where, QStringLiteral("a list of records was expected"));
+        const QJsonArray a = v.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!record(a.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), out->AddNew()))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QByteArray DocumentToJson(const CAccountDoc& doc) {
+    if (!doc.m_pUserObj)
+        return QByteArrayLiteral("{}\n");
+    const CUserObj& u = *doc.m_pUserObj;
+    QByteArray out = "{\n  \"version\": 1,\n  \"reserved\": ";
+    putString(out, doc.m_strReserved);
+    out += ",\n  \"name\": ";
+    putString(out, u.m_strName);
+    out += ",\n  \"cash\": ";
+    putDouble(out, u.m_dCash);
+    out += ",\n";
+    putList(out, "holdings", u.m_holdings);
+    out += ",\n";
+    putList(out, "history", u.m_history);
+    out += "\n}\n";
+    return out;
+}
+
+bool DocumentFromJson(const QByteArray& json, CAccountDoc* doc, bool* empty, QString* error) {
+    QJsonParseError parseError;
+    const QJsonDocument jd = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error =
+            QStringLiteral("not JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString());
+        return false;
+    }
+    if (!jd.isObject()) {
+        *error = QStringLiteral("a JSON object was expected");
+        return false;
+    }
+    const QJsonObject o = jd.object();
+    *empty = o.isEmpty();
+    if (*empty)
+        return true;
+
+    Reader rd;
+    static const QSet<QString> known{QStringLiteral("version"),  QStringLiteral("reserved"),
+                                     QStringLiteral("name"),     QStringLiteral("cash"),
+                                     QStringLiteral("holdings"), QStringLiteral("history")};
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!known.contains(it.key()))
+            rd.fail(it.key(), QStringLiteral("unknown field"));
+    }
+    if (o.contains(QStringLiteral("version"))) {
+        const auto v = rd.number(o.value(QStringLiteral("version")), QStringLiteral("version"));
+        if (v && *v != CAccountDoc::kFileVersion)
+            rd.fail(QStringLiteral("version"), QStringLiteral("only version 1 is written"));
+    }
+    auto user = std::make_unique<CUserObj>();
+    QString reserved;
+    if (o.contains(QStringLiteral("reserved")))
+        rd.text(o.value(QStringLiteral("reserved")), QStringLiteral("reserved"), &reserved);
+    if (o.contains(QStringLiteral("name")))
+        rd.text(o.value(QStringLiteral("name")), QStringLiteral("name"), &user->m_strName);
+    if (o.contains(QStringLiteral("cash"))) {
+        if (const auto c = rd.number(o.value(QStringLiteral("cash")), QStringLiteral("cash")))
+            user->m_dCash = *c;
+    }
+    if (rd.error.isEmpty())
+        rd.list(o.value(QStringLiteral("holdings")), QStringLiteral("holdings"), &user->m_holdings);
+    if (rd.error.isEmpty())
+        rd.list(o.value(QStringLiteral("history")), QStringLiteral("history"), &user->m_history);
+    if (!rd.error.isEmpty()) {
+        *error = rd.error;
+        return false;
+    }
+    doc->m_strReserved = reserved;
+    doc->m_pUserObj = std::move(user);
+    return true;
+}
