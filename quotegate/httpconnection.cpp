@@ -1,0 +1,170 @@
+#include "httpconnection.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+bool IsToken(const QByteArray& s) {
+    if (s.isEmpty())
+        return false;
+    for (char c : s) {
+        if (c < 'A' || c > 'Z')
+            return false;
+    }
+    return true;
+}
+
+qsizetype HeadEnd(const QByteArray& buffer, int* pSeparator) {
+    const qsizetype nCrLf = buffer.indexOf("\r\n\r\n");
+    const qsizetype nLf = buffer.indexOf("\n\n");
+    if (nCrLf >= 0 && (nLf < 0 || nCrLf < nLf)) {
+        *pSeparator = 4;
+        return nCrLf;
+    }
+    *pSeparator = 2;
+    return nLf;
+}
+
+} // namespace
+
+CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler& handler, QObject* parent)
+    : QObject(parent), m_pSocket(pSocket), m_handler(handler) {
+    m_pSocket->setParent(this);
+    // Unread input stays in the kernel while an answer is pending.
+    m_pSocket->setReadBufferSize(CHttpServer::kMaxHeadBytes * 4);
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(CHttpServer::kIdleMsecs);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (!m_bBusy)
+            m_pSocket->abort();
+    });
+    connect(m_pSocket, &QTcpSocket::readyRead, this, &CHttpConnection::Pump);
+    connect(m_pSocket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    RestartIdle();
+}
+
+void CHttpConnection::RestartIdle() {
+    if (m_bBusy)
+        m_idle.stop();
+    else
+        m_idle.start();
+}
+
+void CHttpConnection::Pump() {
+    if (m_bPumping)
+        return;
+    m_bPumping = true;
+    while (!m_bClosing && !m_bBusy) {
+        m_buffer += m_pSocket->readAll();
+        if (m_nBodyToSkip > 0) {
+            const qint64 n = qMin<qint64>(m_nBodyToSkip, m_buffer.size());
+            m_buffer.remove(0, n);
+            m_nBodyToSkip -= n;
+            if (m_nBodyToSkip > 0)
+                break;
+        }
+        int nSeparator = 0;
+        const qsizetype nEnd = HeadEnd(m_buffer, &nSeparator);
+        if (nEnd < 0) {
+            if (m_buffer.size() > CHttpServer::kMaxHeadBytes)
+                Refuse(400, QStringLiteral("The request is too large"));
+            break;
+        }
+        if (nEnd > CHttpServer::kMaxHeadBytes) {
+            Refuse(400, QStringLiteral("The request is too large"));
+            break;
+        }
+        const QByteArray head = m_buffer.left(nEnd);
+        m_buffer.remove(0, nEnd + nSeparator);
+        if (!TakeRequest(head))
+            break;
+    }
+    m_bPumping = false;
+    RestartIdle();
+}
+
+bool CHttpConnection::TakeRequest(const QByteArray& head) {
+    QList<QByteArray> lines = head.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    const QList<QByteArray> parts = lines.takeFirst().split(' ');
+    if (parts.size() != 3 || !IsToken(parts[0]) || !parts[1].startsWith('/') ||
+        !parts[2].startsWith("HTTP/1.")) {
+        Refuse(400, QStringLiteral("Malformed request line"));
+        return false;
+    }
+    CHttpRequest request;
+    request.m_method = parts[0];
+    request.m_target = parts[1];
+    for (const QByteArray& line : std::as_const(lines)) {
+        const qsizetype nColon = line.indexOf(':');
+        if (nColon <= 0 || line.startsWith(' ') || line.startsWith('\t')) {
+            Refuse(400, QStringLiteral("Malformed header line"));
+            return false;
+        }
+        request.m_headers.append({line.left(nColon).trimmed(), line.mid(nColon + 1).trimmed()});
+    }
+
+    const QByteArray connection = request.Header("Connection").toLower();
+    const bool bHttp10 = parts[2] == "HTTP/1.0";
+    m_bCloseAfter = bHttp10 ? !connection.contains("keep-alive") : connection.contains("close");
+    m_bHead = request.m_method == "HEAD";
+
+    const QByteArray length = request.Header("Content-Length");
+    if (!length.isEmpty()) {
+        bool bOk = false;
+        const qint64 n = length.toLongLong(&bOk);
+        if (!bOk || n < 0) {
+            Refuse(400, QStringLiteral("Malformed Content-Length"));
+            return false;
+        }
+        // A client waiting for "100 Continue" never sends its body: answer and close instead.
+        if (n > CHttpServer::kMaxBodyBytes || !request.Header("Expect").isEmpty())
+            m_bCloseAfter = true;
+        else
+            m_nBodyToSkip = n;
+    }
+    if (!request.Header("Transfer-Encoding").isEmpty())
+        m_bCloseAfter = true;
+
+    m_bBusy = true;
+    m_idle.stop();
+    m_handler(request, CHttpResponder(this, ++m_nRequest));
+    return true;
+}
+
+void CHttpConnection::Refuse(int nStatus, const QString& strText) {
+    m_bCloseAfter = true;
+    m_bBusy = true;
+    Reply(++m_nRequest, CHttpResponse::Text(nStatus, strText));
+}
+
+void CHttpConnection::Reply(quint64 nRequest, const CHttpResponse& response) {
+    if (!m_bBusy || nRequest != m_nRequest || m_bClosing)
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.m_nStatus) + ' ' +
+                     CHttpResponse::ReasonPhrase(response.m_nStatus) +
+                     "\r\nContent-Type: " + response.m_contentType +
+                     "\r\nContent-Length: " + QByteArray::number(response.m_body.size()) +
+                     "\r\nCache-Control: no-store\r\n";
+    for (const auto& [name, value] : response.m_headers)
+        out += name + ": " + value + "\r\n";
+    if (m_bCloseAfter)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (!m_bHead)
+        out += response.m_body;
+    m_pSocket->write(out);
+    m_bBusy = false;
+    if (m_bCloseAfter || m_bHead)
+        Finish();
+    else if (!m_bPumping)
+        Pump();
+}
+
+void CHttpConnection::Finish() {
+    m_bClosing = true;
+    m_pSocket->disconnectFromHost();
+}

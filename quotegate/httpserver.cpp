@@ -1,0 +1,93 @@
+#include "httpserver.h"
+#include "httpconnection.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+QByteArray CHttpRequest::Header(const QByteArray& name) const {
+    for (const auto& [key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+CHttpResponse CHttpResponse::Text(int nStatus, const QString& strText) {
+    CHttpResponse r;
+    r.m_nStatus = nStatus;
+    r.m_contentType = QByteArrayLiteral("text/plain; charset=utf-8");
+    r.m_body = QByteArray::number(nStatus) + ' ' + ReasonPhrase(nStatus) + ": " + strText.toUtf8() + "\r\n";
+    if (nStatus == 405)
+        r.m_headers.append({QByteArrayLiteral("Allow"), QByteArrayLiteral("GET")});
+    return r;
+}
+
+QByteArray CHttpResponse::ReasonPhrase(int nStatus) {
+    switch (nStatus) {
+    case 200:
+        return QByteArrayLiteral("OK");
+    case 400:
+        return QByteArrayLiteral("Bad Request");
+    case 404:
+        return QByteArrayLiteral("Not Found");
+    case 405:
+        return QByteArrayLiteral("Method Not Allowed");
+    case 429:
+        return QByteArrayLiteral("Too Many Requests");
+    case 500:
+        return QByteArrayLiteral("Internal Server Error");
+    case 502:
+        return QByteArrayLiteral("Bad Gateway");
+    case 503:
+        return QByteArrayLiteral("Service Unavailable");
+    default:
+        return QByteArrayLiteral("Status");
+    }
+}
+
+CHttpResponder::CHttpResponder(CHttpConnection* pConnection, quint64 nRequest)
+    : m_pConnection(pConnection), m_nRequest(nRequest) {}
+
+void CHttpResponder::Send(const CHttpResponse& response) const {
+    if (m_pConnection)
+        m_pConnection->Reply(m_nRequest, response);
+}
+
+CHttpServer::CHttpServer(Handler handler, QObject* parent)
+    : QObject(parent), m_handler(std::move(handler)), m_pServer(new QTcpServer(this)) {
+    connect(m_pServer, &QTcpServer::newConnection, this, &CHttpServer::OnNewConnection);
+}
+
+CHttpServer::~CHttpServer() = default;
+
+bool CHttpServer::Listen(const QHostAddress& address, quint16 nPort) {
+    return m_pServer->listen(address, nPort);
+}
+
+QString CHttpServer::ErrorString() const {
+    return m_pServer->errorString();
+}
+
+quint16 CHttpServer::Port() const {
+    return m_pServer->serverPort();
+}
+
+void CHttpServer::Close() {
+    m_pServer->close();
+    qDeleteAll(findChildren<CHttpConnection*>(Qt::FindDirectChildrenOnly));
+}
+
+int CHttpServer::ConnectionCount() const {
+    return int(findChildren<CHttpConnection*>(Qt::FindDirectChildrenOnly).size());
+}
+
+void CHttpServer::OnNewConnection() {
+    while (QTcpSocket* pSocket = m_pServer->nextPendingConnection()) {
+        if (ConnectionCount() >= kMaxConnections) {
+            pSocket->abort();
+            pSocket->deleteLater();
+            continue;
+        }
+        new CHttpConnection(pSocket, m_handler, this);
+    }
+}

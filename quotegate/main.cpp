@@ -1,0 +1,95 @@
+#include "gateoptions.h"
+#include "quoteserver.h"
+#include "replaysource.h"
+#include "signalwatcher.h"
+#include "simulatedsource.h"
+#include "twelvedatasource.h"
+#include "yahoosource.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Standard error is unbuffered: each line leaves in one write.
+void Log(const QString& strText) {
+    const QByteArray line = strText.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+void Say(const QString& strText) {
+    Log(QStringLiteral("quotegate: ") + strText);
+}
+
+std::unique_ptr<CQuoteSource> MakeSource(const CGateOptions& o, QString* pError) {
+    if (o.m_strSource == QLatin1String("simulate"))
+        return std::make_unique<CSimulatedSource>(o.m_nSeed, SystemClock());
+    if (o.m_strSource == QLatin1String("replay")) {
+        auto p = std::make_unique<CReplaySource>();
+        if (!p->Load(o.m_strReplayFile, pError))
+            return nullptr;
+        return p;
+    }
+    if (o.m_strSource == QLatin1String("twelvedata"))
+        return std::make_unique<CTwelveDataSource>(o.m_twelveDataBase, o.m_key, SystemClock());
+    return std::make_unique<CYahooSource>(o.m_yahooBase, SystemClock());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quotegate"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVINEL_VERSION));
+
+    const CGateOptions options =
+        CGateOptions::Parse(app.arguments(), QProcessEnvironment::systemEnvironment());
+    switch (options.m_outcome) {
+    case CGateOptions::Outcome::Help:
+        std::fputs(options.m_strText.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CGateOptions::Outcome::Version:
+        std::printf("quotegate %s\n", TAVINEL_VERSION);
+        return 0;
+    case CGateOptions::Outcome::Error:
+        Say(options.m_strText);
+        Say(QStringLiteral("see quotegate --help"));
+        return 2;
+    case CGateOptions::Outcome::Run:
+        break;
+    }
+    for (const QString& strNote : options.m_notes)
+        Say(strNote);
+
+    QString strError;
+    const std::unique_ptr<CQuoteSource> source = MakeSource(options, &strError);
+    if (!source) {
+        Say(strError);
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    CSignalWatcher watcher;
+    CQuoteServer server(source.get(), Log);
+    if (!server.Listen(options.m_address, options.m_nPort)) {
+        Say(QStringLiteral("cannot listen on %1:%2: %3")
+                .arg(options.m_address.toString())
+                .arg(options.m_nPort)
+                .arg(server.ErrorString()));
+        return 1;
+    }
+    Say(QStringLiteral("listening on %1:%2, %3")
+            .arg(options.m_address.toString())
+            .arg(server.Port())
+            .arg(source->Description()));
+
+    QObject::connect(&watcher, &CSignalWatcher::Signalled, &app, [&](int nSignal) {
+        Say(QStringLiteral("stopping (%1)")
+                .arg(nSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+        server.Close();
+        app.quit();
+    });
+    return app.exec();
+}

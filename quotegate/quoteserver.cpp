@@ -1,0 +1,79 @@
+#include "quoteserver.h"
+#include "quoterequest.h"
+#include "replyformat.h"
+#include "tickerrules.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+CQuoteServer::CQuoteServer(CQuoteSource* pSource, LogSink log, QObject* parent)
+    : QObject(parent), m_pSource(pSource), m_log(std::move(log)),
+      m_pHttp(
+          new CHttpServer([this](const CHttpRequest& r, const CHttpResponder& a) { Handle(r, a); }, this)) {
+    connect(m_pSource, &CQuoteSource::Note, this, [this](const QString& strText) { m_log(strText); });
+}
+
+bool CQuoteServer::Listen(const QHostAddress& address, quint16 nPort) {
+    return m_pHttp->Listen(address, nPort);
+}
+
+QString CQuoteServer::ErrorString() const {
+    return m_pHttp->ErrorString();
+}
+
+quint16 CQuoteServer::Port() const {
+    return m_pHttp->Port();
+}
+
+void CQuoteServer::Close() {
+    m_pHttp->Close();
+}
+
+QByteArray CQuoteServer::ReplyBody(const QStringList& tickers, const CQuoteSource::Lines& lines) {
+    QByteArray body;
+    body.reserve(tickers.size() * 64);
+    for (const QString& s : tickers) {
+        const auto it = lines.constFind(s);
+        body += (it != lines.constEnd() ? *it : CReplyFormat::UnknownLine(s)) + "\r\n";
+    }
+    return body;
+}
+
+QString CQuoteServer::LogLine(const QDateTime& at, int nTickers, int nStatus, qint64 nMsecs) {
+    return QStringLiteral("%1 tickers=%2 status=%3 ms=%4")
+        .arg(at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))
+        .arg(nTickers)
+        .arg(nStatus)
+        .arg(nMsecs);
+}
+
+void CQuoteServer::Handle(const CHttpRequest& http, const CHttpResponder& responder) {
+    QElapsedTimer timer;
+    timer.start();
+    const CQuoteRequest request = CQuoteRequest::Parse(http.m_method, http.m_target);
+    const int nTickers = request.TickerCount();
+    auto answer = [this, timer, nTickers, responder](const CHttpResponse& response) {
+        responder.Send(response);
+        m_log(LogLine(QDateTime::currentDateTime(), nTickers, response.m_nStatus, timer.elapsed()));
+    };
+    if (request.Status() != 200) {
+        answer(CHttpResponse::Text(request.Status(), request.Problem()));
+        return;
+    }
+
+    QStringList symbols;
+    for (const QString& s : request.Tickers()) {
+        if (CTickerRules::IsValid(s) && !symbols.contains(s))
+            symbols += s;
+    }
+    const QStringList tickers = request.Tickers();
+    QPointer<CQuoteServer> self(this);
+    m_pSource->Fetch(symbols, [self, tickers, answer](const CQuoteSource::Lines& lines) {
+        if (!self)
+            return;
+        CHttpResponse response;
+        response.m_contentType = QByteArrayLiteral("text/csv");
+        response.m_body = ReplyBody(tickers, lines);
+        answer(response);
+    });
+}

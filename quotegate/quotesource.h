@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Where the gateway's quotes come from. Fetch answers with a reply line (without CR LF) for each
+// ticker it knows; a ticker left out is answered with an "N/A" line. It may answer at once or later.
+class CQuoteSource : public QObject {
+    Q_OBJECT
+public:
+    using Lines = QHash<QString, QByteArray>;
+    using Done = std::function<void(const Lines&)>;
+
+    using QObject::QObject;
+
+    // symbols: normalized, valid and distinct.
+    virtual void Fetch(const QStringList& symbols, Done done) = 0;
+    virtual QString Description() const = 0;
+
+signals:
+    // A line for the gateway's log that is not about one request (upstream trouble, backoff).
+    void Note(const QString& strText);
+};

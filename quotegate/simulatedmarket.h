@@ -1,0 +1,47 @@
+#pragma once
+
+#include "gateclock.h"
+#include "quote.h"
+
+#include <QHash>
+#include <QString>
+
+// A made-up market. Every ticker gets a start price from its name and the seed; each day's closing
+// price is fixed by the seed, and in between the price walks in steps of 10 seconds from the open
+// to that close, so the last price of a day is the next day's previous close. The simulated market
+// trades all day, every day, on the clock's own time. Prices are in cents; the same seed gives the
+// same quote at the same clock time, whatever was asked before.
+class CSimulatedMarket {
+public:
+    static constexpr int kStepSecs = 10;
+    static constexpr int kSteps = 86400 / kStepSecs;
+
+    CSimulatedMarket(quint64 nSeed, CGateClock clock);
+
+    CQuote Quote(const QString& strTicker);
+    CQuote QuoteAt(const QString& strTicker, const QDateTime& when);
+    double PreviousClose(const QString& strTicker, const QDate& day) const;
+    quint64 Seed() const { return m_nSeed; }
+
+private:
+    struct Walk {
+        QDate m_day;
+        int m_nStep = 0;
+        quint64 m_nRandom = 0;
+        double m_dW = 0;     // free walk of the log price
+        double m_dDrift = 0; // per step, so that the walk ends on the day's close
+        double m_dLogOpen = 0;
+        double m_dOpen = 0, m_dLast = 0, m_dHigh = 0, m_dLow = 0, m_dPreviousClose = 0;
+        double m_dVolumePerStep = 0;
+        qint64 m_nVolume = 0;
+    };
+
+    quint64 Hash(const QString& strTicker, qint64 nDay, const char* pszSalt) const;
+    double Close(const QString& strTicker, const QDate& day) const;
+    Walk Start(const QString& strTicker, const QDate& day) const;
+    static void Step(Walk& walk);
+
+    quint64 m_nSeed;
+    CGateClock m_clock;
+    QHash<QString, Walk> m_walks;
+};
