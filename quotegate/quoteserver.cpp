@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 
 CQuoteServer::CQuoteServer(CQuoteSource* pSource, LogSink log, QObject* parent)
     : QObject(parent), m_pSource(pSource), m_log(std::move(log)),
@@ -62,9 +63,12 @@ void CQuoteServer::Handle(const CHttpRequest& http, const CHttpResponder& respon
     }
 
     QStringList symbols;
+    QSet<QString> seen;
     for (const QString& s : request.Tickers()) {
-        if (CTickerRules::IsValid(s) && !symbols.contains(s))
+        if (CTickerRules::IsValid(s) && !seen.contains(s)) {
+            seen.insert(s);
             symbols += s;
+        }
     }
     const QStringList tickers = request.Tickers();
     QPointer<CQuoteServer> self(this);

@@ -1,72 +1,154 @@
 #include "replyformat.h"
 #include "tickerrules.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
 
 const QByteArray kNA = QByteArrayLiteral("N/A");
 
-// Up to four decimals, at least two: cents for shares, pips for currency rates.
-QByteArray Decimal(double d) {
-    QByteArray s = QByteArray::number(d, 'f', 4);
-    while (s.endsWith('0') && s.indexOf('.') < s.size() - 3)
-        s.chop(1);
-    return s;
-}
+// Builds a line in a fixed buffer: a reply line is short, and a gateway writes thousands a second.
+class CLineWriter {
+public:
+    void Put(char c) {
+        if (m_p < m_end)
+            *m_p++ = c;
+    }
+    void Put(const char* psz) {
+        while (*psz)
+            Put(*psz++);
+    }
+    void Put(const QByteArray& s) {
+        for (char c : s)
+            Put(c);
+    }
+    void Int(qint64 n) { m_p = std::to_chars(m_p, m_end, n).ptr; }
+    // Up to four decimals, at least two: cents for shares, pips for currency rates.
+    void Decimal(double d) {
+        const auto [pEnd, error] = std::to_chars(m_p, m_end, d, std::chars_format::fixed, 4);
+        if (error != std::errc()) {
+            Put("N/A");
+            return;
+        }
+        m_p = pEnd;
+        while (m_p[-1] == '0' && m_p[-3] != '.')
+            --m_p;
+    }
+    void Price(std::optional<double> d) {
+        if (!d || !std::isfinite(*d))
+            Put("N/A");
+        else
+            Decimal(*d);
+    }
+    void Change(std::optional<double> d) {
+        if (!d || !std::isfinite(*d))
+            Put("N/A");
+        else if (std::round(*d * 10000.0) == 0.0)
+            Put("0.00");
+        else {
+            if (*d > 0)
+                Put('+');
+            Decimal(*d);
+        }
+    }
+    void Date(const QDate& date) {
+        int nYear = 0, nMonth = 0, nDay = 0;
+        date.getDate(&nYear, &nMonth, &nDay);
+        if (!date.isValid()) {
+            Put("N/A");
+            return;
+        }
+        Int(nMonth);
+        Put('/');
+        Int(nDay);
+        Put('/');
+        Int(nYear);
+    }
+    void Time(const QTime& time) {
+        if (!time.isValid()) {
+            Put("N/A");
+            return;
+        }
+        const int nHour = time.hour(), nMinute = time.minute();
+        Int(nHour % 12 == 0 ? 12 : nHour % 12);
+        Put(':');
+        Put(char('0' + nMinute / 10));
+        Put(char('0' + nMinute % 10));
+        Put(nHour < 12 ? "AM" : "PM");
+    }
+    void Volume(std::optional<qint64> n) {
+        if (!n || *n < 0)
+            Put("N/A");
+        else
+            Int(*n);
+    }
+    QByteArray Text() const { return QByteArray(m_buffer, m_p - m_buffer); }
 
-QByteArray Quoted(const QByteArray& s) {
-    return '"' + s + '"';
-}
+private:
+    char m_buffer[256];
+    char* m_p = m_buffer;
+    char* const m_end = m_buffer + sizeof m_buffer;
+};
 
 } // namespace
 
 QByteArray CReplyFormat::Price(std::optional<double> dValue) {
-    if (!dValue || !std::isfinite(*dValue))
-        return kNA;
-    return Decimal(*dValue);
+    CLineWriter w;
+    w.Price(dValue);
+    return w.Text();
 }
 
 QByteArray CReplyFormat::Change(std::optional<double> dValue) {
-    if (!dValue || !std::isfinite(*dValue))
-        return kNA;
-    if (std::round(*dValue * 10000.0) == 0.0)
-        return QByteArrayLiteral("0.00");
-    const QByteArray s = Decimal(*dValue);
-    return *dValue > 0 ? '+' + s : s;
+    CLineWriter w;
+    w.Change(dValue);
+    return w.Text();
 }
 
 QByteArray CReplyFormat::Date(const QDate& date) {
-    if (!date.isValid())
-        return kNA;
-    return QByteArray::number(date.month()) + '/' + QByteArray::number(date.day()) + '/' +
-           QByteArray::number(date.year());
+    CLineWriter w;
+    w.Date(date);
+    return w.Text();
 }
 
 QByteArray CReplyFormat::Time(const QTime& time) {
-    if (!time.isValid())
-        return kNA;
-    const int nHour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QByteArray strMinute = QByteArray::number(time.minute()).rightJustified(2, '0');
-    return QByteArray::number(nHour12) + ':' + strMinute + (time.hour() < 12 ? "AM" : "PM");
+    CLineWriter w;
+    w.Time(time);
+    return w.Text();
 }
 
 QByteArray CReplyFormat::Volume(std::optional<qint64> nValue) {
-    if (!nValue || *nValue < 0)
-        return kNA;
-    return QByteArray::number(*nValue);
+    CLineWriter w;
+    w.Volume(nValue);
+    return w.Text();
 }
 
 QByteArray CReplyFormat::QuotedTicker(const QString& strTicker) {
-    return Quoted(CTickerRules::Cleaned(strTicker).toLatin1());
+    return '"' + CTickerRules::Cleaned(strTicker).toLatin1() + '"';
 }
 
 QByteArray CReplyFormat::Line(const CQuote& q) {
     if (!q.m_dLast || !std::isfinite(*q.m_dLast))
         return UnknownLine(q.m_strTicker);
-    return QuotedTicker(q.m_strTicker) + ',' + Price(q.m_dLast) + ',' + Quoted(Date(q.m_date)) + ',' +
-           Quoted(Time(q.m_time)) + ',' + Change(q.m_dChange) + ',' + Price(q.m_dOpen) + ',' +
-           Price(q.m_dHigh) + ',' + Price(q.m_dLow) + ',' + Volume(q.m_nVolume);
+    CLineWriter w;
+    w.Put(QuotedTicker(q.m_strTicker));
+    w.Put(',');
+    w.Price(q.m_dLast);
+    w.Put(",\"");
+    w.Date(q.m_date);
+    w.Put("\",\"");
+    w.Time(q.m_time);
+    w.Put("\",");
+    w.Change(q.m_dChange);
+    w.Put(',');
+    w.Price(q.m_dOpen);
+    w.Put(',');
+    w.Price(q.m_dHigh);
+    w.Put(',');
+    w.Price(q.m_dLow);
+    w.Put(',');
+    w.Volume(q.m_nVolume);
+    return w.Text();
 }
 
 QByteArray CReplyFormat::UnknownLine(const QString& strTicker) {

@@ -80,7 +80,7 @@ CSimulatedMarket::Walk CSimulatedMarket::Start(const QString& strTicker, const Q
     // Walk the whole day once to learn where the free walk ends, then bend it onto the close.
     Walk probe = w;
     for (int i = 1; i < kSteps; ++i)
-        Step(probe);
+        Draw(probe);
     const double dLogClose = std::log(Close(strTicker, day));
     w.m_dDrift = ((dLogClose - w.m_dLogOpen) - probe.m_dW) / (kSteps - 1);
 
@@ -88,10 +88,14 @@ CSimulatedMarket::Walk CSimulatedMarket::Start(const QString& strTicker, const Q
     return w;
 }
 
-void CSimulatedMarket::Step(Walk& w) {
+void CSimulatedMarket::Draw(Walk& w) {
     ++w.m_nStep;
     w.m_dW += kDaySigma / std::sqrt(double(kSteps)) * Normal(w.m_nRandom);
     w.m_nVolume += qint64(w.m_dVolumePerStep * 2.0 * Uniform(w.m_nRandom));
+}
+
+void CSimulatedMarket::Step(Walk& w) {
+    Draw(w);
     w.m_dLast = Cents(std::exp(w.m_dLogOpen + w.m_dW + w.m_dDrift * w.m_nStep));
     w.m_dHigh = std::max(w.m_dHigh, w.m_dLast);
     w.m_dLow = std::min(w.m_dLow, w.m_dLast);
@@ -102,8 +106,11 @@ CQuote CSimulatedMarket::Quote(const QString& strTicker) {
 }
 
 CQuote CSimulatedMarket::QuoteAt(const QString& strTicker, const QDateTime& when) {
-    const QDate day = when.date();
-    const int nStep = qBound(0, when.time().msecsSinceStartOfDay() / 1000 / kStepSecs, kSteps - 1);
+    return QuoteAt(strTicker, when.date(), when.time());
+}
+
+CQuote CSimulatedMarket::QuoteAt(const QString& strTicker, const QDate& day, const QTime& time) {
+    const int nStep = qBound(0, time.msecsSinceStartOfDay() / 1000 / kStepSecs, kSteps - 1);
 
     auto it = m_walks.find(strTicker);
     if (it == m_walks.end() || it->m_day != day || it->m_nStep > nStep) {

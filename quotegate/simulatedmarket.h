@@ -20,6 +20,9 @@ public:
 
     CQuote Quote(const QString& strTicker);
     CQuote QuoteAt(const QString& strTicker, const QDateTime& when);
+    // Date and time apart: working out a local date and time is dear, so a caller asking for many
+    // tickers does it once.
+    CQuote QuoteAt(const QString& strTicker, const QDate& day, const QTime& time);
     double PreviousClose(const QString& strTicker, const QDate& day) const;
     quint64 Seed() const { return m_nSeed; }
 
@@ -39,6 +42,7 @@ private:
     quint64 Hash(const QString& strTicker, qint64 nDay, const char* pszSalt) const;
     double Close(const QString& strTicker, const QDate& day) const;
     Walk Start(const QString& strTicker, const QDate& day) const;
+    static void Draw(Walk& walk); // the step's random numbers only
     static void Step(Walk& walk);
 
     quint64 m_nSeed;

@@ -12,5 +12,6 @@ public:
     QString Description() const override;
 
 private:
+    CGateClock m_clock;
     CSimulatedMarket m_market;
 };
