@@ -91,36 +91,32 @@ private:
     char* const m_end = m_buffer + sizeof m_buffer;
 };
 
-} // namespace
-
-QByteArray CReplyFormat::Price(std::optional<double> dValue) {
+template <typename Write> QByteArray Written(Write write) {
     CLineWriter w;
-    w.Price(dValue);
+    write(w);
     return w.Text();
 }
 
-QByteArray CReplyFormat::Change(std::optional<double> dValue) {
-    CLineWriter w;
-    w.Change(dValue);
-    return w.Text();
+} // namespace
+
+QByteArray CReplyFormat::Price(std::optional<double> d) {
+    return Written([d](CLineWriter& w) { w.Price(d); });
+}
+
+QByteArray CReplyFormat::Change(std::optional<double> d) {
+    return Written([d](CLineWriter& w) { w.Change(d); });
 }
 
 QByteArray CReplyFormat::Date(const QDate& date) {
-    CLineWriter w;
-    w.Date(date);
-    return w.Text();
+    return Written([&date](CLineWriter& w) { w.Date(date); });
 }
 
 QByteArray CReplyFormat::Time(const QTime& time) {
-    CLineWriter w;
-    w.Time(time);
-    return w.Text();
+    return Written([&time](CLineWriter& w) { w.Time(time); });
 }
 
-QByteArray CReplyFormat::Volume(std::optional<qint64> nValue) {
-    CLineWriter w;
-    w.Volume(nValue);
-    return w.Text();
+QByteArray CReplyFormat::Volume(std::optional<qint64> n) {
+    return Written([n](CLineWriter& w) { w.Volume(n); });
 }
 
 QByteArray CReplyFormat::QuotedTicker(const QString& strTicker) {
