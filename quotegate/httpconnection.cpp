@@ -136,6 +136,8 @@ bool CHttpConnection::TakeRequest(const QByteArray& head) {
 }
 
 void CHttpConnection::Refuse(int nStatus, const QString& strText) {
+    if (auto* pServer = qobject_cast<CHttpServer*>(parent()))
+        emit pServer->Refused(nStatus);
     m_bCloseAfter = true;
     m_bBusy = true;
     Reply(++m_nRequest, CHttpResponse::Text(nStatus, strText));

@@ -61,6 +61,10 @@ public:
     void Close();
     int ConnectionCount() const;
 
+signals:
+    // A request refused before it reached the handler (malformed, too large).
+    void Refused(int nStatus);
+
 private:
     void OnNewConnection();
 

@@ -12,6 +12,8 @@ CQuoteServer::CQuoteServer(CQuoteSource* pSource, LogSink log, QObject* parent)
       m_pHttp(
           new CHttpServer([this](const CHttpRequest& r, const CHttpResponder& a) { Handle(r, a); }, this)) {
     connect(m_pSource, &CQuoteSource::Note, this, [this](const QString& strText) { m_log(strText); });
+    connect(m_pHttp, &CHttpServer::Refused, this,
+            [this](int nStatus) { m_log(LogLine(QDateTime::currentDateTime(), 0, nStatus, 0)); });
 }
 
 bool CQuoteServer::Listen(const QHostAddress& address, quint16 nPort) {

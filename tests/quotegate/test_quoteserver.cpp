@@ -137,6 +137,8 @@ private slots:
         CRawHttp good(m_pServer->Port());
         good.Get(Get("MSFT"));
         QCOMPARE(good.Next().m_nStatus, 200);
+        QCOMPARE(m_log.size(), 2);
+        QVERIFY2(m_log[0].contains(QLatin1String("tickers=0 status=400 ")), qPrintable(m_log[0]));
     }
 
     void keepAliveAndPipelining() {
