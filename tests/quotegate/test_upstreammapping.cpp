@@ -104,6 +104,24 @@ private slots:
         QVERIFY(!r.m_strWhy.contains(QLatin1String("apikey")));
     }
 
+    // The reply has Unix times but no offset: a zone it names wins, else New York's.
+    void twelveDataExchangeTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("time");
+        QTest::newRow("named zone") << QByteArray(",\"timezone\":\"Europe/London\"") << QByteArray("7:00PM");
+        QTest::newRow("no zone") << QByteArray() << QByteArray("2:00PM");
+        QTest::newRow("unknown zone") << QByteArray(",\"timezone\":\"Mars/Olympus\"") << QByteArray("2:00PM");
+    }
+    void twelveDataExchangeTime() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, time);
+        const QByteArray body = "{\"symbol\":\"VOD\",\"datetime\":\"2026-12-17\",\"timestamp\":1797534000,"
+                                "\"close\":\"72.04\"" +
+                                zone + "}";
+        const CUpstreamResult r = CTwelveDataQuote::Map({QStringLiteral("VOD")}, Reply(200, body));
+        QCOMPARE(CReplyFormat::Time(r.m_quotes.value(QStringLiteral("VOD")).m_time), time);
+    }
+
     void twelveDataRefusesTheWholeBatch() {
         const CUpstreamResult r = CTwelveDataQuote::Map({QStringLiteral("AAPL"), QStringLiteral("MSFT")},
                                                         Reply(200, Recorded("twelvedata-credits.json")));
