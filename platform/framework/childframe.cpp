@@ -1,0 +1,97 @@
+#include "childframe.h"
+
+#include "mdiframe.h"
+#include "view.h"
+
+#include <QMenu>
+
+CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    HookSystemMenu();
+}
+
+CChildFrame::~CChildFrame() = default;
+
+CView* CChildFrame::GetActiveView() const {
+    return m_pView;
+}
+
+void CChildFrame::SetMainFrame(CMDIFrameWnd* main) {
+    m_pMainFrame = main;
+}
+
+CMDIFrameWnd* CChildFrame::GetMainFrame() const {
+    return m_pMainFrame;
+}
+
+void CChildFrame::SetView(CView* view) {
+    m_pView = view;
+    setWidget(view);
+    setFocusProxy(view);
+}
+
+QRect CChildFrame::NormalGeometry() const {
+    if (isMaximized() || isMinimized())
+        return m_rcNormal.isValid() ? m_rcNormal : geometry();
+    return geometry();
+}
+
+void CChildFrame::RememberNormalGeometry() {
+    if (!isMaximized() && !isMinimized())
+        m_rcNormal = geometry();
+}
+
+void CChildFrame::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    RememberNormalGeometry();
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    RememberNormalGeometry();
+}
+
+void CChildFrame::OnUpdateFrameTitle() {
+    if (m_pView && m_pView->GetDocument())
+        setWindowTitle(m_pView->GetDocument()->GetTitle());
+}
+
+void CChildFrame::HookSystemMenu() {
+    QMenu* sys = systemMenu();
+    if (!sys)
+        return;
+    connect(sys, &QMenu::aboutToShow, this, [this, sys] { OnInitMenuPopup(sys, 0, true); });
+    connect(sys, &QMenu::hovered, this, [this, sys](QAction* a) { OnMenuSelect(a, 0, sys); });
+    connect(sys, &QMenu::aboutToHide, this, [this] { OnMenuSelect(nullptr, 0, nullptr); });
+}
+
+void CChildFrame::OnInitMenuPopup(QMenu* popup, int index, bool sysMenu) {
+    if (!m_pMainFrame)
+        return;
+    QPointer<QMenu> menu(popup);
+    QMetaObject::invokeMethod(
+        m_pMainFrame,
+        [main = m_pMainFrame, menu, index, sysMenu] {
+            if (main && menu)
+                main->OnInitMenuPopup(menu, index, sysMenu);
+        },
+        Qt::QueuedConnection);
+}
+
+void CChildFrame::OnMenuSelect(QAction* item, UINT flags, QMenu* menu) {
+    // Passed on when this selection carries a menu or the previous one did
+    // (the latter tells the main window that menu tracking ended).
+    const bool hasMenu = menu != nullptr;
+    if (m_pMainFrame && (hasMenu || m_bLastSelectHadMenu)) {
+        QPointer<QAction> action(item);
+        QPointer<QMenu> owner(menu);
+        QMetaObject::invokeMethod(
+            m_pMainFrame,
+            [main = m_pMainFrame, action, flags, owner, hasMenu] {
+                if (main)
+                    main->OnMenuSelect(action, flags, hasMenu ? owner.data() : nullptr);
+            },
+            Qt::QueuedConnection);
+    }
+    m_bLastSelectHadMenu = hasMenu;
+}

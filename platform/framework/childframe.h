@@ -1,0 +1,52 @@
+#pragma once
+// The document window: an MDI child holding one view, captioned with its
+// document's title. Besides that it tells the main window about its own
+// menus: a pop-up about to open and each item the pointer moves over, so the
+// main window can keep its dynamic menu texts and status prompts current.
+
+#include "cmdtarget.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class CView;
+class CMDIFrameWnd;
+class QMenu;
+class QAction;
+
+class CChildFrame : public QMdiSubWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CChildFrame(QWidget* parent = nullptr);
+    ~CChildFrame() override;
+
+    void SetView(CView* view);
+    CView* GetActiveView() const;
+    void SetMainFrame(CMDIFrameWnd* main);
+    CMDIFrameWnd* GetMainFrame() const;
+
+    // The frame's rectangle in the MDI area when it is neither minimized nor
+    // maximized.
+    QRect NormalGeometry() const;
+
+    // Caption from the document's title.
+    virtual void OnUpdateFrameTitle();
+
+    // The frame's own handling of its menus; each is passed on to the main
+    // window afterwards (queued, as a posted notification).
+    virtual void OnInitMenuPopup(QMenu* popup, int index, bool sysMenu);
+    virtual void OnMenuSelect(QAction* item, UINT flags, QMenu* menu);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void HookSystemMenu();
+    void RememberNormalGeometry();
+
+    QRect m_rcNormal;
+    QPointer<CView> m_pView;
+    QPointer<CMDIFrameWnd> m_pMainFrame;
+    bool m_bLastSelectHadMenu = false;
+};

@@ -1,0 +1,290 @@
+#include "mdiframe.h"
+
+#include "childframe.h"
+#include "commandids.h"
+#include "document.h"
+#include "doctemplate.h"
+#include "view.h"
+#include "winapp.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QShortcut>
+
+namespace {
+
+constexpr const char* kMruProperty = "tavinelRecentFileItem";
+
+// The route's answer applied to a menu item or button.
+class CActionCmdUI : public CCmdUI {
+public:
+    CActionCmdUI(QAction* action, UINT id) : CCmdUI(id), m_pAction(action) { m_bEnabled = false; }
+    void Apply() {
+        m_pAction->setEnabled(m_bEnabled);
+        if (m_nCheck >= 0) {
+            m_pAction->setCheckable(true);
+            m_pAction->setChecked(m_nCheck != 0);
+        }
+        if (m_bTextSet)
+            m_pAction->setText(m_strText);
+    }
+
+private:
+    QAction* m_pAction;
+};
+
+UINT CommandOf(const QAction* action) {
+    bool ok = false;
+    const UINT id = action->data().toUInt(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
+    : QMainWindow(parent), m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::OnSubWindowActivated);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CMDIFrameWnd::OnAboutToBlock);
+
+    OnCommandId(ID_APP_EXIT, [this] { close(); });
+    OnCommandId(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommandId(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
+    OnCommandId(ID_WINDOW_ARRANGE, [this] { m_pMdiArea->tileSubWindows(); });
+    OnCommandId(
+        ID_WINDOW_NEW,
+        [this] {
+            CView* view = GetActiveView();
+            if (view && view->GetDocument() && view->GetDocTemplate())
+                view->GetDocTemplate()->CreateNewFrame(view->GetDocument());
+        },
+        [this](CCmdUI& ui) { ui.Enable(GetActiveView() && GetActiveView()->GetDocument()); });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+    // Child frames (and their views) go before the window that routes to them.
+    m_pMdiArea->closeAllSubWindows();
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+        delete w;
+}
+
+void CMDIFrameWnd::AddChildFrame(CChildFrame* frame) {
+    frame->SetMainFrame(this);
+    m_pMdiArea->addSubWindow(frame);
+}
+
+void CMDIFrameWnd::MDIActivate(CChildFrame* frame) {
+    if (!frame)
+        return;
+    m_pMdiArea->setActiveSubWindow(frame);
+    // Without an active application window the area only remembers the
+    // current child; the views are told all the same.
+    if (m_pActiveFrame != frame)
+        OnSubWindowActivated(frame);
+}
+
+CChildFrame* CMDIFrameWnd::MDIGetActive() const {
+    if (auto* f = qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow()))
+        return f;
+    return m_pActiveFrame;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+    CChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+QList<CChildFrame*> CMDIFrameWnd::GetChildFrames() const {
+    QList<CChildFrame*> out;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) {
+        if (auto* f = qobject_cast<CChildFrame*>(w))
+            out.append(f);
+    }
+    return out;
+}
+
+void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
+    auto* frame = qobject_cast<CChildFrame*>(window);
+    if (!frame)
+        return;   // the area deactivates when the application does; keep the current child
+    if (frame == m_pActiveFrame)
+        return;
+    CChildFrame* before = m_pActiveFrame;
+    m_pActiveFrame = frame;
+    OnActivateChild(frame, before);
+}
+
+void CMDIFrameWnd::OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) {
+    CView* newView = activated ? activated->GetActiveView() : nullptr;
+    CView* oldView = m_pActiveView;
+    m_pActiveView = newView;
+    if (oldView && oldView != newView)
+        oldView->OnActivateView(false, newView, oldView);
+    if (newView && newView != oldView)
+        newView->OnActivateView(true, newView, oldView);
+    Q_UNUSED(deactivated);
+}
+
+bool CMDIFrameWnd::RouteCommand(UINT id) {
+    if (CView* view = GetActiveView(); view && view->OnCommand(id))
+        return true;   // the view passes it on to its document
+    if (CChildFrame* frame = MDIGetActive(); frame && frame->OnCommand(id))
+        return true;
+    if (OnCommand(id))
+        return true;
+    return m_pApp && m_pApp->OnCommand(id);
+}
+
+void CMDIFrameWnd::RouteUpdate(CCmdUI& ui) {
+    if (CView* view = GetActiveView(); view && view->OnUpdateCommand(ui))
+        return;
+    if (CChildFrame* frame = MDIGetActive(); frame && frame->OnUpdateCommand(ui))
+        return;
+    if (OnUpdateCommand(ui))
+        return;
+    if (m_pApp && m_pApp->OnUpdateCommand(ui))
+        return;
+    ui.Enable(false);
+}
+
+bool CMDIFrameWnd::IsCommandEnabled(UINT id) {
+    CCmdUI ui(id);
+    ui.m_bEnabled = false;
+    RouteUpdate(ui);
+    return ui.m_bEnabled;
+}
+
+bool CMDIFrameWnd::ExecuteCommand(UINT id) {
+    // A command may have become disabled since its item was drawn.
+    if (!IsCommandEnabled(id))
+        return false;
+    return RouteCommand(id);
+}
+
+QAction* CMDIFrameWnd::CreateCommandAction(UINT id, const QString& text, QObject* parent) {
+    auto* action = new QAction(text, parent ? parent : this);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    return action;
+}
+
+QMenu* CMDIFrameWnd::CreatePopupMenu(const QString& title, std::initializer_list<MenuItem> items,
+                                     QWidget* parent) {
+    auto* menu = new QMenu(title, parent ? parent : this);
+    for (const MenuItem& item : items) {
+        if (item.id == 0)
+            menu->addSeparator();
+        else
+            menu->addAction(CreateCommandAction(item.id, QString::fromUtf16(item.text), menu));
+    }
+    HookMenu(menu);
+    return menu;
+}
+
+void CMDIFrameWnd::HookMenu(QMenu* menu, int index) {
+    QPointer<QMenu> guarded(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, guarded, index] {
+        if (guarded)
+            OnInitMenuPopup(guarded, index, false);
+    });
+    connect(menu, &QMenu::hovered, this, [this, guarded](QAction* a) { OnMenuSelect(a, 0, guarded); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { OnMenuSelect(nullptr, 0, nullptr); });
+}
+
+void CMDIFrameWnd::AddAccelerator(const QKeySequence& keys, UINT id) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+}
+
+void CMDIFrameWnd::AddIdleUpdateAction(QAction* action) {
+    m_idleActions.append(action);
+}
+
+void CMDIFrameWnd::UpdateIdleActions() {
+    for (const QPointer<QAction>& action : std::as_const(m_idleActions)) {
+        if (!action)
+            continue;
+        if (const UINT id = CommandOf(action)) {
+            CActionCmdUI ui(action, id);
+            RouteUpdate(ui);
+            ui.Apply();
+        }
+    }
+}
+
+void CMDIFrameWnd::OnAboutToBlock() {
+    // The application is idle: tool bar buttons follow the route.
+    if (m_bInIdle || m_idleActions.isEmpty())
+        return;
+    m_bInIdle = true;
+    UpdateIdleActions();
+    m_bInIdle = false;
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(QMenu* popup, int, bool) {
+    UpdateMenuItems(popup);
+}
+
+void CMDIFrameWnd::OnMenuSelect(QAction*, UINT, QMenu*) {}
+
+void CMDIFrameWnd::UpdateMenuItems(QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        if (action->property(kMruProperty).toBool())
+            continue;
+        const UINT id = CommandOf(action);
+        if (id == ID_FILE_MRU_FILE1) {
+            FillRecentFileItems(menu, action);
+            continue;
+        }
+        if (id == 0 || action->menu())
+            continue;
+        CActionCmdUI ui(action, id);
+        RouteUpdate(ui);
+        ui.Apply();
+    }
+}
+
+void CMDIFrameWnd::FillRecentFileItems(QMenu* menu, QAction* placeholder) {
+    // The placeholder item stands for the list: one item per entry after it,
+    // or the placeholder itself, disabled, when the list is empty.
+    for (QAction* a : menu->actions()) {
+        if (a->property(kMruProperty).toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    }
+    const QList<QAction*> actions = menu->actions();
+    const CRecentFileList* list = m_pApp ? &m_pApp->GetRecentFileList() : nullptr;
+    const int count = list ? list->GetCount() : 0;
+    placeholder->setVisible(count == 0);
+    placeholder->setEnabled(false);
+    const int at = int(actions.indexOf(placeholder));
+    QAction* before = at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        QAction* item = CreateCommandAction(ID_FILE_MRU_FILE1 + UINT(i), list->GetDisplayName(i), menu);
+        item->setProperty(kMruProperty, true);
+        menu->insertAction(before, item);
+    }
+}
+
+void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
+    if (OnClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CMDIFrameWnd::OnClose() {
+    if (m_pApp) {
+        if (!m_pApp->SaveAllModified())
+            return false;
+        m_pApp->CloseAllDocuments();
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The main window base: an MDI area holding the child frames, the command
+// route (active view, its document, its child frame, this window, the
+// application), menus whose items are enabled by asking the route when they
+// open, tool bar buttons asked when the application is idle, and
+// accelerators that run a command only while it is enabled.
+
+#include "cmdtarget.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <initializer_list>
+
+class CChildFrame;
+class CView;
+class CWinApp;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QAction;
+
+// One item of a menu table: id 0 is a separator.
+struct MenuItem {
+    UINT id;
+    const char16_t* text;
+};
+
+class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CMDIFrameWnd(CWinApp* app, QWidget* parent = nullptr);
+    ~CMDIFrameWnd() override;
+
+    CWinApp* GetApp() const { return m_pApp; }
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+
+    void AddChildFrame(CChildFrame* frame);
+    void MDIActivate(CChildFrame* frame);
+    // The current child frame, also while the application itself is inactive.
+    CChildFrame* MDIGetActive() const;
+    CView* GetActiveView() const;
+    QList<CChildFrame*> GetChildFrames() const;
+
+    // Runs a command if the route enables it (menus, accelerators, buttons).
+    bool ExecuteCommand(UINT id);
+    // Sends the command along the route; true when a target handled it.
+    bool RouteCommand(UINT id);
+    // Asks the route for the item's state; an item nobody knows is disabled.
+    void RouteUpdate(CCmdUI& ui);
+    bool IsCommandEnabled(UINT id);
+
+    // A menu item or button bound to a command number.
+    QAction* CreateCommandAction(UINT id, const QString& text, QObject* parent = nullptr);
+    // A pop-up built from a table, its items enabled when it opens.
+    QMenu* CreatePopupMenu(const QString& title, std::initializer_list<MenuItem> items,
+                           QWidget* parent = nullptr);
+    // Makes a menu built elsewhere ask the route when it opens.
+    void HookMenu(QMenu* menu, int index = 0);
+    void AddAccelerator(const QKeySequence& keys, UINT id);
+    // Buttons whose states follow the route whenever the application is idle.
+    void AddIdleUpdateAction(QAction* action);
+    void UpdateIdleActions();
+
+    // A pop-up of the menu bar or a child frame's system menu is about to
+    // open; the default enables its items through the route and fills the
+    // recent file entries.
+    virtual void OnInitMenuPopup(QMenu* popup, int index, bool sysMenu);
+    // The pointer moved over a menu item; menu null: menu tracking ended.
+    virtual void OnMenuSelect(QAction* item, UINT flags, QMenu* menu);
+
+    // Applies the route's answer for every command item of menu.
+    void UpdateMenuItems(QMenu* menu);
+
+protected:
+    // Active child changed; the views are told first.
+    virtual void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated);
+    void closeEvent(QCloseEvent* event) override;
+    // The framework's close: the application's save check, then every
+    // document closes. False keeps the window open.
+    virtual bool OnClose();
+
+private:
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void FillRecentFileItems(QMenu* menu, QAction* placeholder);
+    void OnAboutToBlock();
+
+    CWinApp* m_pApp;
+    QMdiArea* m_pMdiArea;
+    QPointer<CChildFrame> m_pActiveFrame;
+    QPointer<CView> m_pActiveView;
+    QList<QPointer<QAction>> m_idleActions;
+    bool m_bInIdle = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The per-user settings store: integers and strings under a section, as the
+// application's profile functions read and write them. Everything lives under
+// the group "Tavinel" of the organisation "Kestrune Development" and the
+// application "Vavud Azidazo"; each backslash of a section opens a nested
+// group. Tests give it a settings file of their own.
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+class CProfile {
+public:
+    static constexpr const char16_t* kOrganization = u"Kestrune Development";
+    static constexpr const char16_t* kApplication = u"Vavud Azidazo";
+    static constexpr const char16_t* kAppGroup = u"Tavinel";
+
+    // The user's store chosen by the platform.
+    CProfile();
+    // A store in an INI file (tests, or a portable setup).
+    explicit CProfile(const QString& iniFile);
+    ~CProfile();
+    CProfile(const CProfile&) = delete;
+    CProfile& operator=(const CProfile&) = delete;
+
+    // A missing value, or one that is no 32-bit number, gives the default.
+    int GetProfileInt(const QString& section, const QString& entry, int nDefault) const;
+    QString GetProfileString(const QString& section, const QString& entry,
+                             const QString& strDefault = QString()) const;
+    bool HasEntry(const QString& section, const QString& entry) const;
+
+    void WriteProfileInt(const QString& section, const QString& entry, int value);
+    void WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    void RemoveEntry(const QString& section, const QString& entry);
+    // Deletes a section with everything below it.
+    void RemoveSection(const QString& section);
+
+    // Writes pending changes to the store now.
+    void Flush();
+    QSettings& Settings() { return *m_pSettings; }
+
+    // "Settings\Refresh Interval" + "Stock View" -> "Tavinel/Settings/Refresh Interval/Stock View";
+    // separators and '%' inside the value name are written as %2F, %5C and %25.
+    static QString KeyPath(const QString& section, const QString& entry);
+
+private:
+    std::unique_ptr<QSettings> m_pSettings;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The view base: a widget inside a child frame that shows one document and
+// takes commands before its document does. Derived views override the
+// initial update, the document's update calls and activation.
+
+#include "cmdtarget.h"
+#include "document.h"
+
+#include <QWidget>
+
+class CChildFrame;
+class CDocTemplate;
+
+class CView : public QWidget, public CCmdTarget, public IView {
+    Q_OBJECT
+public:
+    explicit CView(QWidget* parent = nullptr);
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    CDocTemplate* GetDocTemplate() const { return m_pTemplate; }
+    // The child frame that holds this view (null before it is placed in one).
+    CChildFrame* GetParentFrame() const;
+
+    // Called once when the frame is first shown; the default asks OnUpdate
+    // to show everything.
+    virtual void OnInitialUpdate();
+    void OnUpdate(IView* sender, long hint) override;
+    // The document is closing: the frame goes away.
+    void OnDocumentClosing() override;
+    // The view becomes (activate) or stops being the active view.
+    virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
+
+    // A command sent to the view goes to the view, then its document.
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+private:
+    friend class CDocTemplate;
+    void Attach(CDocument* doc, CDocTemplate* tmpl);
+
+    CDocument* m_pDocument = nullptr;
+    CDocTemplate* m_pTemplate = nullptr;
+};
