@@ -7,19 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <cerrno>
-#include <climits>
+#include <QLocale>
+
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-const char* SkipBlanks(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
-        ++p;
-    return p;
-}
 
 QString RangeNumber(double v) {
     return FormatDialogDouble(v);
@@ -44,37 +37,59 @@ void CDataExchange::Fail() {
     throw CUserException{};
 }
 
-QString FormatDialogDouble(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return QString::fromLocal8Bit(buf);
+QChar DialogDecimalPoint() {
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
 }
 
+QString FormatDialogDouble(double value) {
+    QString text = QString::number(value, 'g', 15);
+    const QChar point = DialogDecimalPoint();
+    if (point != u'.')
+        text.replace(u'.', point);
+    return text;
+}
+
+namespace {
+
+// The C-form text of a number typed with the dialog's decimal point, or
+// empty when it holds characters no number has.
+QByteArray NumberBytes(const QString& text, bool allowPoint) {
+    QString t = text.trimmed();
+    const QChar point = DialogDecimalPoint();
+    if (allowPoint && point != u'.') {
+        if (t.contains(u'.'))
+            return QByteArray();
+        t.replace(point, u'.');
+    }
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    return t.toLatin1();
+}
+
+} // namespace
+
 bool ParseDialogDouble(const QString& text, double* value) {
-    const QByteArray bytes = text.toLocal8Bit();
-    const char* start = SkipBlanks(bytes.constData());
-    if (*start == '\0')
+    const QByteArray bytes = NumberBytes(text, true);
+    if (bytes.isEmpty())
         return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(start, &end);
-    if (end == start || *SkipBlanks(end) != '\0' || !std::isfinite(v))
+    double v = 0;
+    const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
+    if (ec != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(v))
         return false;
     *value = v;
     return true;
 }
 
 bool ParseDialogInt(const QString& text, int* value) {
-    const QByteArray bytes = text.toLocal8Bit();
-    const char* start = SkipBlanks(bytes.constData());
-    if (*start == '\0')
+    const QByteArray bytes = NumberBytes(text, false);
+    if (bytes.isEmpty())
         return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(start, &end, 10);
-    if (end == start || *SkipBlanks(end) != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    int v = 0;
+    const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
+    if (ec != std::errc() || end != bytes.constData() + bytes.size())
         return false;
-    *value = int(v);
+    *value = v;
     return true;
 }
 
@@ -107,6 +122,18 @@ void DDX_Text(CDataExchange* pDX, QLineEdit* edit, double& value) {
         value = v;
     } else {
         edit->setText(FormatDialogDouble(value));
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, COleDateTime& value) {
+    pDX->PrepareCtrl(edit);
+    if (pDX->m_bSaveAndValidate) {
+        COleDateTime v;
+        if (!v.ParseDateTime(edit->text().trimmed()))
+            pDX->Fail(QStringLiteral("Please enter a date and/or time."));
+        value = v;
+    } else {
+        edit->setText(value.Format());
     }
 }
 

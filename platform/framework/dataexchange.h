@@ -5,6 +5,8 @@
 // focus on the field (its text selected) and ends the exchange, so the
 // dialog stays open.
 
+#include "oledatetime.h"
+
 #include <QString>
 
 class IPrompt;
@@ -37,8 +39,9 @@ private:
     QWidget* m_pLastControl = nullptr;
 };
 
-// Number texts as the dialogs show them: up to 15 significant digits in the
-// C runtime locale ("%.15g").
+// Number texts as the dialogs show them: up to 15 significant digits
+// ("%.15g") with the user's decimal point.
+QChar DialogDecimalPoint();
 QString FormatDialogDouble(double value);
 // The whole text must be a number, blanks around it allowed.
 bool ParseDialogDouble(const QString& text, double* value);
@@ -47,6 +50,7 @@ bool ParseDialogInt(const QString& text, int* value);
 void DDX_Text(CDataExchange* pDX, QLineEdit* edit, QString& value);
 void DDX_Text(CDataExchange* pDX, QLineEdit* edit, int& value);
 void DDX_Text(CDataExchange* pDX, QLineEdit* edit, double& value);
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, COleDateTime& value);
 void DDX_Text(CDataExchange* pDX, QPlainTextEdit* edit, QString& value);
 void DDX_CBString(CDataExchange* pDX, QComboBox* combo, QString& value);
 void DDX_Check(CDataExchange* pDX, QAbstractButton* check, int& value);

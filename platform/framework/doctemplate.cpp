@@ -16,7 +16,13 @@ CDocTemplate::CDocTemplate(UINT nIDResource, const QString& docStrings, Document
       m_makeDocument(std::move(makeDocument)), m_makeView(std::move(makeView)),
       m_makeFrame(std::move(makeFrame)) {}
 
-CDocTemplate::~CDocTemplate() = default;
+CDocTemplate::~CDocTemplate() {
+    // Views that outlive their type (their windows still open) forget it.
+    for (auto& [doc, views] : m_liveViews) {
+        for (CView* view : views)
+            view->Attach(nullptr, nullptr);
+    }
+}
 
 QString CDocTemplate::GetDocString(DocStringIndex index) const {
     return index < m_docStrings.size() ? m_docStrings.at(index) : QString();
@@ -90,6 +96,7 @@ CChildFrame* CDocTemplate::CreateNewFrame(CDocument* doc, bool bMakeVisible) {
     if (!view)
         return nullptr;
     view->Attach(doc, this);
+    m_liveViews[doc].push_back(view);
     CChildFrame* frame = m_makeFrame ? m_makeFrame() : new CChildFrame;
     frame->SetView(view);
     CMDIFrameWnd* main = m_pApp ? m_pApp->GetMainWnd() : nullptr;
@@ -111,7 +118,7 @@ void CDocTemplate::CloseDocument(CDocument* doc) {
         return;
     m_openDocs.erase(it);
     doc->OnCloseDocument();   // every view closes its frame
-    if (doc->GetViews().isEmpty())
+    if (m_liveViews[doc].empty())
         DestroyDocument(doc);
 }
 
@@ -123,7 +130,9 @@ void CDocTemplate::CloseAllDocuments() {
 
 void CDocTemplate::OnViewDestroyed(CDocument* doc, CView* view) {
     doc->RemoveView(view);
-    if (!doc->GetViews().isEmpty())
+    std::vector<CView*>& views = m_liveViews[doc];
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    if (!views.empty())
         return;
     auto it = std::find(m_openDocs.begin(), m_openDocs.end(), doc);
     if (it != m_openDocs.end()) {
@@ -141,6 +150,7 @@ void CDocTemplate::DestroyDocument(CDocument* doc) {
         return;
     std::unique_ptr<CDocument> gone = std::move(*it);
     m_owned.erase(it);
+    m_liveViews.erase(doc);
 }
 
 void CDocTemplate::UpdateFrameTitles(CDocument* doc) {

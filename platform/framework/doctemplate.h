@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -92,4 +93,6 @@ private:
     int m_nUntitledCount = 0;
     std::vector<std::unique_ptr<CDocument>> m_owned;   // open and closing documents
     std::vector<CDocument*> m_openDocs;                 // open documents, in opening order
+    // The views alive per document; a closing document lives until they are gone.
+    std::map<const CDocument*, std::vector<CView*>> m_liveViews;
 };

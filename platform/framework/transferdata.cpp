@@ -8,13 +8,10 @@ QString CStockListData::MimeType() {
     return QStringLiteral("application/x-qt-windows-mime;value=\"Stock List\"");
 }
 
-QMimeData* CStockListData::Make(const QByteArray& stockList, const QByteArray& plainText) {
+QMimeData* CStockListData::Make(const QByteArray& stockList, const QString& plainText) {
     auto* data = new QMimeData;
     data->setData(MimeType(), stockList);
-    QByteArray text = plainText;
-    if (text.endsWith('\0'))
-        text.chop(1);
-    data->setData(QStringLiteral("text/plain"), text);
+    data->setText(plainText);
     return data;
 }
 

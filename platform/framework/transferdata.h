@@ -14,8 +14,7 @@ public:
     static QString MimeType();   // application/x-qt-windows-mime;value="Stock List"
 
     // A new data object with both renderings (the caller or the drag owns it).
-    // plainText may end in the zero byte of the clipboard text; it is dropped.
-    static QMimeData* Make(const QByteArray& stockList, const QByteArray& plainText);
+    static QMimeData* Make(const QByteArray& stockList, const QString& plainText);
     static bool Has(const QMimeData* data);
     static QByteArray Get(const QMimeData* data);
     // Puts a copy of data on the system clipboard.

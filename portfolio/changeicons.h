@@ -1,0 +1,7 @@
+#pragma once
+// The three 16-pixel change icons of the lists, drawn by the program itself:
+// 0 a neutral bar, 1 a green up arrow (gain), 2 a red down arrow (loss).
+
+#include "imagelist.h"
+
+CImageList CreateChangeIcons();

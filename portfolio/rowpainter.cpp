@@ -1,0 +1,169 @@
+#include "rowpainter.h"
+
+#include "fitcelltext.h"
+#include "imagelist.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+const QColor CRowPainter::kGainGreen = QColor(0, 128, 0);
+const QColor CRowPainter::kLossRed = QColor(255, 0, 0);
+const QColor CRowPainter::kPlainBlack = QColor(0, 0, 0);
+
+const CRowPainter::Variant CRowPainter::kPortfolio{FillRule::ListBackground, IconRule::ByText, 5,
+                                                   ColourRule::ByText, {5, 7}};
+const CRowPainter::Variant CRowPainter::kHistory{FillRule::ListBackground, IconRule::ByNumber, -1,
+                                                 ColourRule::ByNumber, {7, -1}};
+const CRowPainter::Variant CRowPainter::kStockWatch{FillRule::RowColour, IconRule::ByText, 3,
+                                                    ColourRule::ByText, {3, -1}};
+const CRowPainter::Variant CRowPainter::kSummary{FillRule::LabelOnly, IconRule::Neutral, -1,
+                                                 ColourRule::ByText, {1, -1}};
+
+namespace {
+
+constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;   // no prefix, no clip
+
+int Alignment(int format) {
+    switch (format) {
+    case LVCFMT_RIGHT:
+        return Qt::AlignRight;
+    case LVCFMT_CENTER:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+QColor CRowPainter::ColourByText(const QString& text, const QColor& current) {
+    if (text.contains(u'+'))
+        return kGainGreen;
+    if (text.contains(u'-'))
+        return kLossRed;
+    if (text.compare(u"0", Qt::CaseInsensitive) != 0)
+        return kGainGreen;
+    return current;
+}
+
+int CRowPainter::IconByText(const QString& text) {
+    if (text.contains(u'-'))
+        return 2;
+    if (text.contains(u'+'))
+        return 1;
+    return 0;
+}
+
+bool CRowPainter::IsCoded(int column) const {
+    return column == m_variant.coded[0] || column == m_variant.coded[1];
+}
+
+void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
+    CListCtrl& list = *dis.pList;
+    QPainter& dc = *dis.pDC;
+    const int n = dis.itemID;
+    const QPalette& pal = list.palette();
+    const QColor listBk = list.GetBkColor();
+    const QColor listText = list.GetTextColor();
+
+    // 1. Colour fields, item text and state.
+    m_crRowBackground = listBk;
+    m_crRowBackgroundCopy = listBk;
+    const QString& label = list.ItemText(n, 0);
+    const UINT state = list.GetItemState(n, 0xFFFF);
+    const bool selected = state & LVIS_SELECTED;
+
+    // 2. Rectangles.
+    QRect labelRect;
+    QRect rowRect;
+    list.GetItemRect(n, &labelRect, LVIR_LABEL);
+    list.GetItemRect(n, &rowRect, LVIR_BOUNDS);
+    const QRect focusRect = labelRect;
+    const QRect highlightRect = labelRect;
+
+    // 3. Text colour and row fill.
+    QColor current = listText;
+    switch (m_variant.fill) {
+    case FillRule::ListBackground:
+        dc.fillRect(rowRect, m_crRowBackground);
+        break;
+    case FillRule::RowColour:
+        if (m_pSource)
+            m_crRowBackground = m_pSource->GetRowColour(dis, listBk);
+        dc.fillRect(rowRect, m_crRowBackground);
+        current = listText;
+        break;
+    case FillRule::LabelOnly:
+        dc.fillRect(labelRect, selected ? pal.color(QPalette::Highlight) : listBk);
+        break;
+    }
+
+    // 4. Selection: column 0's label only.
+    if (selected) {
+        current = pal.color(QPalette::HighlightedText);
+        if (m_variant.fill != FillRule::LabelOnly)
+            dc.fillRect(highlightRect, pal.color(QPalette::Highlight));
+    }
+
+    // 5. The change icon.
+    if (const CImageList* images = list.GetImageList()) {
+        int icon = 0;
+        switch (m_variant.icon) {
+        case IconRule::ByText:
+            icon = IconByText(list.ItemText(n, m_variant.iconColumn));
+            break;
+        case IconRule::ByNumber: {
+            const double v = m_pSource ? m_pSource->GetRowNumber(dis) : 0.0;
+            icon = v > 0 ? 1 : v < 0 ? 2 : 0;
+            break;
+        }
+        case IconRule::Neutral:
+            icon = 0;
+            break;
+        }
+        images->Draw(&dc, icon, dis.rcItem.topLeft());
+    }
+
+    const QFontMetrics fm = list.fontMetrics();
+    dc.setFont(list.font());
+
+    // 6. Column 0.
+    dc.setPen(current);
+    dc.drawText(labelRect.adjusted(2, 0, -2, 0), kTextFlags | Qt::AlignLeft,
+                FitCellText(fm, label, labelRect.width(), 4));
+
+    // 7. The other columns.
+    int x = labelRect.left() + labelRect.width();
+    int format = LVCFMT_LEFT;
+    int width = 0;
+    for (int i = 1; list.GetColumn(i, &format, &width); ++i) {
+        const QRect cell(x, labelRect.top(), width, labelRect.height());
+        x += width;
+        const QString& text = list.ItemText(n, i);
+        if (text.isEmpty())
+            continue;
+        const QString& t = FitCellText(fm, text, width, 12);
+        const int align = (&t == &text) ? Alignment(format) : Qt::AlignLeft;
+        QColor colour = kPlainBlack;
+        if (IsCoded(i)) {
+            if (m_variant.colour == ColourRule::ByText) {
+                colour = ColourByText(t, current);
+            } else {
+                const double v = m_pSource ? m_pSource->GetRowNumber(dis) : 0.0;
+                colour = v < 0 ? kLossRed : kGainGreen;
+            }
+        }
+        dc.setPen(colour);
+        dc.drawText(cell.adjusted(6, 0, -6, 0), kTextFlags | align, t);
+    }
+
+    // 8. The focus rectangle.
+    if (state & LVIS_FOCUSED) {
+        QStyleOptionFocusRect option;
+        option.initFrom(&list);
+        option.rect = focusRect;
+        option.backgroundColor = selected ? pal.color(QPalette::Highlight) : listBk;
+        list.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &dc, &list);
+    }
+}

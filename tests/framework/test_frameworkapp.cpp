@@ -1,0 +1,328 @@
+// The framework through a small application: document types, child frames,
+// the command route with enable states, accelerators, the recent file list.
+
+#include "testapp.h"
+
+#include "profile.h"
+#include "scriptedprompt.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class TestFrameworkApp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CProfile> m_profile;
+    std::unique_ptr<CScriptedPrompt> m_prompt;
+    std::unique_ptr<CTestApp> m_app;
+    std::unique_ptr<CTestMainFrame> m_main;
+
+    QString MakeFile(const QString& name, const QStringList& lines) {
+        const QString path = m_dir->filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write test file");
+        f.write(lines.join(u'\n').toUtf8());
+        return path;
+    }
+    CLinesView* ActiveView() const { return qobject_cast<CLinesView*>(m_main->GetActiveView()); }
+    // Lets the event loop run until it waits for events (the application is idle).
+    static void RunUntilIdle() {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    void Settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() {
+        RouteLog().clear();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_profile = std::make_unique<CProfile>(m_dir->filePath(QStringLiteral("settings.ini")));
+        m_prompt = std::make_unique<CScriptedPrompt>();
+        m_app = std::make_unique<CTestApp>(*m_profile, *m_prompt);
+        m_main = std::make_unique<CTestMainFrame>(m_app.get());
+        m_app->SetMainWnd(m_main.get());
+        m_main->resize(800, 600);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+    void cleanup() {
+        m_main.reset();
+        m_app.reset();
+        m_prompt.reset();
+        m_profile.reset();
+        m_dir.reset();
+    }
+
+    void typesPickedByExtensionOneFramePerDocument() {
+        const QString a = MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x"), QStringLiteral("y")});
+        const QString b = MakeFile(QStringLiteral("two.beta"), {QStringLiteral("z")});
+        QVERIFY(m_app->OpenDocumentFile(a));
+        QVERIFY(m_app->OpenDocumentFile(b));
+        QCOMPARE(m_app->m_pAlpha->GetDocuments().size(), size_t(1));
+        QCOMPARE(m_app->m_pBeta->GetDocuments().size(), size_t(1));
+        const QList<CChildFrame*> frames = m_main->GetChildFrames();
+        QCOMPARE(frames.size(), 2);
+        QVERIFY(qobject_cast<CTestChildFrame*>(frames.at(0)));   // the alpha type's own frame
+        QCOMPARE(frames.at(0)->windowTitle(), QStringLiteral("one.alpha"));
+        QCOMPARE(frames.at(1)->windowTitle(), QStringLiteral("two.beta"));
+        // The newest window is active and shows its document.
+        QVERIFY(ActiveView());
+        QCOMPARE(ActiveView()->GetListCtrl().GetItemCount(), 1);
+        QCOMPARE(ActiveView()->m_nInitialUpdates, 1);
+        // An unknown extension opens with the first type.
+        const QString c = MakeFile(QStringLiteral("three.txt"), {QStringLiteral("q")});
+        QVERIFY(m_app->OpenDocumentFile(c));
+        QCOMPARE(m_app->m_pAlpha->GetDocuments().size(), size_t(2));
+    }
+
+    void openingAnOpenPathActivatesItsWindow() {
+        const QString a = MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")});
+        const QString b = MakeFile(QStringLiteral("two.alpha"), {QStringLiteral("y")});
+        CDocument* first = m_app->OpenDocumentFile(a);
+        QVERIFY(m_app->OpenDocumentFile(b));
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("two.alpha"));
+        QCOMPARE(m_app->OpenDocumentFile(m_dir->path() + QStringLiteral("/./one.alpha")), first);
+        QCOMPARE(m_main->GetChildFrames().size(), 2);
+        QCOMPARE(ActiveView()->GetDocument(), first);
+    }
+
+    void missingFileReportsAndOpensNothing() {
+        const QString path = m_dir->filePath(QStringLiteral("gone.alpha"));
+        QVERIFY(!m_app->OpenDocumentFile(path));
+        QCOMPARE(m_prompt->texts(), QStringList{path + QStringLiteral(" was not found.")});
+        QVERIFY(m_main->GetChildFrames().isEmpty());
+        QVERIFY(m_app->m_pAlpha->GetDocuments().empty());
+        QCOMPARE(m_app->GetRecentFileList().GetCount(), 0);
+    }
+
+    void commandsGoToTheActiveViewWithEnableStates() {
+        const QString a = MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x"), QStringLiteral("y")});
+        const QString b = MakeFile(QStringLiteral("two.beta"), {QStringLiteral("z")});
+        m_app->OpenDocumentFile(a);
+        m_app->OpenDocumentFile(b);
+        CLinesView* beta = ActiveView();
+        QMenu* menu = m_main->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_SALE, u"&Stock Sale..."},
+                                                                         {0, nullptr},
+                                                                         {ID_TEST_NOBODY, u"Nobody"}});
+        QAction* sale = menu->actions().at(0);
+        QAction* nobody = menu->actions().at(2);
+
+        // Nothing selected: disabled in the menu, and running it does nothing.
+        emit menu->aboutToShow();
+        QVERIFY(!sale->isEnabled());
+        QVERIFY(!nobody->isEnabled());
+        QVERIFY(!m_main->ExecuteCommand(ID_STOCK_SALE));
+        sale->trigger();
+        QVERIFY(RouteLog().filter(QStringLiteral("sale")).isEmpty());
+
+        // A selected row enables it; it reaches the active view only.
+        beta->GetListCtrl().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        emit menu->aboutToShow();
+        QVERIFY(sale->isEnabled());
+        sale->trigger();
+        QCOMPARE(RouteLog().filter(QStringLiteral("sale")), QStringList{QStringLiteral("sale:two.beta")});
+
+        // Activating the other window routes to its view, which has no selection.
+        CChildFrame* alphaFrame = m_main->GetChildFrames().at(0);
+        m_main->MDIActivate(alphaFrame);
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("one.alpha"));
+        QVERIFY(RouteLog().contains(QStringLiteral("deactivate:two.beta")));
+        QVERIFY(RouteLog().contains(QStringLiteral("activate:one.alpha")));
+        emit menu->aboutToShow();
+        QVERIFY(!sale->isEnabled());
+        ActiveView()->GetListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        QVERIFY(m_main->IsCommandEnabled(ID_STOCK_SALE));
+        delete menu;
+    }
+
+    void routeOrder_data() {
+        QTest::addColumn<UINT>("id");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("view first") << ID_TEST_EVERYWHERE << QStringList{QStringLiteral("view")};
+        QTest::newRow("view") << ID_TEST_VIEW_ONLY << QStringList{QStringLiteral("view")};
+        QTest::newRow("document") << ID_TEST_DOC_ONLY << QStringList{QStringLiteral("doc:one.alpha")};
+        QTest::newRow("child frame") << ID_TEST_FRAME_ONLY << QStringList{QStringLiteral("frame")};
+        QTest::newRow("main frame") << ID_TEST_MAIN_ONLY << QStringList{QStringLiteral("main")};
+        QTest::newRow("application") << ID_TEST_APP_ONLY << QStringList{QStringLiteral("app")};
+        QTest::newRow("nobody") << ID_TEST_NOBODY << QStringList{};
+    }
+    void routeOrder() {
+        QFETCH(UINT, id);
+        QFETCH(QStringList, log);
+        m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        RouteLog().clear();
+        QCOMPARE(m_main->ExecuteCommand(id), !log.isEmpty());
+        QCOMPARE(RouteLog(), log);
+        QCOMPARE(m_main->IsCommandEnabled(id), !log.isEmpty());
+    }
+
+    void withoutWindowsTheFrameAndApplicationAnswer() {
+        QVERIFY(m_main->ExecuteCommand(ID_TEST_EVERYWHERE));
+        QCOMPARE(RouteLog(), QStringList{QStringLiteral("main")});
+        QVERIFY(!m_main->IsCommandEnabled(ID_STOCK_SALE));
+        QVERIFY(!m_main->IsCommandEnabled(ID_FILE_CLOSE));
+    }
+
+    void acceleratorRunsTheEnabledCommand() {
+        m_main->AddAccelerator(QKeySequence(Qt::Key_F5), ID_REFRESH);
+        m_main->AddAccelerator(QKeySequence(Qt::Key_Delete), ID_STOCK_SALE);
+        m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        RouteLog().clear();
+        QTest::keyClick(m_main.get(), Qt::Key_F5);
+        QCOMPARE(RouteLog(), QStringList{QStringLiteral("refresh:one.alpha")});
+        // Disabled (no selection): the accelerator does nothing.
+        QTest::keyClick(m_main.get(), Qt::Key_Delete);
+        QCOMPARE(RouteLog().size(), 1);
+    }
+
+    void toolBarButtonsFollowTheRouteWhenIdle() {
+        QAction* button = m_main->CreateCommandAction(ID_STOCK_SALE, QStringLiteral("Sale"));
+        m_main->AddIdleUpdateAction(button);
+        m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        RunUntilIdle();
+        QVERIFY(!button->isEnabled());
+        ActiveView()->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        QVERIFY(!button->isEnabled());   // not before the application is idle
+        RunUntilIdle();
+        QVERIFY(button->isEnabled());
+        ActiveView()->GetListCtrl().SetItemState(0, 0, LVIS_SELECTED);
+        RunUntilIdle();
+        QVERIFY(!button->isEnabled());
+    }
+
+    void closeCommandClosesTheDocumentAndItsWindows() {
+        CDocument* doc = m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        QVERIFY(doc);
+        m_app->m_pAlpha->CreateNewFrame(doc);   // Window / New Window
+        QCOMPARE(m_main->GetChildFrames().size(), 2);
+        QVERIFY(m_main->ExecuteCommand(ID_FILE_CLOSE));
+        QVERIFY(m_app->m_pAlpha->GetDocuments().empty());
+        Settle();
+        QVERIFY(m_main->GetChildFrames().isEmpty());
+    }
+
+    void closingTheLastWindowClosesTheDocument() {
+        CDocument* doc = m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        CChildFrame* second = m_app->m_pAlpha->CreateNewFrame(doc);
+        QVERIFY(second->close());
+        Settle();
+        QCOMPARE(m_app->m_pAlpha->GetDocuments().size(), size_t(1));
+        QCOMPARE(doc->GetViews().size(), 1);
+        QVERIFY(m_main->GetChildFrames().at(0)->close());
+        Settle();
+        QVERIFY(m_app->m_pAlpha->GetDocuments().empty());
+    }
+
+    void recentFileListKeepsTenAndDropsDuplicates() {
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("f%1.alpha").arg(i), {QStringLiteral("x")})));
+        CRecentFileList& mru = m_app->GetRecentFileList();
+        QCOMPARE(mru.GetCount(), 10);
+        QCOMPARE(mru[0], m_dir->filePath(QStringLiteral("f11.alpha")));
+        QCOMPARE(mru[9], m_dir->filePath(QStringLiteral("f2.alpha")));
+        // Adding one again moves it to the top; it is not listed twice.
+        mru.Add(m_dir->path() + QStringLiteral("/sub/../f5.alpha"));
+        QCOMPARE(mru.GetCount(), 10);
+        QCOMPARE(mru[0], m_dir->filePath(QStringLiteral("f5.alpha")));
+        QCOMPARE(mru.Entries().count(m_dir->filePath(QStringLiteral("f5.alpha"))), 1);
+        // Names differing in case are different files here.
+        mru.Add(m_dir->filePath(QStringLiteral("F5.alpha")));
+        QCOMPARE(mru[1], m_dir->filePath(QStringLiteral("f5.alpha")));
+
+        m_app->SaveStdProfileSettings();
+        QCOMPARE(m_profile->GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File1")),
+                 m_dir->filePath(QStringLiteral("F5.alpha")));
+        CRecentFileList again;
+        again.ReadList(*m_profile);
+        QCOMPARE(again.Entries(), mru.Entries());
+    }
+
+    void recentFileMenuOpensItsEntries() {
+        const QString a = MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")});
+        const QString b = MakeFile(QStringLiteral("two.beta"), {QStringLiteral("y")});
+        m_app->GetRecentFileList().Add(a);
+        m_app->GetRecentFileList().Add(b);
+        m_app->GetRecentFileList().Add(m_dir->filePath(QStringLiteral("gone.alpha")));
+        QMenu* file = m_main->CreatePopupMenu(QStringLiteral("&File"), {{ID_FILE_MRU_FILE1, u"Recent File"},
+                                                                        {0, nullptr},
+                                                                        {ID_APP_EXIT, u"E&xit"}});
+        emit file->aboutToShow();
+        QStringList texts;
+        for (QAction* act : file->actions()) {
+            if (act->isVisible() && !act->isSeparator())
+                texts.append(act->text());
+        }
+        QCOMPARE(texts.size(), 4);
+        QVERIFY(texts.at(0).startsWith(QStringLiteral("&1 ")));
+        QVERIFY(texts.at(0).endsWith(QStringLiteral("gone.alpha")));
+        QCOMPARE(texts.at(3), QStringLiteral("E&xit"));
+        // The second entry opens two.beta with its own type.
+        file->actions().at(2)->trigger();
+        QCOMPARE(m_app->m_pBeta->GetDocuments().size(), size_t(1));
+        // A missing entry reports and leaves the list.
+        QVERIFY(m_main->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
+        QCOMPARE(m_prompt->texts().size(), 1);
+        QVERIFY(!m_app->GetRecentFileList().Entries().contains(m_dir->filePath(QStringLiteral("gone.alpha"))));
+        // Rebuilt on the next opening, without the old items.
+        emit file->aboutToShow();
+        int items = 0;
+        for (QAction* act : file->actions())
+            items += act->isVisible() && !act->isSeparator() ? 1 : 0;
+        QCOMPARE(items, 3);
+        delete file;
+    }
+
+    void childFramePassesItsMenusToTheMainWindow() {
+        m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        CChildFrame* frame = m_main->GetChildFrames().at(0);
+        QMenu* sys = frame->systemMenu();
+        QVERIFY(sys);
+        emit sys->aboutToShow();
+        QVERIFY(m_main->m_popups.isEmpty());   // posted, not sent
+        QTRY_COMPARE(m_main->m_popups.size(), 1);
+        QCOMPARE(m_main->m_popups.at(0).first, sys);
+        QVERIFY(m_main->m_popups.at(0).second);
+        QAction* item = sys->actions().at(0);
+        emit sys->hovered(item);
+        QTRY_COMPARE(m_main->m_selects.size(), 1);
+        QCOMPARE(m_main->m_selects.at(0).first, item);
+        QCOMPARE(m_main->m_selects.at(0).second, sys);
+        // The end of menu tracking is passed on once, as the previous one carried a menu.
+        frame->OnMenuSelect(nullptr, 0, nullptr);
+        frame->OnMenuSelect(nullptr, 0, nullptr);
+        QTRY_COMPARE(m_main->m_selects.size(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_main->m_selects.size(), 2);
+        QCOMPARE(m_main->m_selects.at(1).second, nullptr);
+    }
+
+    void typeStringsAndFilter() {
+        CDocTemplate* t = m_app->m_pAlpha;
+        QCOMPARE(t->GetDocString(CDocTemplate::windowTitle), QStringLiteral("Alpha Lines"));
+        QCOMPARE(t->GetDocString(CDocTemplate::docName), QStringLiteral("Alpha"));
+        QCOMPARE(t->GetDocString(CDocTemplate::filterName), QStringLiteral("Alpha Files (*.alpha)"));
+        QCOMPARE(t->GetDocString(CDocTemplate::filterExt), QStringLiteral(".alpha"));
+        QCOMPARE(t->GetDocString(CDocTemplate::regFileTypeName), QStringLiteral("Alpha Document"));
+        QCOMPARE(t->GetFilter(), QStringLiteral("Alpha Files (*.alpha)"));
+        QVERIFY(t->MatchesExtension(QStringLiteral("/x/Y.ALPHA")));
+        QVERIFY(!t->MatchesExtension(QStringLiteral("/x/y.alphax")));
+    }
+};
+
+QTEST_MAIN(TestFrameworkApp)
+#include "test_frameworkapp.moc"
