@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 
 const QString& FitCellText(const QFontMetrics& fm, const QString& text, int width, int margin) {
-    static QString s_buffer;   // one result buffer, reused by every painting
+    static QString s_buffer; // one result buffer, reused by every painting
     static const QString kDots = QStringLiteral("...");
     const qsizetype n = text.size();
     if (n == 0 || fm.horizontalAdvance(text) + margin <= width)

@@ -11,18 +11,18 @@ const QColor CRowPainter::kGainGreen = QColor(0, 128, 0);
 const QColor CRowPainter::kLossRed = QColor(255, 0, 0);
 const QColor CRowPainter::kPlainBlack = QColor(0, 0, 0);
 
-const CRowPainter::Variant CRowPainter::kPortfolio{FillRule::ListBackground, IconRule::ByText, 5,
-                                                   ColourRule::ByText, {5, 7}};
-const CRowPainter::Variant CRowPainter::kHistory{FillRule::ListBackground, IconRule::ByNumber, -1,
-                                                 ColourRule::ByNumber, {7, -1}};
-const CRowPainter::Variant CRowPainter::kStockWatch{FillRule::RowColour, IconRule::ByText, 3,
-                                                    ColourRule::ByText, {3, -1}};
-const CRowPainter::Variant CRowPainter::kSummary{FillRule::LabelOnly, IconRule::Neutral, -1,
-                                                 ColourRule::ByText, {1, -1}};
+const CRowPainter::Variant CRowPainter::kPortfolio{
+    FillRule::ListBackground, IconRule::ByText, 5, ColourRule::ByText, {5, 7}};
+const CRowPainter::Variant CRowPainter::kHistory{
+    FillRule::ListBackground, IconRule::ByNumber, -1, ColourRule::ByNumber, {7, -1}};
+const CRowPainter::Variant CRowPainter::kStockWatch{
+    FillRule::RowColour, IconRule::ByText, 3, ColourRule::ByText, {3, -1}};
+const CRowPainter::Variant CRowPainter::kSummary{
+    FillRule::LabelOnly, IconRule::Neutral, -1, ColourRule::ByText, {1, -1}};
 
 namespace {
 
-constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;   // no prefix, no clip
+constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter; // no prefix, no clip
 
 int Alignment(int format) {
     switch (format) {

@@ -15,30 +15,30 @@
 class CRowPainter : public IListCtrlOwner {
 public:
     enum class FillRule {
-        ListBackground,   // the row's bounds in the list's background
-        RowColour,        // the row's bounds in the colour of its entry, label in the list text colour
-        LabelOnly,        // no row fill: the label in highlight or background
+        ListBackground, // the row's bounds in the list's background
+        RowColour,      // the row's bounds in the colour of its entry, label in the list text colour
+        LabelOnly,      // no row fill: the label in highlight or background
     };
     enum class IconRule {
-        ByText,     // the icon column's text: "-" down, "+" up, else neutral
-        ByNumber,   // the row's number: > 0 up, < 0 down, 0 neutral
-        Neutral,    // always the neutral icon
+        ByText,   // the icon column's text: "-" down, "+" up, else neutral
+        ByNumber, // the row's number: > 0 up, < 0 down, 0 neutral
+        Neutral,  // always the neutral icon
     };
     enum class ColourRule {
-        ByText,     // "+" green, "-" red, other than "0" green, "0" the current text colour
-        ByNumber,   // the row's number: < 0 red, otherwise green
+        ByText,   // "+" green, "-" red, other than "0" green, "0" the current text colour
+        ByNumber, // the row's number: < 0 red, otherwise green
     };
     struct Variant {
         FillRule fill;
         IconRule icon;
         int iconColumn;
         ColourRule colour;
-        std::array<int, 2> coded;   // coded columns, -1 when unused
+        std::array<int, 2> coded; // coded columns, -1 when unused
     };
-    static const Variant kPortfolio;    // icon and colour by text, columns 5 and 7
-    static const Variant kHistory;      // by the entry's profit/loss, column 7
-    static const Variant kStockWatch;   // alarm row colour, icon and colour by text, column 3
-    static const Variant kSummary;      // label fill only, colour by text on column 1
+    static const Variant kPortfolio;  // icon and colour by text, columns 5 and 7
+    static const Variant kHistory;    // by the entry's profit/loss, column 7
+    static const Variant kStockWatch; // alarm row colour, icon and colour by text, column 3
+    static const Variant kSummary;    // label fill only, colour by text on column 1
 
     // The rules that read the row's entry.
     class IRowSource {
@@ -48,9 +48,9 @@ public:
         virtual double GetRowNumber(const DRAWITEMSTRUCT& dis) = 0;
     };
 
-    static const QColor kGainGreen;   // RGB(0,128,0)
-    static const QColor kLossRed;     // RGB(255,0,0)
-    static const QColor kPlainBlack;  // RGB(0,0,0)
+    static const QColor kGainGreen;  // RGB(0,128,0)
+    static const QColor kLossRed;    // RGB(255,0,0)
+    static const QColor kPlainBlack; // RGB(0,0,0)
 
     explicit CRowPainter(const Variant& variant, IRowSource* source = nullptr)
         : m_variant(variant), m_pSource(source) {}

@@ -33,7 +33,9 @@ protected:
     CRowPainter m_painter;
 
 private:
-    QColor GetRowColour(const DRAWITEMSTRUCT&, const QColor& listBackground) override { return listBackground; }
+    QColor GetRowColour(const DRAWITEMSTRUCT&, const QColor& listBackground) override {
+        return listBackground;
+    }
     // The entry's profit or loss (item data is its CTickerObj).
     double GetRowNumber(const DRAWITEMSTRUCT& dis) override;
 };

@@ -20,8 +20,8 @@ public:
 
     UINT m_nID;
     bool m_bEnabled = true;
-    int m_nCheck = -1;    // -1 untouched, 0 clear, 1 checked
-    QString m_strText;    // empty: untouched
+    int m_nCheck = -1; // -1 untouched, 0 clear, 1 checked
+    QString m_strText; // empty: untouched
     bool m_bTextSet = false;
 
     virtual void Enable(bool on = true) { m_bEnabled = on; }
@@ -64,5 +64,5 @@ private:
         UpdateHandler update;
     };
     const Entry* Find(UINT id) const;
-    std::map<UINT, Entry> m_map;   // keyed by the first id of a range
+    std::map<UINT, Entry> m_map; // keyed by the first id of a range
 };

@@ -6,8 +6,8 @@
 #include "wintypes.h"
 
 // The framework's standard commands.
-constexpr UINT ID_FILE_NEW = 57600;           // "&New Portfolio...\tCtrl+N"
-constexpr UINT ID_FILE_OPEN = 57601;          // "&Open Portfolio...\tCtrl+O"
+constexpr UINT ID_FILE_NEW = 57600;  // "&New Portfolio...\tCtrl+N"
+constexpr UINT ID_FILE_OPEN = 57601; // "&Open Portfolio...\tCtrl+O"
 constexpr UINT ID_FILE_CLOSE = 57602;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
@@ -15,7 +15,7 @@ constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-constexpr UINT ID_FILE_MRU_FILE1 = 57616;     // recent files 1..16 are 57616..57631
+constexpr UINT ID_FILE_MRU_FILE1 = 57616; // recent files 1..16 are 57616..57631
 constexpr UINT ID_FILE_MRU_LAST = 57631;
 constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_CUT = 57635;
@@ -37,7 +37,7 @@ constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The program's commands.
 constexpr UINT ID_VIEW_SUMMARY_BAR = 107;
-constexpr UINT ID_FAVORITE_FIRST = 3584;      // favourite i is 3584 + i
+constexpr UINT ID_FAVORITE_FIRST = 3584; // favourite i is 3584 + i
 constexpr UINT ID_FAVORITE_LAST = 4095;
 constexpr UINT ID_STOCK_PURCHASE = 32772;
 constexpr UINT ID_REFRESH = 32773;

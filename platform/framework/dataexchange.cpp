@@ -177,7 +177,8 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double ma
     if (!pDX->m_bSaveAndValidate)
         return;
     if (value < minVal || value > maxVal)
-        pDX->Fail(QStringLiteral("Please enter a number between %1 and %2.").arg(RangeNumber(minVal), RangeNumber(maxVal)));
+        pDX->Fail(QStringLiteral("Please enter a number between %1 and %2.")
+                      .arg(RangeNumber(minVal), RangeNumber(maxVal)));
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const QString& value, int nChars) {

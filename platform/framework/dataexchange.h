@@ -22,9 +22,10 @@ struct CUserException {};
 
 class CDataExchange {
 public:
-    CDataExchange(IPrompt* prompt, bool bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pPrompt(prompt) {}
+    CDataExchange(IPrompt* prompt, bool bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pPrompt(prompt) {}
 
-    bool m_bSaveAndValidate;   // true: controls -> members, with checks
+    bool m_bSaveAndValidate; // true: controls -> members, with checks
 
     // The field the next check is about.
     void PrepareCtrl(QWidget* control) { m_pLastControl = control; }

@@ -117,7 +117,7 @@ void CDocTemplate::CloseDocument(CDocument* doc) {
     if (it == m_openDocs.end())
         return;
     m_openDocs.erase(it);
-    doc->OnCloseDocument();   // every view closes its frame
+    doc->OnCloseDocument(); // every view closes its frame
     if (m_liveViews[doc].empty())
         DestroyDocument(doc);
 }

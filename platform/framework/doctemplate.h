@@ -91,8 +91,8 @@ private:
     SaveFunction m_fnSave;
     CWinApp* m_pApp = nullptr;
     int m_nUntitledCount = 0;
-    std::vector<std::unique_ptr<CDocument>> m_owned;   // open and closing documents
-    std::vector<CDocument*> m_openDocs;                 // open documents, in opening order
+    std::vector<std::unique_ptr<CDocument>> m_owned; // open and closing documents
+    std::vector<CDocument*> m_openDocs;              // open documents, in opening order
     // The views alive per document; a closing document lives until they are gone.
     std::map<const CDocument*, std::vector<CView*>> m_liveViews;
 };

@@ -3,8 +3,9 @@
 #include <QPainter>
 
 int CImageList::Add(const QPixmap& image) {
-    m_images.append(image.size() == m_size ? image
-                                           : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_images.append(image.size() == m_size
+                        ? image
+                        : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return int(m_images.size()) - 1;
 }
 

@@ -49,7 +49,9 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
         return row.texts[size_t(index.column())];
     case Qt::TextAlignmentRole: {
         const int fmt = m_columns[size_t(index.column())].format;
-        const Qt::Alignment h = fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment h = fmt == LVCFMT_RIGHT    ? Qt::AlignRight
+                                : fmt == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
     case Qt::UserRole:
@@ -66,9 +68,10 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
         return m_columns[size_t(section)].heading;
     if (role == Qt::TextAlignmentRole) {
         const int fmt = m_columns[size_t(section)].format;
-        return QVariant::fromValue(
-            (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
-            Qt::AlignVCenter);
+        return QVariant::fromValue((fmt == LVCFMT_RIGHT    ? Qt::AlignRight
+                                    : fmt == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
     }
     return QVariant();
 }
@@ -250,9 +253,9 @@ bool CListCtrl::SetItemState(int nItem, UINT state, UINT mask) {
         return false;
     const QModelIndex index = m_pModel->index(nItem, 0);
     if (mask & LVIS_SELECTED) {
-        selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
-                                                                 : QItemSelectionModel::Deselect) |
-                                            QItemSelectionModel::Rows);
+        selectionModel()->select(
+            index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                       QItemSelectionModel::Rows);
     }
     if (mask & LVIS_FOCUSED) {
         if (state & LVIS_FOCUSED)
@@ -343,9 +346,8 @@ bool CListCtrl::SortItems(const std::function<int(void*, void*)>& compare) {
     std::vector<int> order(static_cast<size_t>(GetItemCount()));
     std::iota(order.begin(), order.end(), 0);
     const auto& rows = m_pModel->m_rows;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return compare(rows[size_t(a)].data, rows[size_t(b)].data) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compare(rows[size_t(a)].data, rows[size_t(b)].data) < 0; });
     ApplyPermutation(order);
     return true;
 }
@@ -404,7 +406,8 @@ bool CListCtrl::GetItemRect(int nItem, QRect* rect, int code) const {
     return true;
 }
 
-void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
     if (!m_pOwner) {
         QTreeView::drawRow(painter, option, index);
         return;

@@ -41,8 +41,8 @@ class CListCtrl;
 struct DRAWITEMSTRUCT {
     QPainter* pDC = nullptr;
     int itemID = -1;
-    UINT itemState = 0;   // ODS_ values
-    QRect rcItem;         // the row's bounds over all columns
+    UINT itemState = 0; // ODS_ values
+    QRect rcItem;       // the row's bounds over all columns
     void* itemData = nullptr;
     CListCtrl* pList = nullptr;
 };
@@ -77,7 +77,7 @@ public:
 private:
     friend class CListCtrl;
     struct Row {
-        std::vector<QString> texts;   // one per column
+        std::vector<QString> texts; // one per column
         void* data = nullptr;
     };
     struct Column {
@@ -154,7 +154,8 @@ public:
     CListModel* Model() const { return m_pModel; }
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

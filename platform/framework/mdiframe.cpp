@@ -2,8 +2,8 @@
 
 #include "childframe.h"
 #include "commandids.h"
-#include "document.h"
 #include "doctemplate.h"
+#include "document.h"
 #include "view.h"
 #include "winapp.h"
 
@@ -110,7 +110,7 @@ QList<CChildFrame*> CMDIFrameWnd::GetChildFrames() const {
 void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
     auto* frame = qobject_cast<CChildFrame*>(window);
     if (!frame)
-        return;   // the area deactivates when the application does; keep the current child
+        return; // the area deactivates when the application does; keep the current child
     if (frame == m_pActiveFrame)
         return;
     CChildFrame* before = m_pActiveFrame;
@@ -131,7 +131,7 @@ void CMDIFrameWnd::OnActivateChild(CChildFrame* activated, CChildFrame* deactiva
 
 bool CMDIFrameWnd::RouteCommand(UINT id) {
     if (CView* view = GetActiveView(); view && view->OnCommand(id))
-        return true;   // the view passes it on to its document
+        return true; // the view passes it on to its document
     if (CChildFrame* frame = MDIGetActive(); frame && frame->OnCommand(id))
         return true;
     if (OnCommand(id))

@@ -10,10 +10,11 @@ CQtSoundService::~CQtSoundService() = default;
 bool CQtSoundService::Play(const QString& source) {
     if (source.isEmpty())
         return false;
-    const QUrl url = source.startsWith(u':') ? QUrl(QStringLiteral("qrc") + source) : QUrl::fromLocalFile(source);
+    const QUrl url =
+        source.startsWith(u':') ? QUrl(QStringLiteral("qrc") + source) : QUrl::fromLocalFile(source);
     if (!m_pEffect || m_pEffect->source() != url) {
         if (m_pEffect && m_pEffect->isPlaying())
-            return false;   // the device is busy: do not wait
+            return false; // the device is busy: do not wait
         m_pEffect = std::make_unique<QSoundEffect>();
         m_pEffect->setSource(url);
     }
@@ -22,10 +23,13 @@ bool CQtSoundService::Play(const QString& source) {
     if (m_pEffect->status() != QSoundEffect::Ready) {
         // Loading runs in the background: play as soon as it is ready.
         QSoundEffect* effect = m_pEffect.get();
-        connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-            if (effect->status() == QSoundEffect::Ready)
-                effect->play();
-        }, Qt::SingleShotConnection);
+        connect(
+            effect, &QSoundEffect::statusChanged, effect,
+            [effect] {
+                if (effect->status() == QSoundEffect::Ready)
+                    effect->play();
+            },
+            Qt::SingleShotConnection);
         return true;
     }
     m_pEffect->play();

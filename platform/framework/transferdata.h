@@ -11,7 +11,7 @@ class QMimeData;
 
 class CStockListData {
 public:
-    static QString MimeType();   // application/x-qt-windows-mime;value="Stock List"
+    static QString MimeType(); // application/x-qt-windows-mime;value="Stock List"
 
     // A new data object with both renderings (the caller or the drag owns it).
     static QMimeData* Make(const QByteArray& stockList, const QString& plainText);

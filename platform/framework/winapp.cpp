@@ -8,8 +8,9 @@
 #include "view.h"
 
 CWinApp::CWinApp(CProfile& profile, IPrompt& prompt) : m_profile(profile), m_prompt(prompt) {
-    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) { OnOpenRecentFile(id); },
-                   [this](CCmdUI& ui) { ui.Enable(int(ui.m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.GetCount()); });
+    OnCommandRange(
+        ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) { OnOpenRecentFile(id); },
+        [this](CCmdUI& ui) { ui.Enable(int(ui.m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.GetCount()); });
 }
 
 CWinApp::~CWinApp() {

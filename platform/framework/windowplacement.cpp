@@ -35,7 +35,7 @@ std::uint32_t ReadNumber(const QString& s, qsizetype& pos) {
     if (pos + 1 < s.size() && s.at(pos) == u'0' && (s.at(pos + 1) == u'x' || s.at(pos + 1) == u'X')) {
         pos += 2;
         for (; pos < s.size(); ++pos) {
-            const int d = QChar(s.at(pos)).isDigit() ? s.at(pos).unicode() - u'0'
+            const int d = QChar(s.at(pos)).isDigit()                 ? s.at(pos).unicode() - u'0'
                           : (s.at(pos) >= u'a' && s.at(pos) <= u'f') ? s.at(pos).unicode() - u'a' + 10
                           : (s.at(pos) >= u'A' && s.at(pos) <= u'F') ? s.at(pos).unicode() - u'A' + 10
                                                                      : -1;

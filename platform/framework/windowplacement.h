@@ -24,7 +24,7 @@ struct WINDOWPLACEMENT {
     std::uint32_t showCmd = SW_SHOWNORMAL;
     std::int32_t minX = -1, minY = -1;
     std::int32_t maxX = -1, maxY = -1;
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;   // right and bottom exclusive
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0; // right and bottom exclusive
     bool operator==(const WINDOWPLACEMENT&) const = default;
 };
 

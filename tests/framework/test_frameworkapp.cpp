@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(m_app->m_pBeta->GetDocuments().size(), size_t(1));
         const QList<CChildFrame*> frames = m_main->GetChildFrames();
         QCOMPARE(frames.size(), 2);
-        QVERIFY(qobject_cast<CTestChildFrame*>(frames.at(0)));   // the alpha type's own frame
+        QVERIFY(qobject_cast<CTestChildFrame*>(frames.at(0))); // the alpha type's own frame
         QCOMPARE(frames.at(0)->windowTitle(), QStringLiteral("one.alpha"));
         QCOMPARE(frames.at(1)->windowTitle(), QStringLiteral("two.beta"));
         // The newest window is active and shows its document.
@@ -114,9 +114,9 @@ private slots:
         m_app->OpenDocumentFile(a);
         m_app->OpenDocumentFile(b);
         CLinesView* beta = ActiveView();
-        QMenu* menu = m_main->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_SALE, u"&Stock Sale..."},
-                                                                         {0, nullptr},
-                                                                         {ID_TEST_NOBODY, u"Nobody"}});
+        QMenu* menu = m_main->CreatePopupMenu(
+            QStringLiteral("&Stock"),
+            {{ID_STOCK_SALE, u"&Stock Sale..."}, {0, nullptr}, {ID_TEST_NOBODY, u"Nobody"}});
         QAction* sale = menu->actions().at(0);
         QAction* nobody = menu->actions().at(2);
 
@@ -197,7 +197,7 @@ private slots:
         RunUntilIdle();
         QVERIFY(!button->isEnabled());
         ActiveView()->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-        QVERIFY(!button->isEnabled());   // not before the application is idle
+        QVERIFY(!button->isEnabled()); // not before the application is idle
         RunUntilIdle();
         QVERIFY(button->isEnabled());
         ActiveView()->GetListCtrl().SetItemState(0, 0, LVIS_SELECTED);
@@ -206,9 +206,10 @@ private slots:
     }
 
     void closeCommandClosesTheDocumentAndItsWindows() {
-        CDocument* doc = m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        CDocument* doc =
+            m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
         QVERIFY(doc);
-        m_app->m_pAlpha->CreateNewFrame(doc);   // Window / New Window
+        m_app->m_pAlpha->CreateNewFrame(doc); // Window / New Window
         QCOMPARE(m_main->GetChildFrames().size(), 2);
         QVERIFY(m_main->ExecuteCommand(ID_FILE_CLOSE));
         QVERIFY(m_app->m_pAlpha->GetDocuments().empty());
@@ -217,7 +218,8 @@ private slots:
     }
 
     void closingTheLastWindowClosesTheDocument() {
-        CDocument* doc = m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
+        CDocument* doc =
+            m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")}));
         CChildFrame* second = m_app->m_pAlpha->CreateNewFrame(doc);
         QVERIFY(second->close());
         Settle();
@@ -230,7 +232,8 @@ private slots:
 
     void recentFileListKeepsTenAndDropsDuplicates() {
         for (int i = 0; i < 12; ++i)
-            QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("f%1.alpha").arg(i), {QStringLiteral("x")})));
+            QVERIFY(
+                m_app->OpenDocumentFile(MakeFile(QStringLiteral("f%1.alpha").arg(i), {QStringLiteral("x")})));
         CRecentFileList& mru = m_app->GetRecentFileList();
         QCOMPARE(mru.GetCount(), 10);
         QCOMPARE(mru[0], m_dir->filePath(QStringLiteral("f11.alpha")));
@@ -258,9 +261,9 @@ private slots:
         m_app->GetRecentFileList().Add(a);
         m_app->GetRecentFileList().Add(b);
         m_app->GetRecentFileList().Add(m_dir->filePath(QStringLiteral("gone.alpha")));
-        QMenu* file = m_main->CreatePopupMenu(QStringLiteral("&File"), {{ID_FILE_MRU_FILE1, u"Recent File"},
-                                                                        {0, nullptr},
-                                                                        {ID_APP_EXIT, u"E&xit"}});
+        QMenu* file = m_main->CreatePopupMenu(
+            QStringLiteral("&File"),
+            {{ID_FILE_MRU_FILE1, u"Recent File"}, {0, nullptr}, {ID_APP_EXIT, u"E&xit"}});
         emit file->aboutToShow();
         QStringList texts;
         for (QAction* act : file->actions()) {
@@ -277,7 +280,8 @@ private slots:
         // A missing entry reports and leaves the list.
         QVERIFY(m_main->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
         QCOMPARE(m_prompt->texts().size(), 1);
-        QVERIFY(!m_app->GetRecentFileList().Entries().contains(m_dir->filePath(QStringLiteral("gone.alpha"))));
+        QVERIFY(
+            !m_app->GetRecentFileList().Entries().contains(m_dir->filePath(QStringLiteral("gone.alpha"))));
         // Rebuilt on the next opening, without the old items.
         emit file->aboutToShow();
         int items = 0;
@@ -293,7 +297,7 @@ private slots:
         QMenu* sys = frame->systemMenu();
         QVERIFY(sys);
         emit sys->aboutToShow();
-        QVERIFY(m_main->m_popups.isEmpty());   // posted, not sent
+        QVERIFY(m_main->m_popups.isEmpty()); // posted, not sent
         QTRY_COMPARE(m_main->m_popups.size(), 1);
         QCOMPARE(m_main->m_popups.at(0).first, sys);
         QVERIFY(m_main->m_popups.at(0).second);

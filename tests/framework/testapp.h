@@ -14,13 +14,13 @@
 #include <QStringList>
 
 // Commands of the test application.
-constexpr UINT ID_TEST_VIEW_ONLY = 40001;     // view
-constexpr UINT ID_TEST_DOC_ONLY = 40002;      // document
-constexpr UINT ID_TEST_FRAME_ONLY = 40003;    // child frame
-constexpr UINT ID_TEST_MAIN_ONLY = 40004;     // main frame
-constexpr UINT ID_TEST_APP_ONLY = 40005;      // application
-constexpr UINT ID_TEST_EVERYWHERE = 40006;    // all of them: the view wins
-constexpr UINT ID_TEST_NOBODY = 40007;        // nobody
+constexpr UINT ID_TEST_VIEW_ONLY = 40001;  // view
+constexpr UINT ID_TEST_DOC_ONLY = 40002;   // document
+constexpr UINT ID_TEST_FRAME_ONLY = 40003; // child frame
+constexpr UINT ID_TEST_MAIN_ONLY = 40004;  // main frame
+constexpr UINT ID_TEST_APP_ONLY = 40005;   // application
+constexpr UINT ID_TEST_EVERYWHERE = 40006; // all of them: the view wins
+constexpr UINT ID_TEST_NOBODY = 40007;     // nobody
 
 // Who handled what, in order.
 inline QStringList& RouteLog() {
@@ -49,7 +49,8 @@ public:
         OnCommandId(
             ID_STOCK_SALE, [this] { RouteLog().append(QStringLiteral("sale:") + GetDocument()->GetTitle()); },
             [this](CCmdUI& ui) { ui.Enable(GetListCtrl().GetFirstSelectedItem() >= 0); });
-        OnCommandId(ID_REFRESH, [this] { RouteLog().append(QStringLiteral("refresh:") + GetDocument()->GetTitle()); });
+        OnCommandId(ID_REFRESH,
+                    [this] { RouteLog().append(QStringLiteral("refresh:") + GetDocument()->GetTitle()); });
         OnCommandId(ID_TEST_VIEW_ONLY, [] { RouteLog().append(QStringLiteral("view")); });
         OnCommandId(ID_TEST_EVERYWHERE, [] { RouteLog().append(QStringLiteral("view")); });
     }
@@ -99,11 +100,15 @@ class CTestApp : public CWinApp {
 public:
     CTestApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
         m_pAlpha = AddDocTemplate(std::make_unique<CDocTemplate>(
-            129, QStringLiteral("Alpha Lines\nAlpha\nAlpha\nAlpha Files (*.alpha)\n.alpha\nAlpha.Document\nAlpha Document\n"),
+            129,
+            QStringLiteral(
+                "Alpha Lines\nAlpha\nAlpha\nAlpha Files (*.alpha)\n.alpha\nAlpha.Document\nAlpha Document\n"),
             [] { return std::make_unique<CLinesDoc>(); }, [](CDocument*) { return new CLinesView; },
             [] { return new CTestChildFrame; }));
         m_pBeta = AddDocTemplate(std::make_unique<CDocTemplate>(
-            134, QStringLiteral("Beta Lines\nBeta\nBeta\nBeta Files (*.beta)\n.beta\nBeta.Document\nBeta Document\n"),
+            134,
+            QStringLiteral(
+                "Beta Lines\nBeta\nBeta\nBeta Files (*.beta)\n.beta\nBeta.Document\nBeta Document\n"),
             [] { return std::make_unique<CLinesDoc>(); }, [](CDocument*) { return new CLinesView; }));
         OnCommandId(ID_TEST_APP_ONLY, [] { RouteLog().append(QStringLiteral("app")); });
         OnCommandId(ID_TEST_EVERYWHERE, [] { RouteLog().append(QStringLiteral("app")); });

@@ -102,8 +102,8 @@ class TestRowPainter : public QObject {
     }
     // What the painter should have drawn in a cell: text in black (or colour)
     // on the list background, inset by 6 pixels.
-    static QImage Expected(const QImage& like, CListCtrl& list, const QRect& cell, const QString& text, int align,
-                           const QColor& colour = QColor(0, 0, 0)) {
+    static QImage Expected(const QImage& like, CListCtrl& list, const QRect& cell, const QString& text,
+                           int align, const QColor& colour = QColor(0, 0, 0)) {
         QImage ref(like.size(), QImage::Format_RGB32);
         ref.fill(kListBackground);
         QPainter p(&ref);
@@ -116,12 +116,13 @@ class TestRowPainter : public QObject {
 private slots:
     void fitCellText_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("extra");   // width beyond what the whole text needs
+        QTest::addColumn<int>("extra"); // width beyond what the whole text needs
         QTest::addColumn<QString>("expected");
         QTest::newRow("fits exactly") << QStringLiteral("12.50") << 0 << QStringLiteral("12.50");
         QTest::newRow("one pixel short") << QStringLiteral("12.50") << -1 << QString();
         QTest::newRow("empty") << QString() << -100 << QString();
-        QTest::newRow("one character, far too narrow") << QStringLiteral("X") << -100 << QStringLiteral("X...");
+        QTest::newRow("one character, far too narrow")
+            << QStringLiteral("X") << -100 << QStringLiteral("X...");
     }
     void fitCellText() {
         QFETCH(QString, text);
@@ -207,15 +208,16 @@ private slots:
 
     void selectionHighlightsColumnZeroLabelOnly() {
         CTavinelViewDraw view;
-        Setup(view, {QStringLiteral("IBM"), QStringLiteral("100"), QString(), QString(), QString(),
-                     QStringLiteral("-0.50")},
+        Setup(view,
+              {QStringLiteral("IBM"), QStringLiteral("100"), QString(), QString(), QString(),
+               QStringLiteral("-0.50")},
               {80, 60, 60, 60, 60, 60});
         CListCtrl& list = view.GetListCtrl();
         list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         const QImage img = Grab(view);
         QRect label;
         list.GetItemRect(0, &label, LVIR_LABEL);
-        QCOMPARE(label.left(), Cell(list, 0).left() + 16);   // after the icon
+        QCOMPARE(label.left(), Cell(list, 0).left() + 16); // after the icon
         // The label's right end, beyond its text, is highlighted.
         QCOMPARE(img.pixelColor(label.right() - 1, label.center().y()), QColor(0, 0, 160));
         // The icon's corner and every other column keep the row background.
@@ -284,7 +286,7 @@ private slots:
         const QImage img = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QRect label;
         list.GetItemRect(0, &label, LVIR_LABEL);
-        QCOMPARE(label.left(), 0);   // no icon before the label
+        QCOMPARE(label.left(), 0); // no icon before the label
         QVERIFY(AllPixels(img, QRect(label.topLeft(), QSize(2, label.height())), kListBackground));
         QRect value(70, label.top(), 70, label.height());
         QCOMPARE(InkOf(img, value, kListBackground), CRowPainter::kLossRed);
@@ -296,8 +298,9 @@ private slots:
         CHistoryViewDraw view;
         CTickerObj loss;
         loss.m_dProfit = -5;
-        Setup(view, {QStringLiteral("Sale"), QString(), QString(), QString(), QString(), QString(), QString(),
-                     QStringLiteral("$ 12.00")},
+        Setup(view,
+              {QStringLiteral("Sale"), QString(), QString(), QString(), QString(), QString(), QString(),
+               QStringLiteral("$ 12.00")},
               {60, 20, 20, 20, 20, 20, 20, 70});
         view.GetListCtrl().SetItemData(0, &loss);
         const QImage img = Grab(view);
@@ -317,7 +320,8 @@ private slots:
     void watchRowsTakeTheirEntrysColour() {
         CWatchDraw view;
         view.m_rowColour = QColor(255, 128, 128);
-        Setup(view, {QStringLiteral("INTL"), QString(), QString(), QStringLiteral("0.00")}, {60, 30, 30, 60, 60});
+        Setup(view, {QStringLiteral("INTL"), QString(), QString(), QStringLiteral("0.00")},
+              {60, 30, 30, 60, 60});
         const QImage img = Grab(view);
         CListCtrl& list = view.GetListCtrl();
         QVERIFY(AllPixels(img, Cell(list, 4), QColor(255, 128, 128)));
