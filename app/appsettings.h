@@ -1,0 +1,64 @@
+#pragma once
+// The application object's settings: refresh intervals, workspace and
+// placement flags, the broker page, the other tool, the alarm sounds and
+// colours, and the quote server's address. One typed table names the
+// section, value name, member and default of each; start-up reads them all
+// from the settings store, the settings sheet writes them back.
+
+#include "wintypes.h"
+
+#include <QString>
+
+#include <array>
+#include <variant>
+
+class CProfile;
+
+struct CAppSettings {
+    CAppSettings();   // every member at the default of the table
+
+    int m_nStockViewInterval;    // ms, portfolio refresh interval
+    int m_nStockWatchInterval;   // ms, stock watch refresh interval
+    int m_bAutoUpdate;
+    int m_bSaveWorkspace;
+    int m_bSaveWindowPosition;
+    QString m_strBrokerURL;
+    QString m_strBrokerText;
+    QString m_strToolCommand;
+    QString m_strToolDescription;
+    int m_bAlarmLowDefault;
+    int m_bAlarmHighDefault;
+    int m_bAlarmUseSound;
+    QString m_strAlarmLowFile;
+    QString m_strAlarmHighFile;
+    COLORREF m_crAlarmLow;
+    COLORREF m_crAlarmHigh;
+    COLORREF m_crAlarmDisabled;
+    QString m_strQuoteServerURL;   // base address of the quote server
+
+    QString m_strClassName = QStringLiteral("TavinelClass");
+    double m_dFileVersion = 1.0;   // written at the head of every document file
+
+    // Reads every value of the table; a missing or damaged value gives its default.
+    void Read(const CProfile& profile);
+    // Writes every value of the table, in its order.
+    void Write(CProfile& profile) const;
+};
+
+// One row of the settings table.
+struct CSettingKey {
+    using Member = std::variant<int CAppSettings::*, QString CAppSettings::*, COLORREF CAppSettings::*>;
+    using Default = std::variant<int, const char16_t*, COLORREF>;
+    const char16_t* section;
+    const char16_t* name;
+    Member member;
+    Default value;
+};
+
+// Section, value name, member and default of every setting, in the order
+// start-up reads and the settings sheet writes them.
+extern const std::array<CSettingKey, 18> kSettingKeys;
+
+// Defaults that are addresses of outside sites.
+inline constexpr const char16_t* kDefaultBrokerURL = u"http://www.datek.com/";
+inline constexpr const char16_t* kDefaultQuoteServerURL = u"http://127.0.0.1:8701";

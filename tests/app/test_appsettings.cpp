@@ -1,0 +1,99 @@
+// The application's settings: defaults from a missing store, values read
+// back, written in the table's order.
+
+#include "appsettings.h"
+#include "profile.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAppSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void missingStoreGivesEveryDefault() {
+        QTemporaryDir dir;
+        CProfile profile(dir.filePath(QStringLiteral("none.ini")));
+        CAppSettings s;
+        s.m_nStockViewInterval = 1;
+        s.m_strBrokerText = QStringLiteral("x");
+        s.m_crAlarmLow = 0;
+        s.Read(profile);
+        QCOMPARE(s.m_nStockViewInterval, 900000);
+        QCOMPARE(s.m_nStockWatchInterval, 900000);
+        QCOMPARE(s.m_bAutoUpdate, 1);
+        QCOMPARE(s.m_bSaveWorkspace, 1);
+        QCOMPARE(s.m_bSaveWindowPosition, 1);
+        QCOMPARE(s.m_strBrokerURL, QString::fromUtf16(kDefaultBrokerURL));
+        QCOMPARE(s.m_strBrokerText, QStringLiteral("Datek"));
+        QCOMPARE(s.m_strToolCommand, QStringLiteral("Calc.exe"));
+        QCOMPARE(s.m_strToolDescription, QStringLiteral("Calc&ulator"));
+        QCOMPARE(s.m_bAlarmLowDefault, 1);
+        QCOMPARE(s.m_bAlarmHighDefault, 1);
+        QCOMPARE(s.m_bAlarmUseSound, 1);
+        QCOMPARE(s.m_strAlarmLowFile, QString());
+        QCOMPARE(s.m_strAlarmHighFile, QString());
+        QCOMPARE(s.m_crAlarmLow, COLORREF(0x8080FF));
+        QCOMPARE(s.m_crAlarmHigh, COLORREF(0x80FF80));
+        QCOMPARE(s.m_crAlarmDisabled, COLORREF(0xF0F0F0));
+        QCOMPARE(s.m_strQuoteServerURL, QStringLiteral("http://127.0.0.1:8701"));
+        QCOMPARE(s.m_strClassName, QStringLiteral("TavinelClass"));
+        QCOMPARE(s.m_dFileVersion, 1.0);
+        QCOMPARE(ToQColor(s.m_crAlarmLow), QColor(255, 128, 128));   // light red
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());  // reading writes nothing
+    }
+
+    void storedValuesAreRead() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("s.ini"));
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock View"), 60000);
+            raw.setValue(QStringLiteral("Tavinel/Settings/Refresh Interval/Auto Update"), 0);
+            raw.setValue(QStringLiteral("Tavinel/Settings/URL/URL Text"), QStringLiteral("Quickway Net"));
+            raw.setValue(QStringLiteral("Tavinel/Settings/Watch Color/Alarm High"), 0x00FF00);
+            raw.setValue(QStringLiteral("Tavinel/Settings/Quote Server/URL"), QStringLiteral("http://127.0.0.1:9000"));
+            raw.setValue(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock Watch"), QStringLiteral("soon"));
+        }
+        CProfile profile(file);
+        CAppSettings s;
+        s.Read(profile);
+        QCOMPARE(s.m_nStockViewInterval, 60000);
+        QCOMPARE(s.m_nStockWatchInterval, 900000);   // damaged: the default
+        QCOMPARE(s.m_bAutoUpdate, 0);
+        QCOMPARE(s.m_strBrokerText, QStringLiteral("Quickway Net"));
+        QCOMPARE(s.m_crAlarmHigh, COLORREF(0x00FF00));
+        QCOMPARE(s.m_strQuoteServerURL, QStringLiteral("http://127.0.0.1:9000"));
+    }
+
+    void writtenValuesReadBack() {
+        QTemporaryDir dir;
+        CProfile profile(dir.filePath(QStringLiteral("s.ini")));
+        CAppSettings s;
+        s.m_nStockWatchInterval = 120000;
+        s.m_strToolCommand = QStringLiteral("/usr/bin/gnome-calculator");
+        s.m_bAlarmUseSound = 0;
+        s.m_crAlarmDisabled = RGB(1, 2, 3);
+        s.Write(profile);
+        CAppSettings back;
+        back.Read(profile);
+        QCOMPARE(back.m_nStockWatchInterval, 120000);
+        QCOMPARE(back.m_strToolCommand, QStringLiteral("/usr/bin/gnome-calculator"));
+        QCOMPARE(back.m_bAlarmUseSound, 0);
+        QCOMPARE(back.m_crAlarmDisabled, RGB(1, 2, 3));
+        QCOMPARE(profile.GetProfileInt(QStringLiteral("Settings\\Watch Color"), QStringLiteral("Alarm Disabled"), 0),
+                 0x030201);
+    }
+
+    void tableNamesEverySettingOnce() {
+        QSet<QString> names;
+        for (const CSettingKey& key : kSettingKeys)
+            names.insert(QString::fromUtf16(key.section) + u'|' + QString::fromUtf16(key.name));
+        QCOMPARE(names.size(), int(kSettingKeys.size()));
+        QCOMPARE(QString::fromUtf16(kSettingKeys.front().name), QStringLiteral("Stock View"));
+        QCOMPARE(QString::fromUtf16(kSettingKeys[16].name), QStringLiteral("Alarm Disabled"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppSettings)
+#include "test_appsettings.moc"

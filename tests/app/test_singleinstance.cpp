@@ -1,0 +1,85 @@
+// A second copy brings the first to the front and ends with exit code 1.
+
+#include "singleinstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+
+    static QString Probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_instance_probe"); }
+    static QString UniqueName() {
+        return QStringLiteral("tavinel-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    static int RunProbe(const QString& name) {
+        QProcess probe;
+        probe.start(Probe(), {name});
+        if (!probe.waitForStarted(5000))
+            return -1;
+        // The first copy answers from this process's event loop.
+        QDeadlineTimer deadline(10000);
+        while (probe.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (probe.state() != QProcess::NotRunning)
+            return -3;
+        return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -2;
+    }
+
+private slots:
+    void secondStartRaisesTheMinimisedFirstAndEnds() {
+        const QString name = UniqueName();
+        CSingleInstance first(name);
+        QVERIFY(first.Start());
+        QMainWindow window;
+        window.resize(300, 200);
+        window.showMinimized();
+        QVERIFY(window.isMinimized());
+        connect(&first, &CSingleInstance::activationRequested, &window, [&window] { ActivateMainWindow(&window); });
+        QSignalSpy asked(&first, &CSingleInstance::activationRequested);
+
+        QCOMPARE(RunProbe(name), 1);
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
+
+        // Every further start does the same.
+        QCOMPARE(RunProbe(name), 1);
+        QTRY_COMPARE(asked.size(), 2);
+    }
+
+    void aloneTheProgramStarts() {
+        QCOMPARE(RunProbe(UniqueName()), 0);
+    }
+
+    void socketLeftBehindIsTakenOver() {
+        // A copy that died leaves its socket file with nobody listening on it.
+        const QString name = UniqueName();
+        const QByteArray path = QFile::encodeName(QDir::tempPath() + u'/' + name);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+        QVERIFY(QFile::exists(QFile::decodeName(path)));
+
+        CSingleInstance next(name);
+        QVERIFY(next.Start());
+        QCOMPARE(RunProbe(name), 1);
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "test_singleinstance.moc"

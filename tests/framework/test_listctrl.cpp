@@ -1,0 +1,227 @@
+// The report list: columns, rows, states, sorting and the owner's hooks.
+
+#include "imagelist.h"
+#include "listctrl.h"
+#include "transferdata.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+struct Rec {
+    QString name;
+    double value;
+};
+
+int CompareRecs(void* a, void* b, qintptr column) {
+    const auto* x = static_cast<Rec*>(a);
+    const auto* y = static_cast<Rec*>(b);
+    if (column == 0)
+        return x->name.compare(y->name, Qt::CaseInsensitive);
+    if (column == 1)
+        return x->value < y->value ? -1 : x->value > y->value ? 1 : 0;
+    return 0;
+}
+
+class COwner : public IListCtrlOwner {
+public:
+    void DrawItem(const DRAWITEMSTRUCT& dis) override { drawn.append(dis.itemID); }
+    void OnColumnClick(int column) override { clicks.append(column); }
+    void OnDoubleClick() override { ++doubleClicks; }
+    Qt::DropAction OnDragOver(const QMimeData* data, Qt::KeyboardModifiers mods) override {
+        if (!CStockListData::Has(data))
+            return Qt::IgnoreAction;
+        return (mods & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    }
+    QList<int> drawn;
+    QList<int> clicks;
+    int doubleClicks = 0;
+};
+
+} // namespace
+
+class TestListCtrl : public QObject {
+    Q_OBJECT
+
+    std::vector<Rec> m_recs;
+
+    void Fill(CListCtrl& list) {
+        m_recs = {{QStringLiteral("msft"), 3},
+                  {QStringLiteral("IBM"), 1},
+                  {QStringLiteral("intc"), 2},
+                  {QStringLiteral("AAPL"), 5}};
+        list.InsertColumn(0, QStringLiteral("Ticker"), LVCFMT_RIGHT, 60);
+        list.InsertColumn(1, QStringLiteral("Value"), LVCFMT_RIGHT, 70);
+        for (Rec& r : m_recs) {
+            const int n = list.InsertItem(list.GetItemCount(), r.name, &r);
+            list.SetItemText(n, 1, QString::number(r.value));
+        }
+    }
+    QStringList Names(const CListCtrl& list) const {
+        QStringList out;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            out.append(list.GetItemPtr<Rec>(i)->name);
+        return out;
+    }
+
+private slots:
+    void columnsAndRows() {
+        CListCtrl list;
+        QAbstractItemModelTester tester(list.Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list.InsertItem(0, QStringLiteral("no columns yet")), -1);
+        Fill(list);
+        QCOMPARE(list.GetItemCount(), 4);
+        QCOMPARE(list.GetColumnCount(), 2);
+        int fmt = -1;
+        int width = 0;
+        QVERIFY(list.GetColumn(0, &fmt, &width));
+        QCOMPARE(fmt, LVCFMT_LEFT); // column 0 stays left-aligned
+        QCOMPARE(width, 60);
+        QVERIFY(list.GetColumn(1, &fmt, &width));
+        QCOMPARE(fmt, LVCFMT_RIGHT);
+        QVERIFY(!list.GetColumn(2, &fmt, &width));
+        QCOMPARE(list.GetItemText(2, 0), QStringLiteral("intc"));
+        QCOMPARE(list.GetItemText(2, 1), QStringLiteral("2"));
+        QCOMPARE(list.GetItemText(9, 1), QString());
+        QVERIFY(!list.SetItemText(4, 0, QStringLiteral("x")));
+
+        // Insert at the top and past the end; delete a row and a column.
+        Rec extra{QStringLiteral("DELL"), 4};
+        QCOMPARE(list.InsertItem(0, extra.name, &extra), 0);
+        QCOMPARE(list.GetItemPtr<Rec>(0), &extra);
+        QCOMPARE(list.InsertItem(99, QStringLiteral("last")), 5);
+        QVERIFY(list.DeleteItem(5));
+        QVERIFY(!list.DeleteItem(5));
+        QCOMPARE(list.GetItemPtr<Rec>(1)->name, QStringLiteral("msft"));
+        QCOMPARE(list.InsertColumn(1, QStringLiteral("Mid"), LVCFMT_CENTER, 30), 1);
+        QCOMPARE(list.GetItemText(1, 2), QStringLiteral("3"));
+        QVERIFY(list.DeleteColumn(1));
+        QCOMPARE(list.GetItemText(1, 1), QStringLiteral("3"));
+        QVERIFY(list.SetColumnWidth(1, 99));
+        QCOMPARE(list.GetColumnWidth(1), 99);
+        list.DeleteAllItems();
+        QCOMPARE(list.GetItemCount(), 0);
+    }
+
+    void statesAndNextItem() {
+        CListCtrl list;
+        Fill(list);
+        QCOMPARE(list.GetFirstSelectedItem(), -1);
+        list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        QCOMPARE(list.GetFirstSelectedItem(), 1);
+        QCOMPARE(list.GetNextItem(1, LVNI_SELECTED), 3);
+        QCOMPARE(list.GetNextItem(3, LVNI_SELECTED), -1);
+        QCOMPARE(list.GetNextItem(-1, LVNI_FOCUSED), 3);
+        QCOMPARE(list.GetNextItem(-1, LVNI_SELECTED | LVNI_FOCUSED), 3);
+        QCOMPARE(list.GetNextItem(-1, LVNI_ALL), 0);
+        QCOMPARE(list.GetNextItem(2, LVNI_ALL), 3);
+        QCOMPARE(list.GetSelectedItems(), (QList<int>{1, 3}));
+        QCOMPARE(list.GetItemState(3, 0xFFFF), LVIS_SELECTED | LVIS_FOCUSED);
+        QCOMPARE(list.GetItemState(1, LVIS_FOCUSED), 0u);
+        list.SetItemState(1, 0, LVIS_SELECTED);
+        QCOMPARE(list.GetSelectedCount(), 1);
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        QCOMPARE(list.GetSelectedCount(), 0);
+        list.SelectOnly(2);
+        QCOMPARE(list.GetSelectedItems(), QList<int>{2});
+        QCOMPARE(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+        // Deleting a selected row leaves the others' states alone.
+        list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        list.DeleteItem(0);
+        QCOMPARE(list.GetSelectedItems(), QList<int>{1});
+    }
+
+    void sortKeepsStatesWithTheirRows() {
+        CListCtrl list;
+        QAbstractItemModelTester tester(list.Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Fill(list);
+        list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); // IBM
+        QVERIFY(list.SortItems(CompareRecs, 0));
+        QCOMPARE(Names(list), (QStringList{QStringLiteral("AAPL"), QStringLiteral("IBM"),
+                                           QStringLiteral("intc"), QStringLiteral("msft")}));
+        QCOMPARE(list.GetItemText(3, 1), QStringLiteral("3")); // texts move with their rows
+        QVERIFY(list.SortItems(CompareRecs, 1));
+        QCOMPARE(Names(list), (QStringList{QStringLiteral("IBM"), QStringLiteral("intc"),
+                                           QStringLiteral("msft"), QStringLiteral("AAPL")}));
+        QCOMPARE(list.GetSelectedItems(), QList<int>{0});
+        QCOMPARE(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+        // A comparison that finds every pair equal changes nothing.
+        QVERIFY(list.SortItems(CompareRecs, 7));
+        QCOMPARE(Names(list).first(), QStringLiteral("IBM"));
+    }
+
+    void ownerHearsClicksAndPaintsOnlyVisibleRows() {
+        CListCtrl list;
+        COwner owner;
+        list.SetOwner(&owner);
+        list.InsertColumn(0, QStringLiteral("Ticker"), LVCFMT_LEFT, 60);
+        list.InsertColumn(1, QStringLiteral("Value"), LVCFMT_RIGHT, 60);
+        for (int i = 0; i < 1000; ++i)
+            list.InsertItem(i, QString::number(i));
+        list.resize(200, 10 * list.GetRowHeight() + list.header()->height() + 4);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        owner.drawn.clear();
+        list.viewport()->repaint();
+        QVERIFY(!owner.drawn.isEmpty());
+        QVERIFY(owner.drawn.size() <= 12);
+        QCOMPARE(owner.drawn.first(), 0);
+        list.EnsureVisible(500);
+        owner.drawn.clear();
+        list.viewport()->repaint();
+        QVERIFY(owner.drawn.contains(500));
+        QVERIFY(!owner.drawn.contains(0));
+
+        QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {},
+                          QPoint(list.header()->sectionViewportPosition(1) + 5, 5));
+        QCOMPARE(owner.clicks, QList<int>{1});
+        QRect r;
+        list.GetItemRect(500, &r, LVIR_LABEL);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(owner.doubleClicks, 1);
+        QCOMPARE(list.GetFirstSelectedItem(), 500);
+    }
+
+    void itemRectangles() {
+        CListCtrl list;
+        Fill(list);
+        list.resize(300, 200);
+        list.show();
+        QRect bounds, label, icon;
+        QVERIFY(list.GetItemRect(0, &bounds, LVIR_BOUNDS));
+        QVERIFY(list.GetItemRect(0, &label, LVIR_LABEL));
+        QCOMPARE(bounds.width(), 130);
+        QCOMPARE(label, QRect(bounds.left(), bounds.top(), 60, bounds.height()));
+        CImageList icons;
+        list.SetImageList(&icons);
+        QVERIFY(list.GetItemRect(0, &label, LVIR_LABEL));
+        QVERIFY(list.GetItemRect(0, &icon, LVIR_ICON));
+        QCOMPARE(icon.width(), 16);
+        QCOMPARE(label.left(), bounds.left() + 16);
+        QCOMPARE(label.width(), 44);
+        QVERIFY(!list.GetItemRect(4, &label, LVIR_LABEL));
+    }
+
+    void stockListDataObject() {
+        const QByteArray bytes("\x01\x00\x00\x00payload", 11);
+        std::unique_ptr<QMimeData> data(CStockListData::Make(bytes, QStringLiteral("IBM\t$ 1.00\t\r\n")));
+        QCOMPARE(CStockListData::MimeType(),
+                 QStringLiteral("application/x-qt-windows-mime;value=\"Stock List\""));
+        QVERIFY(CStockListData::Has(data.get()));
+        QCOMPARE(CStockListData::Get(data.get()), bytes);
+        QCOMPARE(data->text(), QStringLiteral("IBM\t$ 1.00\t\r\n"));
+        QMimeData plain;
+        plain.setText(QStringLiteral("IBM"));
+        QVERIFY(!CStockListData::Has(&plain));
+        COwner owner;
+        QCOMPARE(owner.OnDragOver(data.get(), Qt::ControlModifier), Qt::CopyAction);
+        QCOMPARE(owner.OnDragOver(&plain, {}), Qt::IgnoreAction);
+    }
+};
+
+QTEST_MAIN(TestListCtrl)
+#include "test_listctrl.moc"
