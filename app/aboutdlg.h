@@ -16,8 +16,8 @@ class QToolButton;
 class CAboutDlg : public CDialog {
     Q_OBJECT
 public:
-    static constexpr int kSoundRetries = 50;     // tries to start the chime ...
-    static constexpr int kSoundRetryMs = 10;     // ... this far apart
+    static constexpr int kSoundRetries = 50; // tries to start the chime ...
+    static constexpr int kSoundRetryMs = 10; // ... this far apart
 
     CAboutDlg(IPrompt* prompt, ISoundService& sounds, IShellOpen& shell, QWidget* parent = nullptr);
 

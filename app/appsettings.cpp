@@ -4,9 +4,7 @@
 
 namespace {
 
-template <class... F> struct Overload : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overload : F... { using F::operator()...; };
 template <class... F> Overload(F...) -> Overload<F...>;
 
 constexpr const char16_t* kRefresh = u"Settings\\Refresh Interval";
@@ -54,7 +52,9 @@ void CAppSettings::Read(const CProfile& profile) {
     for (const CSettingKey& key : kSettingKeys) {
         const QString section = QString::fromUtf16(key.section);
         const QString name = QString::fromUtf16(key.name);
-        std::visit(Overload{[&](int CAppSettings::*m) { this->*m = profile.GetProfileInt(section, name, defaults.*m); },
+        std::visit(Overload{[&](int CAppSettings::*m) {
+                                this->*m = profile.GetProfileInt(section, name, defaults.*m);
+                            },
                             [&](QString CAppSettings::*m) {
                                 this->*m = profile.GetProfileString(section, name, defaults.*m);
                             },
@@ -69,9 +69,11 @@ void CAppSettings::Write(CProfile& profile) const {
     for (const CSettingKey& key : kSettingKeys) {
         const QString section = QString::fromUtf16(key.section);
         const QString name = QString::fromUtf16(key.name);
-        std::visit(Overload{[&](int CAppSettings::*m) { profile.WriteProfileInt(section, name, this->*m); },
-                            [&](QString CAppSettings::*m) { profile.WriteProfileString(section, name, this->*m); },
-                            [&](COLORREF CAppSettings::*m) { profile.WriteProfileInt(section, name, int(this->*m)); }},
-                   key.member);
+        std::visit(
+            Overload{
+                [&](int CAppSettings::*m) { profile.WriteProfileInt(section, name, this->*m); },
+                [&](QString CAppSettings::*m) { profile.WriteProfileString(section, name, this->*m); },
+                [&](COLORREF CAppSettings::*m) { profile.WriteProfileInt(section, name, int(this->*m)); }},
+            key.member);
     }
 }

@@ -15,10 +15,10 @@
 class CProfile;
 
 struct CAppSettings {
-    CAppSettings();   // every member at the default of the table
+    CAppSettings(); // every member at the default of the table
 
-    int m_nStockViewInterval;    // ms, portfolio refresh interval
-    int m_nStockWatchInterval;   // ms, stock watch refresh interval
+    int m_nStockViewInterval;  // ms, portfolio refresh interval
+    int m_nStockWatchInterval; // ms, stock watch refresh interval
     int m_bAutoUpdate;
     int m_bSaveWorkspace;
     int m_bSaveWindowPosition;
@@ -34,10 +34,10 @@ struct CAppSettings {
     COLORREF m_crAlarmLow;
     COLORREF m_crAlarmHigh;
     COLORREF m_crAlarmDisabled;
-    QString m_strQuoteServerURL;   // base address of the quote server
+    QString m_strQuoteServerURL; // base address of the quote server
 
     QString m_strClassName = QStringLiteral("TavinelClass");
-    double m_dFileVersion = 1.0;   // written at the head of every document file
+    double m_dFileVersion = 1.0; // written at the head of every document file
 
     // Reads every value of the table; a missing or damaged value gives its default.
     void Read(const CProfile& profile);

@@ -211,8 +211,33 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, const QString& text) {
 }
 
 void CListCtrl::UpdateRow(int nItem, int nSubItem) {
-    const QModelIndex index = m_pModel->index(nItem, nSubItem);
-    emit m_pModel->dataChanged(index, index, {Qt::DisplayRole});
+    // A refresh rewrites every text of every row: the changes are gathered
+    // and announced once, when the event loop gets back.
+    if (m_changedTop < 0) {
+        m_changedTop = m_changedBottom = nItem;
+        m_changedLeft = m_changedRight = nSubItem;
+        QMetaObject::invokeMethod(this, &CListCtrl::AnnounceChanges, Qt::QueuedConnection);
+    } else {
+        m_changedTop = qMin(m_changedTop, nItem);
+        m_changedBottom = qMax(m_changedBottom, nItem);
+        m_changedLeft = qMin(m_changedLeft, nSubItem);
+        m_changedRight = qMax(m_changedRight, nSubItem);
+    }
+}
+
+void CListCtrl::AnnounceChanges() {
+    if (m_changedTop < 0)
+        return;
+    const int rows = GetItemCount();
+    const int cols = GetColumnCount();
+    const int top = qMin(m_changedTop, rows - 1);
+    const int bottom = qMin(m_changedBottom, rows - 1);
+    const int left = qMin(m_changedLeft, cols - 1);
+    const int right = qMin(m_changedRight, cols - 1);
+    m_changedTop = -1;
+    if (top < 0 || left < 0)
+        return;
+    emit m_pModel->dataChanged(m_pModel->index(top, left), m_pModel->index(bottom, right), {Qt::DisplayRole});
 }
 
 QString CListCtrl::GetItemText(int nItem, int nSubItem) const {

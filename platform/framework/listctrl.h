@@ -168,8 +168,14 @@ private:
     bool ValidItem(int nItem) const { return nItem >= 0 && nItem < GetItemCount(); }
     void ApplyPermutation(const std::vector<int>& order);
     void UpdateRow(int nItem, int nSubItem);
+    void AnnounceChanges();
 
     CListModel* m_pModel;
     IListCtrlOwner* m_pOwner = nullptr;
     const CImageList* m_pImages = nullptr;
+    // Cells changed since the last announcement (top -1: none).
+    int m_changedTop = -1;
+    int m_changedBottom = -1;
+    int m_changedLeft = -1;
+    int m_changedRight = -1;
 };

@@ -55,20 +55,21 @@ private slots:
         CRecordingSound sound;
         CRecordingShell shell;
         CAboutDlg dlg(&prompt, sound, shell);
-        QCOMPARE(dlg.VersionLabel()->text(), QStringLiteral("Tavinel, Version %1").arg(QStringLiteral(TEST_VERSION)));
+        QCOMPARE(dlg.VersionLabel()->text(),
+                 QStringLiteral("Tavinel, Version %1").arg(QStringLiteral(TEST_VERSION)));
     }
 
     void chimeThenEchoThenOkStops() {
         CScriptedPrompt prompt;
         CRecordingSound sound;
         CRecordingShell shell;
-        sound.m_nBusy = 3;   // the device is busy for a moment
+        sound.m_nBusy = 3; // the device is busy for a moment
         CAboutDlg dlg(&prompt, sound, shell);
         dlg.show();
         QTRY_COMPARE(sound.played, QStringList{kSoundAboutChime});
         QCOMPARE(sound.m_nRefused, 3);
         QTest::qWait(50);
-        QCOMPARE(sound.played.size(), 1);   // the echo waits for the chime's end
+        QCOMPARE(sound.played.size(), 1); // the echo waits for the chime's end
         sound.Finish();
         QTRY_COMPARE(sound.played, (QStringList{kSoundAboutChime, kSoundAboutEcho}));
         dlg.accept();
@@ -86,7 +87,7 @@ private slots:
         dlg.show();
         QTRY_COMPARE_WITH_TIMEOUT(sound.m_nRefused, CAboutDlg::kSoundRetries + 1, 5000);
         QTest::qWait(50);
-        QCOMPARE(sound.m_nRefused, CAboutDlg::kSoundRetries + 1);   // fifty chimes, then the echo once
+        QCOMPARE(sound.m_nRefused, CAboutDlg::kSoundRetries + 1); // fifty chimes, then the echo once
         QVERIFY(sound.played.isEmpty());
     }
 

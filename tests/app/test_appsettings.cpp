@@ -39,8 +39,8 @@ private slots:
         QCOMPARE(s.m_strQuoteServerURL, QStringLiteral("http://127.0.0.1:8701"));
         QCOMPARE(s.m_strClassName, QStringLiteral("TavinelClass"));
         QCOMPARE(s.m_dFileVersion, 1.0);
-        QCOMPARE(ToQColor(s.m_crAlarmLow), QColor(255, 128, 128));   // light red
-        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());  // reading writes nothing
+        QCOMPARE(ToQColor(s.m_crAlarmLow), QColor(255, 128, 128));  // light red
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty()); // reading writes nothing
     }
 
     void storedValuesAreRead() {
@@ -52,14 +52,16 @@ private slots:
             raw.setValue(QStringLiteral("Tavinel/Settings/Refresh Interval/Auto Update"), 0);
             raw.setValue(QStringLiteral("Tavinel/Settings/URL/URL Text"), QStringLiteral("Quickway Net"));
             raw.setValue(QStringLiteral("Tavinel/Settings/Watch Color/Alarm High"), 0x00FF00);
-            raw.setValue(QStringLiteral("Tavinel/Settings/Quote Server/URL"), QStringLiteral("http://127.0.0.1:9000"));
-            raw.setValue(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock Watch"), QStringLiteral("soon"));
+            raw.setValue(QStringLiteral("Tavinel/Settings/Quote Server/URL"),
+                         QStringLiteral("http://127.0.0.1:9000"));
+            raw.setValue(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock Watch"),
+                         QStringLiteral("soon"));
         }
         CProfile profile(file);
         CAppSettings s;
         s.Read(profile);
         QCOMPARE(s.m_nStockViewInterval, 60000);
-        QCOMPARE(s.m_nStockWatchInterval, 900000);   // damaged: the default
+        QCOMPARE(s.m_nStockWatchInterval, 900000); // damaged: the default
         QCOMPARE(s.m_bAutoUpdate, 0);
         QCOMPARE(s.m_strBrokerText, QStringLiteral("Quickway Net"));
         QCOMPARE(s.m_crAlarmHigh, COLORREF(0x00FF00));
@@ -81,7 +83,8 @@ private slots:
         QCOMPARE(back.m_strToolCommand, QStringLiteral("/usr/bin/gnome-calculator"));
         QCOMPARE(back.m_bAlarmUseSound, 0);
         QCOMPARE(back.m_crAlarmDisabled, RGB(1, 2, 3));
-        QCOMPARE(profile.GetProfileInt(QStringLiteral("Settings\\Watch Color"), QStringLiteral("Alarm Disabled"), 0),
+        QCOMPARE(profile.GetProfileInt(QStringLiteral("Settings\\Watch Color"),
+                                       QStringLiteral("Alarm Disabled"), 0),
                  0x030201);
     }
 

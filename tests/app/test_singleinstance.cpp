@@ -18,7 +18,9 @@
 class TestSingleInstance : public QObject {
     Q_OBJECT
 
-    static QString Probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_instance_probe"); }
+    static QString Probe() {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_instance_probe");
+    }
     static QString UniqueName() {
         return QStringLiteral("tavinel-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
@@ -45,7 +47,8 @@ private slots:
         window.resize(300, 200);
         window.showMinimized();
         QVERIFY(window.isMinimized());
-        connect(&first, &CSingleInstance::activationRequested, &window, [&window] { ActivateMainWindow(&window); });
+        connect(&first, &CSingleInstance::activationRequested, &window,
+                [&window] { ActivateMainWindow(&window); });
         QSignalSpy asked(&first, &CSingleInstance::activationRequested);
 
         QCOMPARE(RunProbe(name), 1);
@@ -58,9 +61,7 @@ private slots:
         QTRY_COMPARE(asked.size(), 2);
     }
 
-    void aloneTheProgramStarts() {
-        QCOMPARE(RunProbe(UniqueName()), 0);
-    }
+    void aloneTheProgramStarts() { QCOMPARE(RunProbe(UniqueName()), 0); }
 
     void socketLeftBehindIsTakenOver() {
         // A copy that died leaves its socket file with nobody listening on it.

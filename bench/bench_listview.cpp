@@ -1,0 +1,211 @@
+// The report list at 10,000 rows: sorting by each column and repainting,
+// and rewriting every text, in milliseconds. Only the rows in sight are
+// painted; the rows painted per repaint are counted.
+
+#include "viewdraw.h"
+
+#include "tickerobj.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+class CBenchView : public CTavinelViewDraw {
+public:
+    void DrawItem(const DRAWITEMSTRUCT& dis) override {
+        ++m_nPainted;
+        CTavinelViewDraw::DrawItem(dis);
+    }
+    int m_nPainted = 0;
+};
+
+struct CBench {
+    std::vector<std::unique_ptr<CTickerObj>> records;
+    CBenchView view;
+
+    CBench() {
+        QRandomGenerator rng(1234);
+        CListCtrl& list = view.GetListCtrl();
+        const char16_t* titles[] = {u"Ticker",     u"Shares",     u"Pur Price",   u"Pur Cost",       u"Curr Price",
+                                    u"Change",     u"Curr Value", u"Profit/Loss", u"Last Trade Time"};
+        for (int c = 0; c < 9; ++c)
+            list.InsertColumn(c, QString::fromUtf16(titles[c]), LVCFMT_RIGHT, c < 4 ? 60 : c == 8 ? 300 : 70);
+        for (int i = 0; i < kRows; ++i) {
+            auto r = std::make_unique<CTickerObj>();
+            r->m_strTicker = QStringLiteral("T%1").arg(rng.bounded(100000));
+            r->m_dShares = rng.bounded(1000);
+            r->m_dPurchasePrice = rng.bounded(20000) / 100.0;
+            r->m_dLastTrade = rng.bounded(20000) / 100.0;
+            r->m_dChange = (rng.bounded(2000) - 1000) / 100.0;
+            r->m_dtLastTrade = COleDateTime(45000.0 + rng.bounded(1000) / 10.0);
+            r->UpdateValues();
+            list.InsertItem(i, r->m_strTicker, r.get());
+            records.push_back(std::move(r));
+        }
+        RewriteTexts();
+        view.resize(1000, 700);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    // What the portfolio's refresh does: every row's nine texts again.
+    void RewriteTexts() {
+        CListCtrl& list = view.GetListCtrl();
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            auto* r = list.GetItemPtr<CTickerObj>(i);
+            r->UpdateValues();
+            list.SetItemText(i, 0, r->m_strTicker);
+            list.SetItemText(i, 1, r->FormatShares());
+            list.SetItemText(i, 2, r->FormatPurchasePrice());
+            list.SetItemText(i, 3, r->FormatCost());
+            list.SetItemText(i, 4, r->FormatLastTrade());
+            list.SetItemText(i, 5, r->m_dChange > 0 ? QStringLiteral("+") + r->FormatChange() : r->FormatChange());
+            list.SetItemText(i, 6, r->FormatValue());
+            list.SetItemText(i, 7, r->FormatProfit());
+            list.SetItemText(i, 8, r->m_dtLastTrade.Format());
+        }
+    }
+
+    int Repaint() {
+        view.m_nPainted = 0;
+        view.GetListCtrl().viewport()->repaint();
+        return view.m_nPainted;
+    }
+};
+
+CBench* s_pBench = nullptr;   // made after the application object, gone before it
+
+CBench& Bench() {
+    if (!s_pBench)
+        s_pBench = new CBench;
+    return *s_pBench;
+}
+
+int s_nDirection = 0;
+
+int Compare(void* a, void* b, qintptr column) {
+    const auto* x = static_cast<CTickerObj*>(a);
+    const auto* y = static_cast<CTickerObj*>(b);
+    double u = 0;
+    double v = 0;
+    switch (column) {
+    case 0: {
+        const int c = x->m_strTicker.compare(y->m_strTicker, Qt::CaseInsensitive);
+        return s_nDirection ? c : -c;
+    }
+    case 1: u = x->m_dShares; v = y->m_dShares; break;
+    case 2: u = x->m_dPurchasePrice; v = y->m_dPurchasePrice; break;
+    case 3: u = x->m_dCost; v = y->m_dCost; break;
+    case 4: u = x->m_dLastTrade; v = y->m_dLastTrade; break;
+    case 5: u = x->m_dChange; v = y->m_dChange; break;
+    case 6: u = x->m_dValue; v = y->m_dValue; break;
+    case 7: u = x->m_dProfit; v = y->m_dProfit; break;
+    default: u = x->m_dtLastTrade.m_dt; v = y->m_dtLastTrade.m_dt; break;
+    }
+    const int c = u < v ? -1 : u > v ? 1 : 0;
+    return s_nDirection ? -c : c;
+}
+
+void BM_SortAndRepaint(benchmark::State& state) {
+    CBench& bench = Bench();
+    const auto column = qintptr(state.range(0));
+    int painted = 0;
+    for (auto _ : state) {
+        s_nDirection = !s_nDirection;   // each round sorts the other way
+        bench.view.GetListCtrl().SortItems(Compare, column);
+        painted = bench.Repaint();
+    }
+    state.counters["rows_painted"] = painted;
+}
+BENCHMARK(BM_SortAndRepaint)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+void BM_RewriteAllTexts(benchmark::State& state) {
+    CBench& bench = Bench();
+    double step = 0.01;
+    int painted = 0;
+    for (auto _ : state) {
+        // New prices, so every text really changes.
+        for (auto& r : bench.records) {
+            r->m_dLastTrade += step;
+            r->m_dChange += step;
+        }
+        step = -step;
+        bench.RewriteTexts();
+        painted = bench.Repaint();
+    }
+    state.counters["rows_painted"] = painted;
+}
+BENCHMARK(BM_RewriteAllTexts)->Unit(benchmark::kMillisecond);
+
+// The list's part alone: every text set again, the texts made beforehand.
+void BM_SetTextsOnly(benchmark::State& state) {
+    CBench& bench = Bench();
+    CListCtrl& list = bench.view.GetListCtrl();
+    std::vector<QString> texts[2];
+    for (auto& t : texts) {
+        t.reserve(size_t(kRows) * 9);
+        for (int i = 0; i < kRows; ++i) {
+            for (int c = 0; c < 9; ++c)
+                t.push_back(QStringLiteral("%1.%2").arg(i).arg(c + (&t == &texts[1] ? 10 : 0)));
+        }
+    }
+    int round = 0;
+    for (auto _ : state) {
+        const std::vector<QString>& t = texts[round++ % 2];
+        for (int i = 0; i < kRows; ++i) {
+            for (int c = 0; c < 9; ++c)
+                list.SetItemText(i, c, t[size_t(i) * 9 + size_t(c)]);
+        }
+        QCoreApplication::processEvents();   // the changes are announced
+        bench.Repaint();
+    }
+    bench.RewriteTexts();
+}
+BENCHMARK(BM_SetTextsOnly)->Unit(benchmark::kMillisecond);
+
+// The record formatting alone, for comparison with the rewrite.
+void BM_FormatTextsOnly(benchmark::State& state) {
+    CBench& bench = Bench();
+    for (auto _ : state) {
+        for (auto& r : bench.records) {
+            r->UpdateValues();
+            benchmark::DoNotOptimize(r->FormatShares().size());
+            benchmark::DoNotOptimize(r->FormatPurchasePrice().size());
+            benchmark::DoNotOptimize(r->FormatCost().size());
+            benchmark::DoNotOptimize(r->FormatLastTrade().size());
+            benchmark::DoNotOptimize(r->FormatChange().size());
+            benchmark::DoNotOptimize(r->FormatValue().size());
+            benchmark::DoNotOptimize(r->FormatProfit().size());
+            benchmark::DoNotOptimize(r->m_dtLastTrade.Format().size());
+        }
+    }
+}
+BENCHMARK(BM_FormatTextsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintOnly(benchmark::State& state) {
+    CBench& bench = Bench();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.Repaint());
+}
+BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete s_pBench;
+    return 0;
+}
