@@ -34,8 +34,9 @@ struct CBench {
     CBench() {
         QRandomGenerator rng(1234);
         CListCtrl& list = view.GetListCtrl();
-        const char16_t* titles[] = {u"Ticker",     u"Shares",     u"Pur Price",   u"Pur Cost",       u"Curr Price",
-                                    u"Change",     u"Curr Value", u"Profit/Loss", u"Last Trade Time"};
+        const char16_t* titles[] = {u"Ticker",     u"Shares",      u"Pur Price",
+                                    u"Pur Cost",   u"Curr Price",  u"Change",
+                                    u"Curr Value", u"Profit/Loss", u"Last Trade Time"};
         for (int c = 0; c < 9; ++c)
             list.InsertColumn(c, QString::fromUtf16(titles[c]), LVCFMT_RIGHT, c < 4 ? 60 : c == 8 ? 300 : 70);
         for (int i = 0; i < kRows; ++i) {
@@ -67,7 +68,8 @@ struct CBench {
             list.SetItemText(i, 2, r->FormatPurchasePrice());
             list.SetItemText(i, 3, r->FormatCost());
             list.SetItemText(i, 4, r->FormatLastTrade());
-            list.SetItemText(i, 5, r->m_dChange > 0 ? QStringLiteral("+") + r->FormatChange() : r->FormatChange());
+            list.SetItemText(i, 5,
+                             r->m_dChange > 0 ? QStringLiteral("+") + r->FormatChange() : r->FormatChange());
             list.SetItemText(i, 6, r->FormatValue());
             list.SetItemText(i, 7, r->FormatProfit());
             list.SetItemText(i, 8, r->m_dtLastTrade.Format());
@@ -81,7 +83,7 @@ struct CBench {
     }
 };
 
-CBench* s_pBench = nullptr;   // made after the application object, gone before it
+CBench* s_pBench = nullptr; // made after the application object, gone before it
 
 CBench& Bench() {
     if (!s_pBench)
@@ -101,14 +103,38 @@ int Compare(void* a, void* b, qintptr column) {
         const int c = x->m_strTicker.compare(y->m_strTicker, Qt::CaseInsensitive);
         return s_nDirection ? c : -c;
     }
-    case 1: u = x->m_dShares; v = y->m_dShares; break;
-    case 2: u = x->m_dPurchasePrice; v = y->m_dPurchasePrice; break;
-    case 3: u = x->m_dCost; v = y->m_dCost; break;
-    case 4: u = x->m_dLastTrade; v = y->m_dLastTrade; break;
-    case 5: u = x->m_dChange; v = y->m_dChange; break;
-    case 6: u = x->m_dValue; v = y->m_dValue; break;
-    case 7: u = x->m_dProfit; v = y->m_dProfit; break;
-    default: u = x->m_dtLastTrade.m_dt; v = y->m_dtLastTrade.m_dt; break;
+    case 1:
+        u = x->m_dShares;
+        v = y->m_dShares;
+        break;
+    case 2:
+        u = x->m_dPurchasePrice;
+        v = y->m_dPurchasePrice;
+        break;
+    case 3:
+        u = x->m_dCost;
+        v = y->m_dCost;
+        break;
+    case 4:
+        u = x->m_dLastTrade;
+        v = y->m_dLastTrade;
+        break;
+    case 5:
+        u = x->m_dChange;
+        v = y->m_dChange;
+        break;
+    case 6:
+        u = x->m_dValue;
+        v = y->m_dValue;
+        break;
+    case 7:
+        u = x->m_dProfit;
+        v = y->m_dProfit;
+        break;
+    default:
+        u = x->m_dtLastTrade.m_dt;
+        v = y->m_dtLastTrade.m_dt;
+        break;
     }
     const int c = u < v ? -1 : u > v ? 1 : 0;
     return s_nDirection ? -c : c;
@@ -119,7 +145,7 @@ void BM_SortAndRepaint(benchmark::State& state) {
     const auto column = qintptr(state.range(0));
     int painted = 0;
     for (auto _ : state) {
-        s_nDirection = !s_nDirection;   // each round sorts the other way
+        s_nDirection = !s_nDirection; // each round sorts the other way
         bench.view.GetListCtrl().SortItems(Compare, column);
         painted = bench.Repaint();
     }
@@ -164,7 +190,7 @@ void BM_SetTextsOnly(benchmark::State& state) {
             for (int c = 0; c < 9; ++c)
                 list.SetItemText(i, c, t[size_t(i) * 9 + size_t(c)]);
         }
-        QCoreApplication::processEvents();   // the changes are announced
+        QCoreApplication::processEvents(); // the changes are announced
         bench.Repaint();
     }
     bench.RewriteTexts();
