@@ -288,3 +288,5 @@ bool CMDIFrameWnd::OnClose() {
     }
     return true;
 }
+
+void CMDIFrameWnd::SendNotify(int, const FrameNotifyParam&) {}

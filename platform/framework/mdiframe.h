@@ -6,6 +6,7 @@
 // accelerators that run a command only while it is enabled.
 
 #include "cmdtarget.h"
+#include "framenotify.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -73,6 +74,10 @@ public:
 
     // Applies the route's answer for every command item of menu.
     void UpdateMenuItems(QMenu* menu);
+
+    // A view's notification (FrameNotify); the main window of the program
+    // acts on it, this base ignores it.
+    virtual void SendNotify(int message, const FrameNotifyParam& param);
 
 protected:
     // Active child changed; the views are told first.

@@ -28,6 +28,16 @@ CChildFrame* CView::GetParentFrame() const {
     return nullptr;
 }
 
+void CView::NotifyMainFrame(int message, const FrameNotifyParam& param) {
+    CMDIFrameWnd* main = nullptr;
+    if (CChildFrame* frame = GetParentFrame())
+        main = frame->GetMainFrame();
+    if (!main)
+        main = qobject_cast<CMDIFrameWnd*>(window());
+    if (main)
+        main->SendNotify(message, param);
+}
+
 void CView::OnInitialUpdate() {
     OnUpdate(nullptr, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "cmdtarget.h"
 #include "document.h"
+#include "framenotify.h"
 
 #include <QWidget>
 
@@ -30,6 +31,10 @@ public:
     void OnDocumentClosing() override;
     // The view becomes (activate) or stops being the active view.
     virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
+
+    // Sends a notification to the main window that holds this view's frame;
+    // nothing happens while the view is in no main window.
+    void NotifyMainFrame(int message, const FrameNotifyParam& param = {});
 
     // A command sent to the view goes to the view, then its document.
     bool OnCommand(UINT id) override;

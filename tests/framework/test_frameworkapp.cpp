@@ -99,6 +99,22 @@ private slots:
         QCOMPARE(ActiveView()->GetDocument(), first);
     }
 
+    void viewNotificationsReachTheMainWindowInOrder() {
+        QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")})));
+        CLinesView* view = ActiveView();
+        QVERIFY(view);
+        view->NotifyMainFrame(WM_QUOTE_BUSY, 1L);
+        view->NotifyMainFrame(WM_QUOTE_BUSY, 0L);
+        view->NotifyMainFrame(WM_RELOAD_PORTFOLIOS);
+        const QList<QPair<int, long>> expected{
+            {WM_QUOTE_BUSY, 1}, {WM_QUOTE_BUSY, 0}, {WM_RELOAD_PORTFOLIOS, 0}};
+        QCOMPARE(m_main->m_notes, expected);
+        // A view in no window has nobody to tell.
+        CLinesView loose;
+        loose.NotifyMainFrame(WM_QUOTE_BUSY, 1L);
+        QCOMPARE(m_main->m_notes.size(), 3);
+    }
+
     void missingFileReportsAndOpensNothing() {
         const QString path = m_dir->filePath(QStringLiteral("gone.alpha"));
         QVERIFY(!m_app->OpenDocumentFile(path));

@@ -92,8 +92,12 @@ public:
         m_selects.append({item, menu});
         CMDIFrameWnd::OnMenuSelect(item, flags, menu);
     }
+    void SendNotify(int message, const FrameNotifyParam& param) override {
+        m_notes.append({message, param.value});
+    }
     QList<QPair<QMenu*, bool>> m_popups;
     QList<QPair<QAction*, QMenu*>> m_selects;
+    QList<QPair<int, long>> m_notes;
 };
 
 class CTestApp : public CWinApp {
