@@ -1,0 +1,57 @@
+#include "listsettings.h"
+
+#include "listctrl.h"
+#include "profile.h"
+
+namespace {
+
+QString ColumnEntry(int index) {
+    return QStringLiteral("Column ") + QString::number(index + 1);
+}
+
+} // namespace
+
+std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults) const {
+    std::vector<int> widths;
+    widths.reserve(defaults.size());
+    for (size_t i = 0; i < defaults.size(); ++i)
+        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), defaults[i]));
+    return widths;
+}
+
+void CListSettings::SaveWidths(const CListCtrl& list, int count) {
+    std::vector<int> widths;
+    for (int i = 0; i < count; ++i)
+        widths.push_back(list.GetColumnWidth(i));
+    SaveWidths(widths);
+}
+
+void CListSettings::SaveWidths(const std::vector<int>& widths) {
+    for (size_t i = 0; i < widths.size(); ++i)
+        m_profile.WriteProfileInt(m_strSection, ColumnEntry(int(i)), widths[i]);
+}
+
+int CListSettings::LoadSort() const {
+    return m_profile.GetProfileInt(m_strSection, QStringLiteral("Sort"), 0);
+}
+
+void CListSettings::SaveSort(int column) {
+    m_profile.WriteProfileInt(m_strSection, QStringLiteral("Sort"), column);
+}
+
+int CListSettings::LoadSortDirection() const {
+    return m_profile.GetProfileInt(m_strSection, QStringLiteral("Sort Direction"), 1);
+}
+
+void CListSettings::SaveSortDirection(int direction) {
+    m_profile.WriteProfileInt(m_strSection, QStringLiteral("Sort Direction"), direction);
+}
+
+void ClickSortColumn(int column, int& sortColumn, int& direction) {
+    if (column == sortColumn) {
+        direction = direction ? 0 : 1;
+    } else {
+        sortColumn = column;
+        direction = 0;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Column widths and sort settings of a list, kept under one settings section
+// ("Settings\Stock View" for portfolios, "Settings\Stock Watch" for watch lists):
+// "Column 1".."Column n" (widths of columns 0..n-1), "Sort" (the sort column) and
+// "Sort Direction" (the flag shared by every window of the kind). Widths and the
+// sort column are written when a window closes, the direction at every click.
+
+#include <QString>
+
+#include <vector>
+
+class CListCtrl;
+class CProfile;
+
+class CListSettings {
+public:
+    CListSettings(CProfile& profile, const QString& section) : m_profile(profile), m_strSection(section) {}
+
+    std::vector<int> LoadWidths(const std::vector<int>& defaults) const;
+    // The list's current widths of columns 0..count-1.
+    void SaveWidths(const CListCtrl& list, int count);
+    void SaveWidths(const std::vector<int>& widths);
+
+    int LoadSort() const;
+    void SaveSort(int column);
+    int LoadSortDirection() const; // default 1
+    void SaveSortDirection(int direction);
+
+    const QString& Section() const { return m_strSection; }
+
+private:
+    CProfile& m_profile;
+    QString m_strSection;
+};
+
+// A click on the header of column: the same column inverts the direction, another
+// one becomes the sort column with direction 0.
+void ClickSortColumn(int column, int& sortColumn, int& direction);
