@@ -15,6 +15,7 @@ constexpr int MB_ICONSTOP = 0x10;
 constexpr int MB_ICONQUESTION = 0x20;
 constexpr int MB_ICONEXCLAMATION = 0x30;
 constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int MB_DEFBUTTON2 = 0x100; // the second button is the default (Yes/No: No)
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;

@@ -52,8 +52,7 @@ int CQtPrompt::MessageBox(const QString& text, int type, const QString& caption)
     }
     for (QMessageBox::StandardButton b : buttons)
         box.addButton(b);
-    // The second-button default (0x100) of the message box types.
-    const int defaultIndex = (type & 0x100) ? 1 : (type & 0x200) ? 2 : 0;
+    const int defaultIndex = (type & MB_DEFBUTTON2) ? 1 : 0;
     box.setDefaultButton(buttons.at(qMin(defaultIndex, int(buttons.size()) - 1)));
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -5,6 +5,7 @@
 #include "transferdata.h"
 
 #include <QAbstractItemModelTester>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
@@ -36,6 +37,13 @@ public:
             return Qt::IgnoreAction;
         return (mods & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     }
+    bool OnDrop(const QMimeData* data, Qt::DropAction action) override {
+        dropped.append(CStockListData::Get(data));
+        dropActions.append(action);
+        return true;
+    }
+    QList<QByteArray> dropped;
+    QList<Qt::DropAction> dropActions;
     QList<int> drawn;
     QList<int> clicks;
     int doubleClicks = 0;
@@ -204,6 +212,43 @@ private slots:
         QCOMPARE(label.left(), bounds.left() + 16);
         QCOMPARE(label.width(), 44);
         QVERIFY(!list.GetItemRect(4, &label, LVIR_LABEL));
+    }
+
+    void dropsGoToTheOwner() {
+        CListCtrl list;
+        COwner owner;
+        list.SetOwner(&owner);
+        list.InsertColumn(0, QStringLiteral("Ticker"));
+        list.resize(200, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.RegisterDropTarget();
+        QVERIFY(list.viewport()->acceptDrops());
+        std::unique_ptr<QMimeData> stock(CStockListData::Make(QByteArray("\0\0\0\0", 4), QString()));
+        QMimeData plain;
+        plain.setText(QStringLiteral("IBM"));
+        const QPoint at(20, 20);
+
+        QDragEnterEvent refused(at, Qt::CopyAction | Qt::MoveAction, &plain, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, stock.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::MoveAction);
+        QDragMoveEvent copy(at, Qt::CopyAction | Qt::MoveAction, stock.get(), Qt::LeftButton,
+                            Qt::ControlModifier);
+        QCoreApplication::sendEvent(list.viewport(), &copy);
+        QCOMPARE(copy.dropAction(), Qt::CopyAction);
+
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, stock.get(), Qt::LeftButton,
+                        Qt::ControlModifier);
+        QCoreApplication::sendEvent(list.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(owner.dropped, QList<QByteArray>{QByteArray("\0\0\0\0", 4)});
+        QCOMPARE(owner.dropActions, QList<Qt::DropAction>{Qt::CopyAction});
     }
 
     void stockListDataObject() {
