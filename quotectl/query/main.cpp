@@ -1,0 +1,170 @@
+// ticora-query: asks the quote control for quotes from the command line, as any host
+// would: the control is made by its class identifier through the class registry.
+//
+//   ticora-query [--server URL] [--timeout MS] TICKERS...
+//   ticora-query --register | --unregister
+//
+// Prints one JSON object a line for each ticker of the list, in order. A failed
+// request prints its code on standard error and exits with 1.
+
+#include "cocreate.h"
+#include "quotectlclient.h"
+#include "ticora_i.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <cstdio>
+
+namespace {
+
+QString Code(long hr) {
+    return QString::asprintf("0x%08X", quint32(hr));
+}
+
+void Err(const QString& text) {
+    std::fprintf(stderr, "ticora-query: %s\n", qUtf8Printable(text));
+}
+
+QString Json(const QString& s) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+// Calls the library's own registration entry for the libticora.so beside this program.
+int Register(bool doRegister) {
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libticora.so");
+    QLibrary lib(path);
+    if (!lib.load()) {
+        Err(QStringLiteral("cannot load %1: %2").arg(path, lib.errorString()));
+        return 1;
+    }
+    const char* name = doRegister ? "DllRegisterServer" : "DllUnregisterServer";
+    auto entry = reinterpret_cast<PFN_DllRegisterServer>(lib.resolve(name));
+    if (!entry) {
+        Err(QStringLiteral("%1 has no %2").arg(path, QLatin1String(name)));
+        return 1;
+    }
+    const HRESULT hr = entry();
+    if (FAILED(hr)) {
+        Err(QStringLiteral("%1 failed with %2").arg(QLatin1String(name), Code(hr)));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ticora-query"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints quotes fetched by the Kestrune Quote Control."));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Quote server base address."),
+                                    QStringLiteral("URL"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Milliseconds a download may take (30000)."),
+                                     QStringLiteral("MS"));
+    const QCommandLineOption reg(QStringLiteral("register"),
+                                 QStringLiteral("Register libticora.so beside this program."));
+    const QCommandLineOption unreg(QStringLiteral("unregister"),
+                                   QStringLiteral("Unregister libticora.so beside this program."));
+    parser.addOptions({server, timeout, reg, unreg});
+    parser.addPositionalArgument(QStringLiteral("TICKERS"), QStringLiteral("Tickers, separated by commas."));
+    parser.process(app);
+
+    if (parser.isSet(reg) || parser.isSet(unreg)) {
+        if (parser.isSet(reg) == parser.isSet(unreg)) {
+            Err(QStringLiteral("--register and --unregister exclude each other"));
+            return 2;
+        }
+        return Register(parser.isSet(reg));
+    }
+    if (parser.positionalArguments().isEmpty()) {
+        parser.showHelp(2);
+    }
+    const QString tickers = parser.positionalArguments().join(QLatin1Char(','));
+
+    CQuoteCtl quotes;
+    HRESULT hr = S_OK;
+    if (!quotes.CreateControl(&app, 1, &hr)) {
+        Err(hr == REGDB_E_CLASSNOTREG
+                ? QStringLiteral("the quote control is not registered (run ticora-query --register)")
+                : QStringLiteral("the quote control cannot be created: %1").arg(Code(hr)));
+        return 1;
+    }
+    long result = S_FALSE;
+    try {
+        if (parser.isSet(server))
+            quotes.SetServer(parser.value(server));
+        if (parser.isSet(timeout)) {
+            bool ok = false;
+            const int ms = parser.value(timeout).toInt(&ok);
+            if (!ok || ms <= 0) {
+                Err(QStringLiteral("--timeout wants a positive number of milliseconds"));
+                return 2;
+            }
+            quotes.SetTimeout(ms);
+        }
+        QObject::connect(&quotes, &CQuoteCtl::OnQuote, &app, [&](long code) {
+            result = code;
+            app.quit();
+        });
+        quotes.GetQuote(tickers);
+        if (quotes.GetErrorCode() != 0) {
+            Err(QStringLiteral("the request failed with %1").arg(Code(quotes.GetErrorCode())));
+            return 1;
+        }
+        if (!quotes.GetIsBusy())
+            return 0; // nothing to ask for
+        app.exec();
+        if (result != 0) {
+            Err(QStringLiteral("the request failed with %1").arg(Code(result)));
+            return 1;
+        }
+        static const std::pair<const char16_t*, DISPID> kFields[] = {
+            {u"Ticker", DISPID_QUOTE_TICKER}, {u"LastTrade", DISPID_QUOTE_LASTTRADE},
+            {u"Date", DISPID_QUOTE_DATE},     {u"Time", DISPID_QUOTE_TIME},
+            {u"Change", DISPID_QUOTE_CHANGE}, {u"Open", DISPID_QUOTE_OPEN},
+            {u"High", DISPID_QUOTE_HIGH},     {u"Low", DISPID_QUOTE_LOW},
+            {u"Volume", DISPID_QUOTE_VOLUME},
+        };
+        for (const QString& ticker : tickers.split(QLatin1Char(','))) {
+            QString line;
+            if (quotes.SetItem(ticker)) {
+                QStringList parts;
+                for (const auto& [name, id] : kFields)
+                    parts.append(Json(QString::fromUtf16(name)) + QStringLiteral(": ") +
+                                 Json(quotes.GetTextProperty(id)));
+                line = QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+            } else {
+                line = QStringLiteral("{\"Ticker\": ") + Json(ticker) + QStringLiteral(", \"found\": false}");
+            }
+            std::printf("%s\n", qUtf8Printable(line));
+        }
+    } catch (const CDispatchException& e) {
+        Err(e.m_strDescription.isEmpty() ? QStringLiteral("the request failed with %1").arg(Code(e.m_scError))
+                                         : e.m_strDescription);
+        return 1;
+    }
+    return 0;
+}

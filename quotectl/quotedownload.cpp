@@ -1,0 +1,145 @@
+#include "quotedownload.h"
+
+#include "unknown.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+
+namespace {
+
+HRESULT ResultOfStatus(int status) {
+    if (status == 404 || status == 410)
+        return INET_E_RESOURCE_NOT_FOUND;
+    return status >= 400 ? INET_E_DOWNLOAD_FAILURE : S_OK;
+}
+
+} // namespace
+
+HRESULT QuoteReplyResult(const QNetworkReply* reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (const HRESULT hr = ResultOfStatus(status); FAILED(hr))
+        return hr;
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        return S_OK;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return INET_E_CANNOT_CONNECT;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ContentNotFoundError:
+        return INET_E_RESOURCE_NOT_FOUND;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return INET_E_CONNECTION_TIMEOUT;
+    case QNetworkReply::OperationCanceledError:
+        return E_ABORT;
+    case QNetworkReply::SslHandshakeFailedError:
+        return INET_E_SECURITY_PROBLEM;
+    case QNetworkReply::ProtocolUnknownError:
+        return INET_E_UNKNOWN_PROTOCOL;
+    default:
+        return INET_E_DOWNLOAD_FAILURE;
+    }
+}
+
+QNetworkAccessManager* QuoteNetworkAccess() {
+    static thread_local QPointer<QNetworkAccessManager> network;
+    if (!network) {
+        QObject* owner = QCoreApplication::instance();
+        if (owner && owner->thread() != QThread::currentThread())
+            owner = nullptr;
+        network = new QNetworkAccessManager(owner);
+    }
+    return network;
+}
+
+CQuoteDownload::CQuoteDownload(IQuoteDownloadSink* sink, IUnknown* control, int timeoutMs,
+                               qint64 maxReplyBytes)
+    : m_pSink(sink), m_pControl(control), m_nTimeoutMs(timeoutMs), m_nMaxBytes(maxReplyBytes) {
+    if (m_pControl)
+        m_pControl->AddRef();
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { End(INET_E_CONNECTION_TIMEOUT); });
+}
+
+CQuoteDownload::~CQuoteDownload() {
+    if (m_reply)
+        m_reply->deleteLater();
+}
+
+HRESULT CQuoteDownload::Start(const QUrl& url, QNetworkAccessManager* network) {
+    if (!url.isValid() || url.isEmpty() || !network) {
+        m_bSuppressEnd = true;
+        End(INET_E_INVALID_URL);
+        return INET_E_INVALID_URL;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    m_reply = network->get(request);
+    connect(m_reply, &QIODevice::readyRead, this, &CQuoteDownload::OnReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &CQuoteDownload::OnFinished);
+    if (m_nTimeoutMs > 0)
+        m_timeout.start(m_nTimeoutMs);
+    return S_OK;
+}
+
+void CQuoteDownload::Abort() {
+    End(E_ABORT);
+}
+
+bool CQuoteDownload::Deliver() {
+    const QByteArray bytes = m_reply->readAll();
+    if (bytes.isEmpty())
+        return true;
+    m_nBytes += bytes.size();
+    if (m_nBytes > m_nMaxBytes) {
+        End(INET_E_DOWNLOAD_FAILURE);
+        return false;
+    }
+    // The page of an error status is no part of the reply; the end reports the failure.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (FAILED(ResultOfStatus(status)))
+        return true;
+    m_pSink->OnDownloadData(this, bytes.constData(), bytes.size());
+    return !m_bEnded;
+}
+
+void CQuoteDownload::OnReadyRead() {
+    if (!m_bEnded)
+        Deliver();
+}
+
+void CQuoteDownload::OnFinished() {
+    if (m_bEnded)
+        return;
+    if (Deliver())
+        End(QuoteReplyResult(m_reply));
+}
+
+void CQuoteDownload::End(HRESULT hr) {
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    m_timeout.stop();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        // A reply that already failed (an error status) needs no abort.
+        if (m_reply->isRunning() && m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
+    }
+    if (!m_bSuppressEnd)
+        m_pSink->OnDownloadData(this, nullptr, hr);
+    // The control may go away here; nothing of it is touched afterwards.
+    if (IUnknown* control = std::exchange(m_pControl, nullptr))
+        control->Release();
+    deleteLater();
+}

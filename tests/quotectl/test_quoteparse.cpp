@@ -1,0 +1,187 @@
+// Reply parsing, the stored fields, the volume form and the selection by ticker.
+
+#include "quoteitems.h"
+
+#include <QTest>
+
+namespace {
+
+CQuoteItems Parse(const QByteArray& reply) {
+    CQuoteItems items;
+    items.ParseReply(reply.constData(), reply.size());
+    return items;
+}
+
+QStringList Fields(const CQuoteItems& items, qsizetype i) {
+    QStringList out;
+    for (int f = 0; f < kQuoteFieldCount; ++f)
+        out.append(items.Field(i, QuoteField(f)));
+    return out;
+}
+
+} // namespace
+
+class TestQuoteParse : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<int>("count");
+
+        const QStringList ibm = {u"IBM"_qs,   u"43.85"_qs, u"11/10/1998"_qs, u"4:01PM"_qs,   u"+0.50"_qs,
+                                 u"43.25"_qs, u"44.00"_qs, u"43.00"_qs,      u"1,234,567"_qs};
+        QTest::newRow("quoted fields, CR LF")
+            << QByteArray("\"IBM\",43.85,\"11/10/1998\",\"4:01PM\",+0.50,43.25,"
+                          "44.00,43.00,1234567\r\n")
+            << ibm << 1;
+        QTest::newRow("lower-case ticker stored upper")
+            << QByteArray("\"ibm\",43.85,\"11/10/1998\",\"4:01PM\",+0.50,"
+                          "43.25,44.00,43.00,1234567\n")
+            << ibm << 1;
+        QTest::newRow("two fields") << QByteArray("IBM,43.85\n")
+                                    << QStringList{u"IBM"_qs,      u"0"_qs, u"1/1/1970"_qs,
+                                                   u"00:00:00"_qs, u"0"_qs, u"0"_qs,
+                                                   u"0"_qs,        u"0"_qs, u"43"_qs}
+                                    << 1;
+        QTest::newRow("empty line") << QByteArray("\n")
+                                    << QStringList{QString(),      u"0"_qs, u"1/1/1970"_qs,
+                                                   u"00:00:00"_qs, u"0"_qs, u"0"_qs,
+                                                   u"0"_qs,        u"0"_qs, u"0"_qs}
+                                    << 1;
+        QTest::newRow("no comma: the line is the volume")
+            << QByteArray("12345 shares\n")
+            << QStringList{QString(), u"0"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs,
+                           u"0"_qs,   u"0"_qs, u"0"_qs,        u"12,345"_qs}
+            << 1;
+        QTest::newRow("eleven fields: the last is the volume")
+            << QByteArray("A,1,2,3,4,5,6,7,8,9,10\n")
+            << QStringList{u"A"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"10"_qs}
+            << 1;
+        QTest::newRow("empty fields stay empty")
+            << QByteArray("X,,,,,,,,\n") << QStringList{u"X"_qs,   QString(), QString(), QString(), QString(),
+                                                        QString(), QString(), QString(), u"0"_qs}
+            << 1;
+        QTest::newRow("quotes protect no comma")
+            << QByteArray("\"A,B\",1\n")
+            << QStringList{u"A"_qs, u"B"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs,
+                           u"0"_qs, u"0"_qs, u"0"_qs,        u"1"_qs}
+            << 1;
+        QTest::newRow("last line without line feed is lost")
+            << QByteArray("A,1\nB,2")
+            << QStringList{u"A"_qs, u"0"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs,
+                           u"0"_qs, u"0"_qs, u"0"_qs,        u"1"_qs}
+            << 1;
+        QTest::newRow("stops at a zero byte")
+            << QByteArray("A,1\nB,2\n\0C,3\n", 14)
+            << QStringList{u"A"_qs, u"0"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs,
+                           u"0"_qs, u"0"_qs, u"0"_qs,        u"1"_qs}
+            << 2;
+        QTest::newRow("code page 1252 letters")
+            << QByteArray("\"n\xe9stl\xe9\",1\n") << QStringList{u"N\u00C9STL\u00C9"_qs,
+                                                                 u"0"_qs,
+                                                                 u"1/1/1970"_qs,
+                                                                 u"00:00:00"_qs,
+                                                                 u"0"_qs,
+                                                                 u"0"_qs,
+                                                                 u"0"_qs,
+                                                                 u"0"_qs,
+                                                                 u"1"_qs}
+            << 1;
+        QTest::newRow("empty reply") << QByteArray() << QStringList() << 0;
+        QTest::newRow("only a partial line") << QByteArray("IBM,43") << QStringList() << 0;
+    }
+    void lines() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, first);
+        QFETCH(int, count);
+        const CQuoteItems items = Parse(reply);
+        QCOMPARE(items.Count(), count);
+        if (count)
+            QCOMPARE(Fields(items, 0), first);
+    }
+
+    // A field holds at most 99 characters; the rest of it is dropped, the line goes on.
+    void longFieldsAreCut() {
+        const QByteArray longTicker(150, 'q');
+        const QByteArray longPrice(500, '7');
+        const CQuoteItems items =
+            Parse(longTicker + ',' + longPrice + ",\"1/2/2003\"," + QByteArray(120, '9') + '\n');
+        QCOMPARE(items.Count(), 1);
+        QCOMPARE(items.Field(0, QuoteField::Ticker), QString(99, QLatin1Char('Q')));
+        QCOMPARE(items.Field(0, QuoteField::LastTrade), QString(99, QLatin1Char('7')));
+        QCOMPARE(items.Field(0, QuoteField::Date), u"1/2/2003"_qs);
+        // 99 nines are far beyond 32 bits: the nearest limit.
+        QCOMPARE(items.Field(0, QuoteField::Volume), u"2,147,483,647"_qs);
+        QCOMPARE(items.Find(QString(99, QLatin1Char('Q'))), 0);
+        QCOMPARE(items.Find(QString(150, QLatin1Char('Q'))), -1);
+    }
+
+    void volume_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("millions") << QByteArray("1234567") << QByteArray("1,234,567");
+        QTest::newRow("hundreds") << QByteArray("100") << QByteArray("100");
+        QTest::newRow("thousand") << QByteArray("1000") << QByteArray("1,000");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("0");
+        QTest::newRow("decimal") << QByteArray("12.5") << QByteArray("12");
+        QTest::newRow("not a number") << QByteArray("N/A") << QByteArray("0");
+        QTest::newRow("leading blanks and sign") << QByteArray("  \t+4500") << QByteArray("4,500");
+        QTest::newRow("negative") << QByteArray("-1234567") << QByteArray("-1,234,567");
+        QTest::newRow("minus zero") << QByteArray("-0") << QByteArray("0");
+        QTest::newRow("32-bit limit") << QByteArray("2147483647") << QByteArray("2,147,483,647");
+        QTest::newRow("above the limit") << QByteArray("99999999999") << QByteArray("2,147,483,647");
+        QTest::newRow("below the limit") << QByteArray("-99999999999") << QByteArray("-2,147,483,648");
+        QTest::newRow("digits then text") << QByteArray("987654 shares") << QByteArray("987,654");
+    }
+    void volume() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, shown);
+        QCOMPARE(FormatVolume(text), shown);
+    }
+
+    void findFirstLineWins() {
+        CQuoteItems items = Parse("IBM,1\nMSFT,2\nIBM,3\n\n");
+        QCOMPARE(items.Find(u"IBM"), 0);
+        QCOMPARE(items.Find(u"MSFT"), 1);
+        QCOMPARE(items.Find(u"ibm"), -1);
+        QCOMPARE(items.Find(u"IBM "), -1);
+        // An empty ticker finds the first item without one; a null one finds nothing.
+        QCOMPARE(items.Find(u""), 3);
+        QCOMPARE(items.Find(QStringView()), -1);
+        // A character the code page cannot hold can never match.
+        QCOMPARE(items.Find(u"IB\u4E00"), -1);
+        // A second batch appends after the first; the first line still wins.
+        items.ParseReply("AAPL,4\nMSFT,5\n", 14);
+        QCOMPARE(items.Count(), 6);
+        QCOMPARE(items.Find(u"AAPL"), 4);
+        QCOMPARE(items.Find(u"MSFT"), 1);
+        items.Clear();
+        QCOMPARE(items.Count(), 0);
+        QCOMPARE(items.Find(u"IBM"), -1);
+    }
+
+    void batchesKeepReplyOrder() {
+        CQuoteItems items;
+        QByteArray first;
+        for (int i = 0; i < 50; ++i)
+            first += "T" + QByteArray::number(i) + ",1\n";
+        items.ParseReply(first.constData(), first.size());
+        items.ParseReply("LAST,2\n", 7);
+        QCOMPARE(items.Count(), 51);
+        QCOMPARE(items.Field(0, QuoteField::Ticker), u"T0"_qs);
+        QCOMPARE(items.Field(49, QuoteField::Ticker), u"T49"_qs);
+        QCOMPARE(items.Field(50, QuoteField::Ticker), u"LAST"_qs);
+    }
+
+    // Every byte stands for a character and upper-cases as the code page does.
+    void codePage() {
+        const CQuoteItems items = Parse("\x9a\x9c\x9e\xff\xdf\xb5\xe0\xf7\x80\x81,1\n");
+        QCOMPARE(items.Field(0, QuoteField::Ticker),
+                 u"\u0160\u0152\u017D\u0178\u00DF\u00B5\u00C0\u00F7\u20AC\u0081"_qs);
+        QCOMPARE(items.Find(u"\u0160\u0152\u017D\u0178\u00DF\u00B5\u00C0\u00F7\u20AC\u0081"), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestQuoteParse)
+#include "test_quoteparse.moc"
