@@ -14,10 +14,10 @@ struct ClassTable {
         for (unsigned char& c : map)
             c = Plain;
         map[0] = End;
-        map['\r'] = Skip;
-        map['"'] = Skip;
-        map[','] = Comma;
-        map['\n'] = LineFeed;
+        map[int('\r')] = Skip;
+        map[int('"')] = Skip;
+        map[int(',')] = Comma;
+        map[int('\n')] = LineFeed;
     }
 };
 constexpr ClassTable kClass;

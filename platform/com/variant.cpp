@@ -171,7 +171,8 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE
         }
         }
         out.vt = VT_BSTR;
-        out.bstrVal = SysAllocQString(text);
+        // The null string stays null, so a callee can tell it from an empty one.
+        out.bstrVal = v.vt == VT_BSTR && !v.bstrVal ? nullptr : SysAllocQString(text);
         break;
     }
     default:

@@ -24,6 +24,8 @@ public:
     ~CRegistryHive();
     CRegistryHive(const CRegistryHive&) = delete;
     CRegistryHive& operator=(const CRegistryHive&) = delete;
+    CRegistryHive(CRegistryHive&&) = default;
+    CRegistryHive& operator=(CRegistryHive&&) = default;
 
     const QString& Path() const { return m_strPath; }
 
