@@ -22,7 +22,7 @@ QList<int> Sizes(const QStringList& batches) {
 
 } // namespace
 
-class TestQuoteRequest : public QObject {
+class TestQuoteBatches : public QObject {
     Q_OBJECT
 private slots:
     void batches_data() {
@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestQuoteRequest)
-#include "test_quoterequest.moc"
+QTEST_APPLESS_MAIN(TestQuoteBatches)
+#include "test_quotebatches.moc"
