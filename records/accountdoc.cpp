@@ -41,6 +41,11 @@ void CAccountDoc::Serialize(CArchive& ar) {
 
 QByteArray CAccountDoc::StoreToBytes() {
     CArchive ar(GetPathName());
+    if (m_pUserObj) {
+        // Most records take a little over the 187 bytes of a record with empty texts.
+        const qint64 records = m_pUserObj->m_holdings.GetCount() + m_pUserObj->m_history.GetCount();
+        ar.Reserve(qsizetype(64 + records * 240));
+    }
     Serialize(ar);
     return ar.TakeBuffer();
 }

@@ -28,7 +28,8 @@ void CArchive::ThrowGeneric() const {
 }
 
 void CArchive::Write(const void* bytes, qint64 size) {
-    m_buffer.append(static_cast<const char*>(bytes), qsizetype(size));
+    if (size > 0)
+        std::memcpy(Grow(qsizetype(size)), bytes, size_t(size));
 }
 
 void CArchive::Read(void* bytes, qint64 size) {
@@ -38,136 +39,60 @@ void CArchive::Read(void* bytes, qint64 size) {
     m_pos += size;
 }
 
-CArchive& CArchive::operator<<(qint32 value) {
-    const qint32 le = qToLittleEndian(value);
-    Write(&le, sizeof le);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(quint32 value) {
-    const quint32 le = qToLittleEndian(value);
-    Write(&le, sizeof le);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(double value) {
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    bits = qToLittleEndian(bits);
-    Write(&bits, sizeof bits);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(const COleDateTime& value) {
-    return *this << qint32(value.m_status) << value.m_dt;
-}
-
 void CArchive::WriteLength(quint32 n) {
     if (n < kEscape) {
-        const quint8 b = quint8(n);
-        Write(&b, 1);
+        WriteLE(quint8(n));
         return;
     }
-    Write(&kEscape, 1);
+    WriteLE(kEscape);
     if (n < kWideMarker) {
-        const quint16 w = qToLittleEndian(quint16(n));
-        Write(&w, 2);
+        WriteLE(quint16(n));
         return;
     }
-    const quint16 w = qToLittleEndian(kLong);
-    Write(&w, 2);
-    *this << n;
+    WriteLE(kLong);
+    WriteLE(n);
 }
 
 CArchive& CArchive::operator<<(const QString& value) {
-    QByteArray narrow;
-    if (ToCp1252(value, &narrow)) {
-        WriteLength(quint32(narrow.size()));
-        Write(narrow.constData(), narrow.size());
-        return *this;
-    }
-    // Text the code page cannot hold keeps every character in the wide form.
-    Write(&kEscape, 1);
-    const quint16 marker = qToLittleEndian(kWideMarker);
-    Write(&marker, 2);
+    const qsizetype start = m_size;
     WriteLength(quint32(value.size()));
-    for (QChar c : value) {
-        const quint16 u = qToLittleEndian(quint16(c.unicode()));
-        Write(&u, 2);
-    }
+    if (ToCp1252(value, Grow(value.size())))
+        return *this;
+    m_size = start;
+    // Text the code page cannot hold keeps every character in the wide form.
+    WriteLE(kEscape);
+    WriteLE(kWideMarker);
+    WriteLength(quint32(value.size()));
+    for (QChar c : value)
+        WriteLE(quint16(c.unicode()));
     return *this;
 }
 
 qint64 CArchive::StoredSize(const QString& value) {
-    QByteArray narrow;
-    const bool fits = ToCp1252(value, &narrow);
+    const bool fits = FitsCp1252(value);
     const qint64 n = value.size();
     const qint64 prefix = n < kEscape ? 1 : n < kWideMarker ? 3 : 7;
     return fits ? prefix + n : 3 + prefix + 2 * n;
 }
 
-CArchive& CArchive::operator>>(qint32& value) {
-    qint32 le;
-    Read(&le, sizeof le);
-    value = qFromLittleEndian(le);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(quint32& value) {
-    quint32 le;
-    Read(&le, sizeof le);
-    value = qFromLittleEndian(le);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(double& value) {
-    quint64 bits;
-    Read(&bits, sizeof bits);
-    bits = qFromLittleEndian(bits);
-    std::memcpy(&value, &bits, sizeof value);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(COleDateTime& value) {
-    qint32 status;
-    double dt;
-    *this >> status >> dt;
-    value.m_status = COleDateTime::DateTimeStatus(status);
-    value.m_dt = dt;
-    return *this;
-}
-
 quint32 CArchive::ReadLength(quint8 first) {
     if (first < kEscape)
         return first;
-    quint16 w;
-    Read(&w, 2);
-    w = qFromLittleEndian(w);
-    if (w != kLong)
-        return w;
-    quint32 n;
-    *this >> n;
-    return n;
+    const quint16 w = ReadLE<quint16>();
+    return w != kLong ? w : ReadLE<quint32>();
 }
 
 CArchive& CArchive::operator>>(QString& value) {
-    quint8 first;
-    Read(&first, 1);
+    const quint8 first = ReadLE<quint8>();
     bool wide = false;
     quint32 n = first;
     if (first == kEscape) {
-        quint16 w;
-        Read(&w, 2);
-        w = qFromLittleEndian(w);
+        const quint16 w = ReadLE<quint16>();
         if (w == kWideMarker) {
             wide = true;
-            quint8 again;
-            Read(&again, 1);
-            n = ReadLength(again);
-        } else if (w == kLong) {
-            *this >> n;
+            n = ReadLength(ReadLE<quint8>());
         } else {
-            n = w;
+            n = w != kLong ? w : ReadLE<quint32>();
         }
     }
     // The length is checked against what the file holds before any text is made.

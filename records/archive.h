@@ -14,6 +14,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
 
 class CArchive {
 public:
@@ -31,26 +35,62 @@ public:
     bool IsLoading() const { return m_mode == load; }
     const QString& GetFileName() const { return m_strFileName; }
 
+    // Storing: room for about size bytes, to spare regrowing a large buffer.
+    void Reserve(qsizetype size) {
+        if (size > m_buffer.size())
+            m_buffer.resize(size);
+    }
     // Storing: everything written so far.
-    const QByteArray& GetBuffer() const { return m_buffer; }
-    QByteArray TakeBuffer() { return std::move(m_buffer); }
+    const QByteArray& GetBuffer() {
+        m_buffer.truncate(m_size); // keeps the capacity for what follows
+        return m_buffer;
+    }
+    QByteArray TakeBuffer() {
+        m_buffer.truncate(m_size);
+        m_size = 0;
+        return std::move(m_buffer);
+    }
     // Loading: bytes not read yet.
     qint64 BytesLeft() const { return m_data.size() - m_pos; }
 
     void Write(const void* bytes, qint64 size);
     void Read(void* bytes, qint64 size);
 
-    CArchive& operator<<(qint32 value);
-    CArchive& operator<<(quint32 value);
-    CArchive& operator<<(double value);
-    CArchive& operator<<(const COleDateTime& value);
+    CArchive& operator<<(qint32 value) {
+        WriteLE(value);
+        return *this;
+    }
+    CArchive& operator<<(quint32 value) {
+        WriteLE(value);
+        return *this;
+    }
+    CArchive& operator<<(double value) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        WriteLE(bits);
+        return *this;
+    }
+    CArchive& operator<<(const COleDateTime& value) { return *this << qint32(value.m_status) << value.m_dt; }
     // Windows-1252 when the text fits, otherwise the wide form (FF FFFE, length, UTF-16LE).
     CArchive& operator<<(const QString& value);
 
-    CArchive& operator>>(qint32& value);
-    CArchive& operator>>(quint32& value);
-    CArchive& operator>>(double& value);
-    CArchive& operator>>(COleDateTime& value);
+    CArchive& operator>>(qint32& value) {
+        value = ReadLE<qint32>();
+        return *this;
+    }
+    CArchive& operator>>(quint32& value) {
+        value = ReadLE<quint32>();
+        return *this;
+    }
+    CArchive& operator>>(double& value) {
+        const quint64 bits = ReadLE<quint64>();
+        std::memcpy(&value, &bits, sizeof value);
+        return *this;
+    }
+    CArchive& operator>>(COleDateTime& value) {
+        value.m_status = COleDateTime::DateTimeStatus(ReadLE<qint32>());
+        return *this >> value.m_dt;
+    }
     CArchive& operator>>(QString& value);
 
     // Reads a 32-bit record count and checks that the bytes left can hold that many
@@ -65,12 +105,36 @@ public:
     [[noreturn]] void ThrowGeneric() const;
 
 private:
+    // Fixed-size little-endian values, inlined where the stream is parsed.
+    template <typename T> T ReadLE() {
+        if (qint64(sizeof(T)) > BytesLeft())
+            ThrowEndOfFile();
+        T v;
+        std::memcpy(&v, m_data.data() + m_pos, sizeof(T));
+        m_pos += qint64(sizeof(T));
+        return qFromLittleEndian(v);
+    }
+    template <typename T> void WriteLE(T v) {
+        v = qToLittleEndian(v);
+        std::memcpy(Grow(qsizetype(sizeof(T))), &v, sizeof(T));
+    }
+    // Room for n more bytes at the end of what is stored; the buffer grows by halves
+    // of itself, so storing a large document copies it only a few times.
+    char* Grow(qsizetype n) {
+        if (m_buffer.size() - m_size < n)
+            m_buffer.resize(std::max(m_size + n, m_buffer.size() + m_buffer.size() / 2 + 4096));
+        char* at = m_buffer.data() + m_size;
+        m_size += n;
+        return at;
+    }
+
     void WriteLength(quint32 n);
     quint32 ReadLength(quint8 first);
 
     Mode m_mode;
     QString m_strFileName;
-    QByteArray m_buffer;
+    QByteArray m_buffer; // storing: m_size bytes used
+    qsizetype m_size = 0;
     QByteArrayView m_data;
     qint64 m_pos = 0;
 };

@@ -33,15 +33,29 @@ QString FromCp1252(const char* bytes, qsizetype size) {
     return out;
 }
 
-bool ToCp1252(const QString& text, QByteArray* out) {
-    out->resize(text.size());
-    char* d = out->data();
+bool FitsCp1252(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u < 0xA0) || u > 0xFF) {
+            if (toByte(u) < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ToCp1252(const QString& text, char* out) {
     const QChar* s = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = toByte(s[i].unicode());
+        const char16_t u = s[i].unicode();
+        if (u < 0x80) {
+            out[i] = char(u);
+            continue;
+        }
+        const int b = toByte(u);
         if (b < 0)
             return false;
-        d[i] = char(b);
+        out[i] = char(b);
     }
     return true;
 }

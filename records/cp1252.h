@@ -7,5 +7,8 @@
 #include <QString>
 
 QString FromCp1252(const char* bytes, qsizetype size);
-// False when some character has no Windows-1252 byte; *out is then left partial.
-bool ToCp1252(const QString& text, QByteArray* out);
+// True when every character has a Windows-1252 byte.
+bool FitsCp1252(const QString& text);
+// Writes the Windows-1252 bytes of text to out (text.size() bytes); false, with out
+// partly written, when some character has none.
+bool ToCp1252(const QString& text, char* out);

@@ -95,13 +95,14 @@ QByteArray CDocument::ReadWholeFile(const QString& path) {
     if (S_ISDIR(st.st_mode))
         throw CFileException(CFileException::accessDenied, path);
 
-    QByteArray bytes;
-    // The size of the file on disk, not a number read from it, sizes the buffer.
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(qsizetype(st.st_size));
-    char chunk[65536];
+    // The size of the file on disk, not a number read from it, sizes the buffer;
+    // files that grow meanwhile or report no size are read on in steps.
+    QByteArray bytes(S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, Qt::Uninitialized);
+    qsizetype done = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (done == bytes.size())
+            bytes.resize(done + 65536);
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -109,8 +110,9 @@ QByteArray CDocument::ReadWholeFile(const QString& path) {
         }
         if (n == 0)
             break;
-        bytes.append(chunk, qsizetype(n));
+        done += qsizetype(n);
     }
+    bytes.truncate(done);
     return bytes;
 }
 

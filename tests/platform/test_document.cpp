@@ -135,6 +135,16 @@ private slots:
         QCOMPARE(TestDoc::ReadWholeFile(p), QByteArray("new"));
     }
 
+    void writeKeepsALinkALink() {
+        const QString target = path("target.tvp");
+        const QString link = path("link.tvp");
+        writeFile(target, "old");
+        QVERIFY(QFile::link(target, link));
+        TestDoc::WriteWholeFile(link, "new");
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contents(target), QByteArray("new"));
+    }
+
     void writeFailures_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
