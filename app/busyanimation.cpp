@@ -1,0 +1,63 @@
+#include "busyanimation.h"
+
+#include "resources.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+constexpr int kInset = 2; // the sunken edge
+}
+
+CBusyAnimation::CBusyAnimation(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("busyAnimation"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    const qreal dpr = devicePixelRatioF();
+    for (const QLatin1String& path : kBusyFrames) {
+        QPixmap frame = QIcon(path).pixmap(QSize(kBusyFrameSize, kBusyFrameSize), dpr);
+        m_frames.push_back(frame);
+    }
+    m_timer.setInterval(kBusyFrameIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &CBusyAnimation::NextFrame);
+    setToolTip(QStringLiteral("Busy while quotes are fetched"));
+    setFixedSize(sizeHint());
+}
+
+QSize CBusyAnimation::sizeHint() const {
+    return QSize(kBusyFrameSize + 2 * kInset, kBusyFrameSize + 2 * kInset);
+}
+
+void CBusyAnimation::Play() {
+    if (m_timer.isActive())
+        return;
+    m_nFrame = 0;
+    update();
+    m_timer.start();
+}
+
+void CBusyAnimation::Stop() {
+    m_timer.stop();
+    m_nFrame = 0;
+    update();
+}
+
+void CBusyAnimation::NextFrame() {
+    if (m_frames.empty())
+        return;
+    m_nFrame = (m_nFrame + 1) % int(m_frames.size());
+    update();
+}
+
+void CBusyAnimation::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.frameShape = QFrame::Panel;
+    frame.state |= QStyle::State_Sunken;
+    frame.lineWidth = 1;
+    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    if (m_nFrame < int(m_frames.size()))
+        p.drawPixmap(QPoint(kInset, kInset), m_frames[size_t(m_nFrame)]);
+}

@@ -1,0 +1,419 @@
+#include "mainframe.h"
+
+#include "busyanimation.h"
+#include "childframe.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "mainmenus.h"
+#include "oledatetime.h"
+#include "profile.h"
+#include "resources.h"
+#include "summarybar.h"
+#include "tavinelapp.h"
+#include "tavineldoc.h"
+#include "view.h"
+#include "windowplacement.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct ToolButton {
+    UINT id; // 0: separator
+    const char16_t* label;
+    const char16_t* tip;
+};
+
+// The 14 buttons of the tool bar, in order.
+constexpr ToolButton kToolButtons[] = {
+    {ID_FILE_NEW, u"New", u"New Portfolio"},
+    {ID_FILE_OPEN, u"Open", u"Open Portfolio"},
+    {ID_HISTORY, u"Open", u"Portfolio History"},
+    {0, nullptr, nullptr},
+    {ID_NEW_STOCK_WATCH, u"New", u"New Stock Watch"},
+    {ID_OPEN_STOCK_WATCH, u"Open", u"Open Stock Watch"},
+    {0, nullptr, nullptr},
+    {ID_BROWSER_BACK, u"Back", u"Back"},
+    {ID_BROWSER_FORWARD, u"Forward", u"Forward"},
+    {ID_STOP, u"Stop", u"Stop"},
+    {ID_REFRESH, u"Refresh", u"Refresh"},
+    {ID_BROWSER_SEARCH, u"Search", u"Search"},
+    {ID_FAVORITES, u"Favorites", u"Favorites"},
+    {ID_FILE_PRINT, u"Print", u"Print"},
+};
+
+const QString kWindowKey = QStringLiteral("Window");
+
+// The program's picture for a command, or the desktop theme's picture of the same
+// meaning where the theme has one.
+QIcon ToolIcon(UINT id) {
+    for (const CToolbarImage& image : kToolbarImages) {
+        if (UINT(image.command) != id)
+            continue;
+        const QIcon own{QString(image.path)};
+        if (image.themeName.isEmpty())
+            return own;
+        return QIcon::fromTheme(QString(image.themeName), own);
+    }
+    return QIcon();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CTavinelApp* app, QWidget* parent) : CMDIFrameWnd(app, parent), m_pTavinelApp(app) {
+    setObjectName(app->m_strClassName);
+    setWindowTitle(QStringLiteral("Tavinel"));
+    setWindowIcon(QIcon(QString(kIconAppSvg)));
+    CreateCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::Create() {
+    // 1. The saved placement, applied hidden: start-up shows the window afterwards.
+    if (m_pTavinelApp->m_bSaveWindowPosition)
+        RestoreWindowPlacement(m_pTavinelApp->GetProfile(), this, kWindowKey, true);
+    else
+        resize(1000, 700);
+    if (width() < 200 || height() < 150)
+        resize(1000, 700);
+
+    // 2. The tool bar and the busy animation side by side, the address box below.
+    CreateToolBar();
+    CreateAnimation();
+    CreateAddressBar();
+    // 3. The status bar and its clock.
+    CreateStatusBar();
+    // 4. The summary bar.
+    CreateSummaryBar();
+    CreateAccelerators();
+    UpdateMenuBar();
+    // 5. The bars as the user left them.
+    if (m_pTavinelApp->m_bSaveWorkspace)
+        RestoreBarState();
+    return true;
+}
+
+void CMainFrame::CreateCommands() {
+    OnCommandId(
+        ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); },
+        [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(IsToolBarShown());
+        });
+    OnCommandId(
+        ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(statusBar()->isVisible());
+        });
+    OnCommandId(
+        ID_VIEW_SUMMARY_BAR, [this] { m_pSummaryBar->setVisible(!m_pSummaryBar->isVisible()); },
+        [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(m_pSummaryBar && m_pSummaryBar->isVisible());
+        });
+    // The favourites button itself does nothing: its arrow opens the Favorites menu.
+    OnCommandId(ID_FAVORITES, [] {});
+}
+
+void CMainFrame::CreateAccelerators() {
+    const struct {
+        QKeySequence keys;
+        UINT id;
+    } keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::Key_Delete), ID_DELETE_STOCK},
+        {QKeySequence(Qt::Key_F5), ID_REFRESH},
+        {QKeySequence(Qt::Key_F1), ID_HELP},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F1), ID_CONTEXT_HELP},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+    };
+    for (const auto& k : keys)
+        AddAccelerator(k.keys, k.id);
+}
+
+void CMainFrame::CreateToolBar() {
+    m_pToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_pToolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_pToolBar->setIconSize(QSize(24, 24));
+    for (const ToolButton& b : kToolButtons) {
+        if (b.id == 0) {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = CreateCommandAction(b.id, QString::fromUtf16(b.label), m_pToolBar);
+        action->setIcon(ToolIcon(b.id));
+        action->setToolTip(QString::fromUtf16(b.tip));
+        m_pToolBar->addAction(action);
+        AddIdleUpdateAction(action);
+        auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));
+        if (button) {
+            button->setMinimumWidth(50);
+            button->setMaximumWidth(150);
+        }
+        if (b.id == ID_FAVORITES && button) {
+            m_pFavoritesButton = button;
+            auto* menu = new QMenu(button);
+            menu->setObjectName(QStringLiteral("FavoritesMenu"));
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+}
+
+void CMainFrame::CreateAnimation() {
+    m_pAnimationBar = new QToolBar(QStringLiteral("Animation"), this);
+    m_pAnimationBar->setObjectName(QStringLiteral("AnimationBar"));
+    m_pAnimation = new CBusyAnimation(m_pAnimationBar);
+    m_pAnimationBar->addWidget(m_pAnimation);
+    addToolBar(Qt::TopToolBarArea, m_pAnimationBar);
+}
+
+void CMainFrame::CreateAddressBar() {
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_pAddressBar = new QToolBar(QStringLiteral("Address"), this);
+    m_pAddressBar->setObjectName(QStringLiteral("AddressBar"));
+    auto* label = new QLabel(QStringLiteral("Address"), m_pAddressBar);
+    label->setContentsMargins(4, 0, 4, 0);
+    m_pAddressBox = new QComboBox(m_pAddressBar);
+    m_pAddressBox->setObjectName(QStringLiteral("AddressBox"));
+    m_pAddressBox->setEditable(true);
+    m_pAddressBox->setInsertPolicy(QComboBox::NoInsert);
+    m_pAddressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pAddressBox->setMinimumContentsLength(40);
+    label->setBuddy(m_pAddressBox);
+    m_pAddressBar->addWidget(label);
+    m_pAddressBar->addWidget(m_pAddressBox);
+    addToolBar(Qt::TopToolBarArea, m_pAddressBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_pSourcePane = new QLabel(bar);
+    m_pSourcePane->setObjectName(QStringLiteral("SourcePane"));
+    m_pSourcePane->hide();
+    m_pDatePane = new QLabel(bar);
+    m_pDatePane->setObjectName(QStringLiteral("DatePane"));
+    m_pTimePane = new QLabel(bar);
+    m_pTimePane->setObjectName(QStringLiteral("TimePane"));
+    bar->addPermanentWidget(m_pSourcePane);
+    bar->addPermanentWidget(m_pDatePane);
+    bar->addPermanentWidget(m_pTimePane);
+    UpdateClock();
+    m_nClockTimer = startTimer(kClockIntervalMs);
+}
+
+void CMainFrame::CreateSummaryBar() {
+    m_pSummaryBar = new CSummaryBar(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_pSummaryBar);
+    resizeDocks({m_pSummaryBar}, {m_pSummaryBar->widget()->minimumWidth()}, Qt::Horizontal);
+}
+
+void CMainFrame::SetQuoteSourceNote(const QString& text) {
+    m_pSourcePane->setText(text);
+    m_pSourcePane->setVisible(!text.isEmpty());
+}
+
+void CMainFrame::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_nClockTimer) {
+        UpdateClock();
+        return;
+    }
+    CMDIFrameWnd::timerEvent(event);
+}
+
+void CMainFrame::UpdateClock() {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    m_pDatePane->setText(now.Format(QStringLiteral("%x")));
+    m_pTimePane->setText(now.Format(QStringLiteral("%X")));
+}
+
+bool CMainFrame::IsToolBarShown() const {
+    return m_pToolBar && !m_pToolBar->isHidden();
+}
+
+void CMainFrame::OnToggleToolBar() {
+    // The tool bar, the animation and the address box go and come together.
+    const bool show = !IsToolBarShown();
+    m_pToolBar->setVisible(show);
+    m_pAnimationBar->setVisible(show);
+    m_pAddressBar->setVisible(show);
+}
+
+void CMainFrame::SendNotify(int message, const FrameNotifyParam& param) {
+    switch (message) {
+    case WM_QUOTE_BUSY:
+        if (param.value)
+            m_pAnimation->Play();
+        else
+            m_pAnimation->Stop();
+        return;
+    case WM_PORTFOLIO_SUMMARY:
+    case WM_HISTORY_SUMMARY:
+    case WM_WATCH_SUMMARY:
+        ShowSummaryOf(message, param.pUserObj);
+        return;
+    case WM_ADDRESS_VISITED:
+        OnAddressVisited(param.text);
+        return;
+    case WM_RELOAD_PORTFOLIOS:
+        OnReloadPortfolios();
+        return;
+    case WM_OPEN_BROKER_PAGE:
+        // The broker page opens in the built-in browser, which this build does not have.
+        return;
+    default:
+        return;
+    }
+}
+
+void CMainFrame::ShowSummaryOf(int message, const CUserObj* user) {
+    if (!user) {
+        m_pSummaryBar->Clear();
+        return;
+    }
+    CSummary summary = message == WM_PORTFOLIO_SUMMARY ? PortfolioSummary(*user)
+                       : message == WM_HISTORY_SUMMARY ? HistorySummary(*user)
+                                                       : WatchSummary(*user);
+    m_strTotal = summary.m_strTotal;
+    m_strTotalValue = summary.m_strTotalValue;
+    m_strGrandTotal = summary.m_strGrandTotal;
+    m_pSummaryBar->ShowSummary(summary);
+}
+
+void CMainFrame::OnAddressVisited(const QString& address) {
+    if (address.isEmpty())
+        return;
+    m_pAddressBox->setEditText(address);
+    bool known = false;
+    for (int i = 0; i < m_pAddressBox->count() && !known; ++i)
+        known = m_pAddressBox->itemText(i).compare(address, Qt::CaseInsensitive) == 0;
+    if (!known)
+        m_pAddressBox->addItem(address);
+    m_pAddressBox->setEditText(address);
+    m_pAnimation->Stop();
+}
+
+void CMainFrame::OnReloadPortfolios() {
+    CDocTemplate* tmpl = m_pTavinelApp->m_pPortfolioTemplate;
+    if (!tmpl)
+        return;
+    const std::vector<CDocument*> docs = tmpl->GetDocuments();
+    for (CDocument* doc : docs) {
+        if (auto* portfolio = dynamic_cast<CTavinelDoc*>(doc); portfolio && portfolio->LoadFromFile())
+            portfolio->UpdateAllViews(nullptr);
+    }
+}
+
+void CMainFrame::OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) {
+    CMDIFrameWnd::OnActivateChild(activated, deactivated);
+    UpdateMenuBar();
+}
+
+void CMainFrame::OnInitMenuPopup(QMenu* popup, int index, bool sysMenu) {
+    CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+    if (sysMenu)
+        return;
+    for (QAction* action : popup->actions()) {
+        switch (action->data().toUInt()) {
+        case ID_BROKER_PAGE:
+            action->setText(m_pTavinelApp->m_strBrokerText);
+            break;
+        case ID_BROKER_PAGE_IN_BROWSER:
+            action->setText(m_pTavinelApp->m_strBrokerText + QStringLiteral(" in &Browser"));
+            break;
+        case ID_OTHER_TOOL:
+            action->setText(m_pTavinelApp->m_strToolDescription);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QList<QMenu*>& CMainFrame::MenusFor(UINT resource) {
+    auto it = m_menus.find(resource);
+    if (it == m_menus.end())
+        it = m_menus.insert(resource, BuildMenuBar(this, resource));
+    return *it;
+}
+
+void CMainFrame::UpdateMenuBar() {
+    UINT resource = IDR_MAINFRAME;
+    CChildFrame* active = MDIGetActive();
+    if (active && active->isVisible()) {
+        if (CView* view = active->GetActiveView(); view && view->GetDocTemplate())
+            resource = view->GetDocTemplate()->GetResourceID();
+    }
+    if (resource != m_nMenuResource) {
+        m_nMenuResource = resource;
+        QMenuBar* bar = menuBar();
+        bar->clear();
+        for (QMenu* menu : MenusFor(resource))
+            bar->addMenu(menu);
+    }
+    UpdateCaption();
+}
+
+void CMainFrame::UpdateCaption() {
+    CChildFrame* active = MDIGetActive();
+    CView* view = active && active->isVisible() ? active->GetActiveView() : nullptr;
+    if (view && view->GetDocument() && !view->GetDocument()->GetTitle().isEmpty())
+        setWindowTitle(QStringLiteral("Tavinel - ") + view->GetDocument()->GetTitle());
+    else
+        setWindowTitle(QStringLiteral("Tavinel"));
+}
+
+void CMainFrame::SaveBarState() {
+    m_pTavinelApp->GetProfile().WriteProfileString(QString::fromUtf16(kBarStateSection),
+                                                   QStringLiteral("State"),
+                                                   QString::fromLatin1(saveState().toBase64()));
+}
+
+void CMainFrame::RestoreBarState() {
+    const QString state = m_pTavinelApp->GetProfile().GetProfileString(QString::fromUtf16(kBarStateSection),
+                                                                       QStringLiteral("State"));
+    if (!state.isEmpty())
+        restoreState(QByteArray::fromBase64(state.toLatin1()));
+}
+
+void CMainFrame::SavePlacement() {
+    SaveWindowPlacement(m_pTavinelApp->GetProfile(), this, kWindowKey);
+}
+
+bool CMainFrame::OnClose() {
+    // The bars' state is kept whatever "Save Workspace" says; the framework's close
+    // then records the workspace and closes every document.
+    SaveBarState();
+    if (!CMDIFrameWnd::OnClose())
+        return false;
+    SavePlacement();
+    killTimer(m_nClockTimer);
+    m_nClockTimer = 0;
+    return true;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The program's main window: the MDI area with the document windows, the tool
+// bar with the busy animation beside it and the address box on a row of its own,
+// the status bar with its Date and Time panes, and the summary bar docked at the
+// right, which sums up the document of the window that last became active. The
+// document windows talk to it through their notifications (framenotify.h).
+
+#include "mdiframe.h"
+
+#include <QMap>
+#include <QTimer>
+
+class CBusyAnimation;
+class CSummaryBar;
+class CTavinelApp;
+class CUserObj;
+class QComboBox;
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+class CMainFrame : public CMDIFrameWnd {
+    Q_OBJECT
+public:
+    static constexpr UINT kAddressBoxId = 59393;
+    static constexpr int kClockTimerId = 4096;
+    static constexpr int kClockIntervalMs = 1000;
+    // The section of the bars' state, kept by the window itself.
+    static constexpr const char16_t* kBarStateSection = u"Standard Tool Bars";
+
+    explicit CMainFrame(CTavinelApp* app, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Creation after the constructor, in the program's order: placement (hidden),
+    // the bars, the status bar and its clock, the summary bar, the bars' saved state.
+    bool Create();
+
+    // A notification of a document window, handled at once.
+    void SendNotify(int message, const FrameNotifyParam& param = {}) override;
+
+    // Placement of the main window under "Window Position" / "Window Maximize".
+    void SavePlacement();
+
+    // The status bar's note that the quotes are not real prices; empty hides it.
+    void SetQuoteSourceNote(const QString& text);
+
+    QToolBar* GetToolBar() const { return m_pToolBar; }
+    QToolBar* GetAnimationBar() const { return m_pAnimationBar; }
+    QToolBar* GetAddressBar() const { return m_pAddressBar; }
+    CBusyAnimation* GetAnimation() const { return m_pAnimation; }
+    QComboBox* GetAddressBox() const { return m_pAddressBox; }
+    CSummaryBar* GetSummaryBar() const { return m_pSummaryBar; }
+    QLabel* GetDatePane() const { return m_pDatePane; }
+    QLabel* GetTimePane() const { return m_pTimePane; }
+    QToolButton* GetFavoritesButton() const { return m_pFavoritesButton; }
+    // The menu bar's resource in force: 128 with no document window, else the
+    // type's own (129 portfolio, 133 history, 134 stock watch, 135 browser).
+    UINT GetMenuResource() const { return m_nMenuResource; }
+
+    // Fills the Date and Time panes with the current local date and time.
+    void UpdateClock();
+
+    // Menu texts that follow the settings: the broker items and the other tool.
+    void OnInitMenuPopup(QMenu* popup, int index, bool sysMenu) override;
+
+protected:
+    void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) override;
+    bool OnClose() override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void CreateToolBar();
+    void CreateAnimation();
+    void CreateAddressBar();
+    void CreateStatusBar();
+    void CreateSummaryBar();
+    void CreateCommands();
+    void CreateAccelerators();
+
+    void OnToggleToolBar();
+    bool IsToolBarShown() const;
+    void OnAddressVisited(const QString& address);
+    void OnReloadPortfolios();
+    void ShowSummaryOf(int message, const CUserObj* user);
+
+    void UpdateMenuBar();
+    void UpdateCaption();
+    QList<QMenu*>& MenusFor(UINT resource);
+
+    void SaveBarState();
+    void RestoreBarState();
+
+    CTavinelApp* m_pTavinelApp;
+    QToolBar* m_pToolBar = nullptr;
+    QToolBar* m_pAnimationBar = nullptr;
+    QToolBar* m_pAddressBar = nullptr;
+    CBusyAnimation* m_pAnimation = nullptr;
+    QComboBox* m_pAddressBox = nullptr;
+    QToolButton* m_pFavoritesButton = nullptr;
+    QLabel* m_pDatePane = nullptr;
+    QLabel* m_pTimePane = nullptr;
+    QLabel* m_pSourcePane = nullptr;
+    CSummaryBar* m_pSummaryBar = nullptr;
+    int m_nClockTimer = 0;
+    UINT m_nMenuResource = 0;
+    QMap<UINT, QList<QMenu*>> m_menus;
+
+    // The money sums of the last summary, "$ %.2f" each.
+    QString m_strTotal;
+    QString m_strTotalValue;
+    QString m_strGrandTotal;
+};

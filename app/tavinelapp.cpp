@@ -1,0 +1,138 @@
+#include "tavinelapp.h"
+
+#include "childframe.h"
+#include "commandids.h"
+#include "datafolder.h"
+#include "doctemplate.h"
+#include "mainframe.h"
+#include "mainmenus.h"
+#include "newdocdlg.h"
+#include "profile.h"
+#include "prompt.h"
+#include "quotegateprocess.h"
+#include "recentfilelist.h"
+#include "view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+
+CTavinelApp::CTavinelApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
+    // A command whose document type is not part of the build stays disabled.
+    auto needs = [](CDocTemplate* const& tmpl) {
+        return [&tmpl](CCmdUI& ui) { ui.Enable(tmpl != nullptr); };
+    };
+    OnCommandId(
+        ID_FILE_NEW, [this] { OnFileNew(); }, needs(m_pPortfolioTemplate));
+    OnCommandId(
+        ID_NEW_STOCK_WATCH, [this] { OnNewStockWatch(); }, needs(m_pWatchTemplate));
+    OnCommandId(
+        ID_FILE_OPEN, [this] { OnFileOpen(); }, needs(m_pPortfolioTemplate));
+    OnCommandId(
+        ID_OPEN_STOCK_WATCH, [this] { OnOpenStockWatch(); }, needs(m_pWatchTemplate));
+}
+
+CTavinelApp::~CTavinelApp() {
+    m_pQuoteGate.reset();
+    delete m_pMainFrame;
+}
+
+CMainFrame* CTavinelApp::GetMainFrame() const {
+    return m_pMainFrame;
+}
+
+bool CTavinelApp::InitInstance(const QStringList& args) {
+    LoadStdProfileSettings(10);
+    RegisterDocTemplates();
+    Read(GetProfile());
+
+    m_pMainFrame = new CMainFrame(this);
+    SetMainWnd(m_pMainFrame);
+    if (!m_pMainFrame->Create())
+        return false;
+    StartQuoteGate();
+
+    // A file named on the command line opens instead of the workspace; one that
+    // cannot be opened ends start-up after its message.
+    const QStringList files = [&] {
+        QStringList out;
+        for (const QString& a : args) {
+            if (!a.startsWith(u'-'))
+                out.append(a);
+        }
+        return out;
+    }();
+    if (!files.isEmpty()) {
+        if (!OpenDocumentFile(files.constFirst()))
+            return false;
+    } else if (m_bSaveWorkspace) {
+        RestoreWorkspace();
+    }
+    return true;
+}
+
+void CTavinelApp::ExitInstance() {
+    if (m_pQuoteGate)
+        m_pQuoteGate->Stop();
+    SaveStdProfileSettings();
+    TrimRecentFileList();
+    GetProfile().Flush();
+}
+
+CDocTemplate* CTavinelApp::TemplateOf(const CDocument* doc) const {
+    for (const auto& tmpl : GetDocTemplates()) {
+        if (tmpl->OwnsDocument(doc))
+            return tmpl.get();
+    }
+    return nullptr;
+}
+
+CDocument* CTavinelApp::OpenWithType(CDocTemplate* tmpl, const QString& path) {
+    if (!tmpl)
+        return nullptr;
+    if (CDocument* open = tmpl->FindDocument(path)) {
+        ActivateDocument(open);
+        return open;
+    }
+    return tmpl->OpenDocumentFile(path);
+}
+
+CDocument* CTavinelApp::OpenDocumentFile(const QString& path) {
+    // The type first (a .tvp file is a portfolio, never the history of one), then
+    // a window of that type already open on the path comes to the front.
+    for (const auto& tmpl : GetDocTemplates()) {
+        if (tmpl->MatchesExtension(path))
+            return OpenWithType(tmpl.get(), path);
+    }
+    return GetDocTemplates().empty() ? nullptr : OpenWithType(GetDocTemplates().front().get(), path);
+}
+
+CDocument* CTavinelApp::OpenHistory(const QString& path) {
+    return m_pHistoryTemplate ? m_pHistoryTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+QString CTavinelApp::QuoteSource() const {
+    const QString env = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
+    if (!env.isEmpty())
+        return env;
+    return GetProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("Source"),
+                            QStringLiteral("yahoo"));
+}
+
+void CTavinelApp::StartQuoteGate() {
+    m_pQuoteGate = std::make_unique<CQuoteGateProcess>();
+    if (!m_strQuoteGateAddress.isEmpty())
+        m_pQuoteGate->SetDefaultAddress(m_strQuoteGateAddress);
+    CQuoteGateProcess* gate = m_pQuoteGate.get();
+    QObject::connect(gate, &CQuoteGateProcess::Ready, m_pMainFrame, [this, gate] {
+        // Simulated prices must never pass for real ones.
+        m_pMainFrame->SetQuoteSourceNote(gate->IsSimulated() ? QStringLiteral("Simulated quotes")
+                                                             : QString());
+    });
+    QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this](const QString& message) {
+        m_pMainFrame->SetQuoteSourceNote(QString());
+        m_pMainFrame->statusBar()->showMessage(message);
+    });
+    gate->Start(m_strQuoteServerURL, QuoteSource());
+}

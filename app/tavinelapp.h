@@ -1,0 +1,98 @@
+#pragma once
+// The application object: the settings, the four document types in their order,
+// the file commands (New Portfolio, New Stock Watch, Open Portfolio, Open Stock
+// Watch), the open-history operation, the workspace (the windows open at exit,
+// reopened at the next start) and start-up after the single-instance test.
+
+#include "appsettings.h"
+#include "newportfoliorequest.h"
+#include "winapp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CDocTemplate;
+class CMainFrame;
+class CProfile;
+class CQuoteGateProcess;
+class IPrompt;
+
+class CTavinelApp : public CWinApp, public CAppSettings {
+public:
+    // The name a browser window is recorded under in the workspace and placements.
+    static constexpr const char16_t* kBrowserEntry = u"tavbrowser";
+    // Recent file values looked at when the workspace clears or trims the list.
+    static constexpr int kMaxWorkspaceEntry = 39;
+
+    CTavinelApp(CProfile& profile, IPrompt& prompt);
+    ~CTavinelApp() override;
+
+    // Start-up from the document types on: types, settings, main window, the file
+    // named on the command line (args without the program) or else the workspace.
+    // False when start-up ends (the program quits).
+    bool InitInstance(const QStringList& args = QStringList());
+    // After the main window closed: writes the recent file list, then trims it to
+    // the windows that were open.
+    void ExitInstance();
+
+    CMainFrame* GetMainFrame() const;
+
+    // Opens path with a type; a window already open on it with that type comes to
+    // the front instead (so one file never has two documents of one type).
+    CDocument* OpenWithType(CDocTemplate* tmpl, const QString& path);
+    // Recent files and the command line: the first type whose extension matches.
+    CDocument* OpenDocumentFile(const QString& path) override;
+    // A new history window on path, even when one is open on it already.
+    CDocument* OpenHistory(const QString& path);
+
+    // The file commands.
+    void OnFileNew();
+    void OnNewStockWatch();
+    void OnFileOpen();
+    void OnOpenStockWatch();
+
+    // The workspace: recorded when the main window closes (before any document
+    // closes), trimmed after the list is written, reopened at start.
+    bool SaveAllModified() override;
+    void SaveWorkspace();
+    void RestoreWorkspace();
+    void TrimRecentFileList();
+
+    // Every open document of a type, and the type of a document.
+    CDocTemplate* TemplateOf(const CDocument* doc) const;
+
+    // The quote source the quote gateway is started with ("Settings\Quote Server"
+    // / "Source", or TAVINEL_QUOTE_SOURCE when the environment sets it).
+    QString QuoteSource() const;
+
+    // The quote gateway beside the program, started when the quote server setting is
+    // the default local address and nothing answers there; ended at exit.
+    CQuoteGateProcess* GetQuoteGate() const { return m_pQuoteGate.get(); }
+    // The default local address the gateway listens on (tests choose a free port).
+    void SetQuoteGateAddress(const QString& address) { m_strQuoteGateAddress = address; }
+
+    int m_nWorkspaceCount = 0;
+    // m_bNewPortfolioPending, m_strNewPortfolioName and m_dNewPortfolioCash.
+    CNewPortfolioRequest m_newPortfolio;
+
+    CDocTemplate* m_pPortfolioTemplate = nullptr;
+    CDocTemplate* m_pWatchTemplate = nullptr;
+    CDocTemplate* m_pHistoryTemplate = nullptr;
+    CDocTemplate* m_pBrowserTemplate = nullptr;
+
+private:
+    void RegisterDocTemplates();
+    // The New Portfolio and New Stock Watch flow after the dialog: the path in the
+    // data folder, the replace question, the empty file. Empty when the command ends.
+    QString CreateNewFile(const QString& name, const QString& ext, const QString& caption);
+    void OpenFileOfType(CDocTemplate* tmpl, const QString& title);
+    void CloseDocumentsOn(const QString& path);
+    void RemoveRecentEntries(int first);
+    void StartQuoteGate();
+
+    CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<CQuoteGateProcess> m_pQuoteGate;
+    QString m_strQuoteGateAddress;
+};

@@ -1,0 +1,91 @@
+// The workspace: every window open at exit is recorded in the recent file list
+// (with its placement) and reopened at the next start.
+
+#include "tavinelapp.h"
+
+#include "childframe.h"
+#include "doctemplate.h"
+#include "document.h"
+#include "mainframe.h"
+#include "profile.h"
+#include "recentfilelist.h"
+#include "view.h"
+#include "windowplacement.h"
+
+namespace {
+QString RecentSection() {
+    return QString::fromUtf16(CRecentFileList::kSection);
+}
+QString RecentEntry(int n) {
+    return QString::fromUtf16(CRecentFileList::kEntryFormat).arg(n);
+}
+} // namespace
+
+bool CTavinelApp::SaveAllModified() {
+    SaveWorkspace();
+    return CWinApp::SaveAllModified();
+}
+
+void CTavinelApp::RemoveRecentEntries(int first) {
+    CProfile& profile = GetProfile();
+    for (int n = first; n <= kMaxWorkspaceEntry; ++n) {
+        if (!profile.HasEntry(RecentSection(), RecentEntry(n)))
+            break;
+        profile.RemoveEntry(RecentSection(), RecentEntry(n));
+    }
+}
+
+void CTavinelApp::SaveWorkspace() {
+    RemoveRecentEntries(1);
+    m_nWorkspaceCount = 0;
+    QStringList recorded;
+    for (const auto& tmpl : GetDocTemplates()) {
+        const bool browser = tmpl.get() == m_pBrowserTemplate;
+        for (CDocument* doc : tmpl->GetDocuments()) {
+            const QString entry = browser ? QString::fromUtf16(kBrowserEntry) : doc->GetPathName();
+            if (entry.isEmpty())
+                continue;
+            for (IView* v : doc->GetViews()) {
+                auto* view = dynamic_cast<CView*>(v);
+                if (CChildFrame* frame = view ? view->GetParentFrame() : nullptr)
+                    SaveWindowPlacement(GetProfile(), frame, entry);
+                AddToRecentFileList(entry);
+                const QString full = CRecentFileList::FullPath(entry);
+                const bool seen = std::any_of(recorded.begin(), recorded.end(), [&](const QString& r) {
+                    return CRecentFileList::SamePath(r, full);
+                });
+                if (!seen) {
+                    recorded.append(full);
+                    ++m_nWorkspaceCount;
+                }
+            }
+        }
+    }
+}
+
+void CTavinelApp::TrimRecentFileList() {
+    RemoveRecentEntries(m_nWorkspaceCount + 1);
+}
+
+void CTavinelApp::RestoreWorkspace() {
+    if (GetProfileString(RecentSection(), RecentEntry(1)).isEmpty())
+        return;
+    QStringList entries;
+    for (int n = 1; n <= kMaxWorkspaceEntry; ++n) {
+        const QString entry = GetProfileString(RecentSection(), RecentEntry(n));
+        if (entry.isEmpty())
+            break;
+        entries.append(entry);
+    }
+    // Opened directly with their types: a file that fails shows its message and
+    // the others still open.
+    for (const QString& entry : entries) {
+        const QString lower = entry.toLower();
+        if (lower.contains(u".tvpw"))
+            OpenWithType(m_pWatchTemplate, entry);
+        else if (lower.contains(u".tvp"))
+            OpenWithType(m_pPortfolioTemplate, entry);
+        else if (lower.contains(u"/tavbrowser") || lower.contains(u"\\tavbrowser"))
+            m_pMainFrame->SendNotify(WM_OPEN_BROKER_PAGE);
+    }
+}

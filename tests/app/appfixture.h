@@ -1,0 +1,87 @@
+#pragma once
+// A fresh program for each test: a temporary home (so the data folder, the user's
+// documents folder + "/Tavinel", lies inside it), a settings file of its own, the
+// scripted prompt service and the application object with its main window.
+
+#include "mainframe.h"
+#include "profile.h"
+#include "scriptedprompt.h"
+#include "tavinelapp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class CAppFixture {
+public:
+    CAppFixture() {
+        // The documents folder follows the home folder when no user-dirs file says otherwise.
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("TAVINEL_QUOTE_SOURCE");
+        m_pProfile = std::make_unique<CProfile>(SettingsFile());
+        // No quote gateway is started unless a test asks for one.
+        m_pProfile->WriteProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("URL"),
+                                       QStringLiteral("http://127.0.0.1:9"));
+    }
+    ~CAppFixture() { Stop(); }
+
+    QString SettingsFile() const { return m_home.filePath(QStringLiteral("settings.ini")); }
+    QString DataFolder() const { return m_home.filePath(QStringLiteral("Documents/Tavinel")); }
+    QString DataFile(const QString& name) const { return DataFolder() + u'/' + name; }
+    CProfile& Profile() { return *m_pProfile; }
+
+    // Start-up as the program runs it; the main window shown.
+    CTavinelApp& Start(const QStringList& args = QStringList(), const QString& gateAddress = QString()) {
+        m_pApp = std::make_unique<CTavinelApp>(*m_pProfile, m_prompt);
+        if (!gateAddress.isEmpty())
+            m_pApp->SetQuoteGateAddress(gateAddress);
+        if (!m_pApp->InitInstance(args))
+            qWarning("start-up ended");
+        if (CMainFrame* frame = m_pApp->GetMainFrame()) {
+            frame->show();
+            frame->activateWindow();
+        }
+        return *m_pApp;
+    }
+    // The main window closes as the user closes it, then the program ends.
+    void Stop() {
+        if (!m_pApp)
+            return;
+        if (CMainFrame* frame = m_pApp->GetMainFrame())
+            frame->close();
+        m_pApp->ExitInstance();
+        m_pApp.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The next start reads what this run wrote.
+        m_pProfile = std::make_unique<CProfile>(SettingsFile());
+    }
+    void Restart() {
+        Stop();
+        Start();
+    }
+
+    // Lets the event loop run until it waits for events: the program is idle, and
+    // the tool bar buttons follow the command route.
+    static void RunUntilIdle() {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    CTavinelApp& App() { return *m_pApp; }
+    CMainFrame& Frame() { return *m_pApp->GetMainFrame(); }
+    CScriptedPrompt& Prompt() { return m_prompt; }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<CProfile> m_pProfile;
+    CScriptedPrompt m_prompt;
+    std::unique_ptr<CTavinelApp> m_pApp;
+};

@@ -1,0 +1,221 @@
+// The main window: the 14 tool bar buttons, the busy animation following
+// WM_QUOTE_BUSY, the address box on its own row, the Date and Time panes, the
+// tool bar toggle, the menu bar without documents, and the bars' state kept under
+// "Standard Tool Bars".
+
+#include "appfixture.h"
+#include "busyanimation.h"
+#include "commandids.h"
+#include "mainmenus.h"
+#include "oledatetime.h"
+#include "resources.h"
+#include "summarybar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toolBarButtons();
+    void busyAnimationFollowsQuoteBusy();
+    void addressBoxOnItsOwnRow();
+    void dateAndTimePanes();
+    void toolBarToggleHidesAllThree();
+    void menuBarWithoutDocuments();
+    void barStateKeptUnderStandardToolBars_data();
+    void barStateKeptUnderStandardToolBars();
+    void placementComesBack();
+};
+
+void TestMainFrame::toolBarButtons() {
+    CAppFixture fx;
+    fx.Start();
+    const QList<QAction*> actions = fx.Frame().GetToolBar()->actions();
+    QCOMPARE(actions.size(), 14);
+    const QList<QPair<UINT, QString>> expected{{ID_FILE_NEW, u"New"_s},
+                                               {ID_FILE_OPEN, u"Open"_s},
+                                               {ID_HISTORY, u"Open"_s},
+                                               {0, u""_s},
+                                               {ID_NEW_STOCK_WATCH, u"New"_s},
+                                               {ID_OPEN_STOCK_WATCH, u"Open"_s},
+                                               {0, u""_s},
+                                               {ID_BROWSER_BACK, u"Back"_s},
+                                               {ID_BROWSER_FORWARD, u"Forward"_s},
+                                               {ID_STOP, u"Stop"_s},
+                                               {ID_REFRESH, u"Refresh"_s},
+                                               {ID_BROWSER_SEARCH, u"Search"_s},
+                                               {ID_FAVORITES, u"Favorites"_s},
+                                               {ID_FILE_PRINT, u"Print"_s}};
+    for (int i = 0; i < 14; ++i) {
+        QAction* a = actions[i];
+        if (expected[i].first == 0) {
+            QVERIFY2(a->isSeparator(), qPrintable(QString::number(i)));
+            continue;
+        }
+        QCOMPARE(a->data().toUInt(), expected[i].first);
+        QCOMPARE(a->text(), expected[i].second);
+        QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+    }
+    QCOMPARE(fx.Frame().GetToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    // Buttons follow the route when the program is idle: nobody handles Back without a browser.
+    CAppFixture::RunUntilIdle();
+    QVERIFY(!actions[7]->isEnabled());
+    QVERIFY(actions[12]->isEnabled()); // Favorites
+    // Only the favourites button has a drop-down arrow.
+    QToolButton* favorites = fx.Frame().GetFavoritesButton();
+    QVERIFY(favorites);
+    QCOMPARE(favorites->popupMode(), QToolButton::MenuButtonPopup);
+    QVERIFY(favorites->menu());
+}
+
+void TestMainFrame::busyAnimationFollowsQuoteBusy() {
+    CAppFixture fx;
+    fx.Start();
+    CBusyAnimation* busy = fx.Frame().GetAnimation();
+    QVERIFY(busy->FrameCount() > 1);
+    QVERIFY(!busy->IsPlaying());
+    QCOMPARE(busy->CurrentFrame(), 0);
+
+    fx.Frame().SendNotify(WM_QUOTE_BUSY, 1L);
+    QVERIFY(busy->IsPlaying());
+    QTRY_VERIFY(busy->CurrentFrame() > 0);
+    // It goes round: from the last frame back to the first.
+    QTRY_VERIFY_WITH_TIMEOUT(busy->CurrentFrame() == busy->FrameCount() - 1, 5000);
+    QTRY_VERIFY(busy->CurrentFrame() < busy->FrameCount() - 1);
+
+    fx.Frame().SendNotify(WM_QUOTE_BUSY, 0L);
+    QVERIFY(!busy->IsPlaying());
+    QCOMPARE(busy->CurrentFrame(), 0);
+    QTest::qWait(3 * kBusyFrameIntervalMs);
+    QCOMPARE(busy->CurrentFrame(), 0);
+
+    // The last sender wins: a second start while it runs changes nothing, one stop ends it.
+    fx.Frame().SendNotify(WM_QUOTE_BUSY, 1L);
+    fx.Frame().SendNotify(WM_QUOTE_BUSY, 1L);
+    fx.Frame().SendNotify(WM_QUOTE_BUSY, 0L);
+    QVERIFY(!busy->IsPlaying());
+}
+
+void TestMainFrame::addressBoxOnItsOwnRow() {
+    CAppFixture fx;
+    fx.Start();
+    QToolBar* address = fx.Frame().GetAddressBar();
+    QVERIFY(fx.Frame().toolBarBreak(address));
+    QVERIFY(!fx.Frame().toolBarBreak(fx.Frame().GetAnimationBar()));
+    QCOMPARE(fx.Frame().toolBarArea(fx.Frame().GetAnimationBar()), Qt::TopToolBarArea);
+    auto* label = address->findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Address"));
+    QVERIFY(fx.Frame().GetAddressBox()->isEditable());
+    QVERIFY(fx.Frame().GetAddressBar()->y() > fx.Frame().GetToolBar()->y());
+
+    // A visited address goes into the box once, whatever its case, and stops the animation.
+    fx.Frame().SendNotify(WM_QUOTE_BUSY, 1L);
+    const QString a = QStringLiteral("http://127.0.0.1/a");
+    const QString upper = QStringLiteral("HTTP://127.0.0.1/A");
+    fx.Frame().SendNotify(WM_ADDRESS_VISITED, a);
+    fx.Frame().SendNotify(WM_ADDRESS_VISITED, upper);
+    QCOMPARE(fx.Frame().GetAddressBox()->count(), 1);
+    QCOMPARE(fx.Frame().GetAddressBox()->currentText(), upper);
+    QVERIFY(!fx.Frame().GetAnimation()->IsPlaying());
+}
+
+void TestMainFrame::dateAndTimePanes() {
+    CAppFixture fx;
+    fx.Start();
+    QLabel* date = fx.Frame().GetDatePane();
+    QLabel* time = fx.Frame().GetTimePane();
+    QVERIFY(date->isVisible());
+    QVERIFY(time->isVisible());
+    QCOMPARE(date->text(), COleDateTime::GetCurrentTime().Format(QStringLiteral("%x")));
+    // The clock moves on by itself, once a second.
+    time->setText(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!time->text().isEmpty(), 2500);
+    COleDateTime parsed;
+    QVERIFY2(parsed.ParseDateTime(time->text(), COleDateTime::VAR_TIMEVALUEONLY), qPrintable(time->text()));
+}
+
+void TestMainFrame::toolBarToggleHidesAllThree() {
+    CAppFixture fx;
+    fx.Start();
+    CMainFrame& f = fx.Frame();
+    QVERIFY(f.IsCommandEnabled(ID_VIEW_TOOLBAR));
+    QVERIFY(f.ExecuteCommand(ID_VIEW_TOOLBAR));
+    QVERIFY(f.GetToolBar()->isHidden());
+    QVERIFY(f.GetAnimationBar()->isHidden());
+    QVERIFY(f.GetAddressBar()->isHidden());
+    QVERIFY(f.ExecuteCommand(ID_VIEW_TOOLBAR));
+    QVERIFY(f.GetToolBar()->isVisible());
+    QVERIFY(f.GetAnimationBar()->isVisible());
+    QVERIFY(f.GetAddressBar()->isVisible());
+
+    QVERIFY(f.ExecuteCommand(ID_VIEW_SUMMARY_BAR));
+    QVERIFY(f.GetSummaryBar()->isHidden());
+    QVERIFY(f.ExecuteCommand(ID_VIEW_STATUS_BAR));
+    QVERIFY(f.statusBar()->isHidden());
+}
+
+void TestMainFrame::menuBarWithoutDocuments() {
+    CAppFixture fx;
+    fx.Start();
+    QCOMPARE(fx.Frame().GetMenuResource(), IDR_MAINFRAME);
+    QStringList titles;
+    for (QAction* a : fx.Frame().menuBar()->actions())
+        titles.append(a->text());
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&View"_s, u"&Help"_s}));
+    QMenu* file = fx.Frame().menuBar()->actions().at(0)->menu();
+    QStringList items;
+    for (QAction* a : file->actions())
+        items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{u"&New Portfolio...\tCtrl+N"_s, u"New Stock Watch"_s,
+                                 u"&Open Portfolio...\tCtrl+O"_s, u"Open Stock Watch"_s, u"-"_s,
+                                 u"Recent File"_s, u"-"_s, u"E&xit"_s}));
+}
+
+void TestMainFrame::barStateKeptUnderStandardToolBars_data() {
+    QTest::addColumn<int>("saveWorkspace");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("Save Workspace on") << 1 << true;
+    QTest::newRow("Save Workspace off: kept, not restored") << 0 << false;
+}
+
+void TestMainFrame::barStateKeptUnderStandardToolBars() {
+    QFETCH(int, saveWorkspace);
+    QFETCH(bool, restored);
+    CAppFixture fx;
+    fx.Profile().WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"),
+                                 QStringLiteral("Save Workspace"), saveWorkspace);
+    fx.Start();
+    fx.Frame().ExecuteCommand(ID_VIEW_SUMMARY_BAR);
+    QVERIFY(fx.Frame().GetSummaryBar()->isHidden());
+    fx.Stop();
+    QVERIFY(!fx.Profile()
+                 .GetProfileString(QStringLiteral("Standard Tool Bars"), QStringLiteral("State"))
+                 .isEmpty());
+    fx.Start();
+    QCOMPARE(fx.Frame().GetSummaryBar()->isHidden(), restored);
+}
+
+void TestMainFrame::placementComesBack() {
+    CAppFixture fx;
+    fx.Start();
+    fx.Frame().setGeometry(QRect(40, 50, 900, 640));
+    const QRect before = fx.Frame().geometry();
+    fx.Stop();
+    QVERIFY(!fx.Profile()
+                 .GetProfileString(QStringLiteral("Settings"), QStringLiteral("Window Position"))
+                 .isEmpty());
+    fx.Start();
+    QCOMPARE(fx.Frame().geometry(), before);
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "test_mainframe.moc"
