@@ -38,7 +38,7 @@ struct CBench {
                                     u"Pur Cost",   u"Curr Price",  u"Change",
                                     u"Curr Value", u"Profit/Loss", u"Last Trade Time"};
         for (int c = 0; c < 9; ++c)
-            list.InsertColumn(c, QString::fromUtf16(titles[c]), LVCFMT_RIGHT, c < 4 ? 60 : c == 8 ? 300 : 70);
+            list.InsertColumn(c, QString::fromUtf16(titles[c]), LVCFMT_RIGHT, c < 4 ? 60 : 70);
         for (int i = 0; i < kRows; ++i) {
             auto r = std::make_unique<CTickerObj>();
             r->m_strTicker = QStringLiteral("T%1").arg(rng.bounded(100000));
@@ -215,6 +215,16 @@ void BM_FormatTextsOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatTextsOnly)->Unit(benchmark::kMillisecond);
+
+// Of which the "Last Trade Time" texts.
+void BM_FormatDatesOnly(benchmark::State& state) {
+    CBench& bench = Bench();
+    for (auto _ : state) {
+        for (auto& r : bench.records)
+            benchmark::DoNotOptimize(r->m_dtLastTrade.Format().size());
+    }
+}
+BENCHMARK(BM_FormatDatesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintOnly(benchmark::State& state) {
     CBench& bench = Bench();

@@ -1,6 +1,5 @@
 #include "rowpainter.h"
 
-#include "fitcelltext.h"
 #include "imagelist.h"
 
 #include <QPainter>
@@ -125,13 +124,13 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         images->Draw(&dc, icon, dis.rcItem.topLeft());
     }
 
-    const QFontMetrics fm = list.fontMetrics();
+    m_widths.SetFont(list.font());
     dc.setFont(list.font());
 
     // 6. Column 0.
     dc.setPen(current);
     dc.drawText(labelRect.adjusted(2, 0, -2, 0), kTextFlags | Qt::AlignLeft,
-                FitCellText(fm, label, labelRect.width(), 4));
+                FitCellText(m_widths, label, labelRect.width(), 4));
 
     // 7. The other columns.
     int x = labelRect.left() + labelRect.width();
@@ -143,7 +142,7 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         const QString& text = list.ItemText(n, i);
         if (text.isEmpty())
             continue;
-        const QString& t = FitCellText(fm, text, width, 12);
+        const QString& t = FitCellText(m_widths, text, width, 12);
         const int align = (&t == &text) ? Alignment(format) : Qt::AlignLeft;
         QColor colour = kPlainBlack;
         if (IsCoded(i)) {

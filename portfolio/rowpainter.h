@@ -6,6 +6,7 @@
 // variant: how the row is filled, which icon is drawn and how the coded
 // columns are coloured.
 
+#include "fitcelltext.h"
 #include "listctrl.h"
 
 #include <QColor>
@@ -72,4 +73,5 @@ private:
 
     Variant m_variant;
     IRowSource* m_pSource;
+    CTextWidths m_widths;
 };

@@ -151,6 +151,22 @@ private slots:
         QCOMPARE(FitCellText(fm, text, width, 4), QStringLiteral("Kestrune..."));
     }
 
+    void rememberedWidthsFollowTheFont() {
+        const QFont small(QStringLiteral("DejaVu Sans"), 9);
+        QFont large = small;
+        large.setPointSize(18);
+        const QString text = QStringLiteral("Kestrune Development");
+        const int width = QFontMetrics(small).horizontalAdvance(text) + 12;
+        CTextWidths widths(small);
+        QCOMPARE(FitCellText(widths, text, width, 12), text);
+        QCOMPARE(FitCellText(widths, text, width, 12), text); // remembered, the same
+        const QString narrow = FitCellText(widths, text, width / 2, 12);
+        QCOMPARE(narrow, FitCellText(QFontMetrics(small), text, width / 2, 12));
+        widths.SetFont(large);
+        QCOMPARE(FitCellText(widths, text, width, 12), FitCellText(QFontMetrics(large), text, width, 12));
+        QVERIFY(FitCellText(widths, text, width, 12).endsWith(QStringLiteral("...")));
+    }
+
     void colourAndIconRules_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour");
