@@ -1,0 +1,133 @@
+#include "historyview.h"
+
+#include "childframe.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "framenotify.h"
+#include "historydoc.h"
+#include "historyrows.h"
+#include "mdiframe.h"
+#include "prompt.h"
+#include "winapp.h"
+#include "windowplacement.h"
+
+#include <QMenu>
+
+namespace {
+
+std::vector<int> DefaultWidths() {
+    std::vector<int> widths;
+    for (const CHistoryColumn& c : kHistoryColumns)
+        widths.push_back(c.defaultWidth);
+    return widths;
+}
+
+} // namespace
+
+CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
+    : CHistoryViewDraw(parent), m_profile(profile), m_settings(profile, QString::fromUtf16(kSettingsSection)),
+      m_viewSettings(profile), m_widths(m_settings.LoadWidths(DefaultWidths())) {
+    OnCommandId(ID_REFRESH, [this] { OnRefresh(); });
+    OnCommandId(
+        ID_DELETE_STOCK, [this] { OnDeleteEntries(); },
+        [this](CCmdUI& ui) { ui.Enable(GetListCtrl().GetFirstSelectedItem() >= 0); });
+    OnCommandId(ID_BROKER_LINK, [this] {
+        if (CChildFrame* frame = GetParentFrame(); frame && frame->GetMainFrame())
+            frame->GetMainFrame()->RouteCommand(ID_BROKER_PAGE);
+    });
+}
+
+CHistoryView::~CHistoryView() {
+    if (GetListCtrl().GetColumnCount() == kHistoryColumnCount)
+        m_settings.SaveWidths(GetListCtrl(), kHistoryColumnCount);
+}
+
+CHistoryDoc* CHistoryView::GetDocument() const {
+    return dynamic_cast<CHistoryDoc*>(CHistoryViewDraw::GetDocument());
+}
+
+CUserObj* CHistoryView::UserObj() const {
+    CHistoryDoc* doc = GetDocument();
+    return doc ? doc->m_pUserObj.get() : nullptr;
+}
+
+void CHistoryView::OnInitialUpdate() {
+    CHistoryViewDraw::OnInitialUpdate();
+    if (CHistoryDoc* doc = GetDocument(); doc && GetParentFrame())
+        RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
+    CListCtrl& list = GetListCtrl();
+    for (int c = 0; c < kHistoryColumnCount; ++c) {
+        list.InsertColumn(c, QString::fromUtf16(kHistoryColumns[size_t(c)].title),
+                          c == kHistoryTickerColumn ? LVCFMT_LEFT : LVCFMT_RIGHT, m_widths[size_t(c)]);
+    }
+    FillRows();
+}
+
+void CHistoryView::FillRows() {
+    CUserObj* user = UserObj();
+    if (!user)
+        return; // an empty portfolio file: no account record, no rows
+    CListCtrl& list = GetListCtrl();
+    int n = 0;
+    for (const auto& entry : user->m_history) {
+        const CHistoryRowTexts texts = HistoryRowTexts(*entry);
+        const int row = list.InsertItem(n++, texts[0], entry.get());
+        for (int c = 1; c < kHistoryColumnCount; ++c)
+            list.SetItemText(row, c, texts[size_t(c)]);
+    }
+}
+
+void CHistoryView::OnRefresh() {
+    GetListCtrl().DeleteAllItems();
+    FillRows();
+}
+
+void CHistoryView::OnDeleteEntries() {
+    CHistoryDoc* doc = GetDocument();
+    IPrompt* prompt = doc ? doc->GetPrompt() : nullptr;
+    if (!doc || !prompt)
+        return;
+    if (prompt->MessageBox(QString::fromUtf16(kDeleteQuestion), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+
+    CListCtrl& list = GetListCtrl();
+    CUserObj* user = UserObj();
+    int last = 0;
+    for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetFirstSelectedItem()) {
+        auto* entry = list.GetItemPtr<CTickerObj>(row);
+        std::unique_ptr<CTickerObj> gone;
+        if (user && entry) {
+            const int index = user->m_history.Find(entry);
+            if (index >= 0)
+                gone = user->m_history.TakeAt(index);
+        }
+        list.DeleteItem(row); // the row goes before its entry
+        last = row;
+    }
+    // Takes only the deleted entries out of the file as it is now.
+    doc->SaveToFile();
+    NotifyMainFrame(WM_RELOAD_PORTFOLIOS);
+    NotifyMainFrame(WM_HISTORY_SUMMARY, UserObj());
+    list.SelectOnly(last);
+}
+
+QMenu* CHistoryView::CreateContextMenu() {
+    auto* menu = new QMenu(this);
+    const auto add = [menu](UINT id, const QString& text) { menu->addAction(text)->setData(id); };
+    add(ID_BROKER_LINK, m_viewSettings.BrokerText());
+    menu->addSeparator();
+    add(ID_DELETE_STOCK, QStringLiteral("&Delete Entries"));
+    return menu;
+}
+
+void CHistoryView::OnContextMenu(QPoint globalPos) {
+    std::unique_ptr<QMenu> menu(CreateContextMenu());
+    if (QAction* chosen = menu->exec(globalPos))
+        OnCommand(chosen->data().toUInt());
+}
+
+void CHistoryView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate)
+        NotifyMainFrame(WM_HISTORY_SUMMARY, UserObj());
+    CHistoryViewDraw::OnActivateView(activate, activateView, deactiveView);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The history window: a portfolio's trading history, one row per entry of the
+// history document's account record, painted by the history variant of the row
+// painter (icon and colour by each entry's profit or loss). Entries can be
+// deleted; the portfolio file then loses exactly those entries and every open
+// portfolio reads its file again.
+
+#include "listsettings.h"
+#include "viewdraw.h"
+#include "viewsettings.h"
+
+#include <vector>
+
+class CHistoryDoc;
+class CProfile;
+class CUserObj;
+class QMenu;
+
+class CHistoryView : public CHistoryViewDraw {
+    Q_OBJECT
+public:
+    // Where the column widths live: "Column 1" .. "Column 8".
+    static constexpr const char16_t* kSettingsSection = u"Settings\\Stock History";
+    static constexpr const char16_t* kDeleteQuestion =
+        u"Are you sure you want to delete the selected item(s).";
+
+    // Reads the column widths from profile, which must outlive the view.
+    explicit CHistoryView(CProfile& profile, QWidget* parent = nullptr);
+    // Writes the column widths.
+    ~CHistoryView() override;
+
+    CHistoryDoc* GetDocument() const;
+
+    void OnInitialUpdate() override;
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+    void OnContextMenu(QPoint globalPos) override;
+
+    // The context menu as it shows (the caller owns it): the broker link, a
+    // separator and "&Delete Entries", each item carrying its command number.
+    QMenu* CreateContextMenu();
+
+    // Refresh (32773): the rows again from the document's own account record.
+    void OnRefresh();
+    // Delete (32827).
+    void OnDeleteEntries();
+
+private:
+    CUserObj* UserObj() const;
+    void FillRows();
+
+    CProfile& m_profile;
+    CListSettings m_settings;
+    CViewSettings m_viewSettings;
+    std::vector<int> m_widths; // columns 0..7
+};
