@@ -9,25 +9,25 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-struct UpperTable {
-    unsigned char map[256];
-    constexpr UpperTable() : map() {
-        for (int i = 0; i < 256; ++i)
-            map[i] = static_cast<unsigned char>(i);
-        for (int i = 'a'; i <= 'z'; ++i)
-            map[i] = static_cast<unsigned char>(i - 32);
-        for (int i = 0xE0; i <= 0xFE; ++i)
-            if (i != 0xF7)
-                map[i] = static_cast<unsigned char>(i - 32);
-        map[0x9A] = 0x8A; // s caron
-        map[0x9C] = 0x8C; // oe
-        map[0x9E] = 0x8E; // z caron
-        map[0xFF] = 0x9F; // y diaeresis
-    }
-};
-constexpr UpperTable kUpper;
+constexpr std::array<unsigned char, 256> MakeUpper() {
+    std::array<unsigned char, 256> map{};
+    for (int i = 0; i < 256; ++i)
+        map[size_t(i)] = static_cast<unsigned char>(i);
+    for (int i = 'a'; i <= 'z'; ++i)
+        map[size_t(i)] = static_cast<unsigned char>(i - 32);
+    for (int i = 0xE0; i <= 0xFE; ++i)
+        if (i != 0xF7)
+            map[size_t(i)] = static_cast<unsigned char>(i - 32);
+    map[0x9A] = 0x8A; // s caron
+    map[0x9C] = 0x8C; // oe
+    map[0x9E] = 0x8E; // z caron
+    map[0xFF] = 0x9F; // y diaeresis
+    return map;
+}
 
 } // namespace
+
+const std::array<unsigned char, 256> kCp1252Upper = MakeUpper();
 
 char16_t Cp1252ToUnicode(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
@@ -62,8 +62,4 @@ bool EncodeCp1252(QStringView text, QByteArray* out) {
         *w++ = static_cast<char>(0x80 + found);
     }
     return true;
-}
-
-unsigned char UpperCp1252(unsigned char byte) {
-    return kUpper.map[byte];
 }

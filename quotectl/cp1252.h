@@ -6,9 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 char16_t Cp1252ToUnicode(unsigned char byte);
 QString DecodeCp1252(QByteArrayView bytes);
 // False when text holds a character the code page cannot hold; out is then undefined.
 bool EncodeCp1252(QStringView text, QByteArray* out);
 // The code page's upper case of a byte (letters of the Latin range only; ß and µ stay).
-unsigned char UpperCp1252(unsigned char byte);
+extern const std::array<unsigned char, 256> kCp1252Upper;
+inline unsigned char UpperCp1252(unsigned char byte) {
+    return kCp1252Upper[byte];
+}

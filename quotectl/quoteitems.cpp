@@ -2,25 +2,38 @@
 
 #include "cp1252.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-enum ByteClass : unsigned char { Plain, Skip, Comma, LineFeed, End };
+constexpr size_t kBlock = 16;
 
-struct ClassTable {
-    unsigned char map[256];
-    constexpr ClassTable() : map() {
-        for (unsigned char& c : map)
-            c = Plain;
-        map[0] = End;
-        map[int('\r')] = Skip;
-        map[int('"')] = Skip;
-        map[int(',')] = Comma;
-        map[int('\n')] = LineFeed;
+// Bit i is set when byte i of the block ends or interrupts a field: a comma, a line
+// feed, a carriage return, a double quote or a zero byte.
+inline unsigned SpecialMask(const unsigned char* block) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    __m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return unsigned(_mm_movemask_epi8(m));
+#else
+    unsigned mask = 0;
+    for (size_t i = 0; i < kBlock; ++i) {
+        const unsigned char c = block[i];
+        if (c == ',' || c == '"' || c == '\n' || c == '\r' || c == 0)
+            mask |= 1u << i;
     }
-};
-constexpr ClassTable kClass;
+    return mask;
+#endif
+}
 
 constexpr const char* kDefaults[8] = {"", "0", "1/1/1970", "00:00:00", "0", "0", "0", "0"};
 
@@ -38,28 +51,30 @@ int FormatVolumeInto(const char* p, size_t n, char* out) {
         negative = p[i] == '-';
         ++i;
     }
-    constexpr qint64 kLimit = 2147483648LL;
-    qint64 v = 0;
-    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
-        if (v <= kLimit)
-            v = v * 10 + (p[i] - '0');
-    if (negative)
-        v = std::min(v, kLimit);
-    else
-        v = std::min(v, kLimit - 1);
-
-    char digits[10];
-    int nd = 0;
-    do {
-        digits[nd++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
+    while (i < n && p[i] == '0')
+        ++i;
+    size_t end = i;
+    while (end < n && p[end] >= '0' && p[end] <= '9')
+        ++end;
+    // The digits as they stand, unless they leave the 32-bit range.
+    const char* digits = p + i;
+    size_t nd = end - i;
+    const char* limit = negative ? "2147483648" : "2147483647";
+    if (nd > 10 || (nd == 10 && std::memcmp(digits, limit, 10) > 0)) {
+        digits = limit;
+        nd = 10;
+    }
+    if (nd == 0) {
+        out[0] = '0';
+        return 1;
+    }
     int w = 0;
-    if (negative && !(nd == 1 && digits[0] == '0'))
+    if (negative)
         out[w++] = '-';
-    for (int k = nd - 1; k >= 0; --k) {
+    for (size_t k = 0; k < nd; ++k) {
         out[w++] = digits[k];
-        if (k > 0 && k % 3 == 0)
+        const size_t left = nd - 1 - k;
+        if (left > 0 && left % 3 == 0)
             out[w++] = ',';
     }
     return w;
@@ -79,58 +94,88 @@ void CQuoteItems::Clear() {
 void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     if (!text || size <= 0 || text[0] == 0)
         return;
-    // Stored fields are pieces of the reply, so they never need more room than it.
+    const auto* const src = reinterpret_cast<const unsigned char*>(text);
+    const size_t total = size_t(size);
+
+    size_t lines = 0;
+    for (const void* q = text; (q = std::memchr(q, '\n', total - size_t(static_cast<const char*>(q) - text)));
+         q = static_cast<const char*>(q) + 1)
+        ++lines;
+    // One item more for the line under construction, dropped again when it stays open.
+    m_items.reserve(m_items.size() + lines + 1);
+
+    // Stored fields are pieces of the reply, so they never need more room than it;
+    // a block's worth more lets a run of text be copied in one move.
     const size_t base = m_text.size();
-    m_text.resize(base + size_t(size));
+    m_text.resize(base + total + kBlock);
     char* const buf = m_text.data();
     size_t w = base;
     size_t fieldStart = base;
     size_t lineStart = base;
     int commas = 0;
-    Item item;
+    Item* item = &m_items.emplace_back();
 
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto* const end = p + size;
-    for (; p != end; ++p) {
-        const unsigned char c = *p;
-        switch (kClass.map[c]) {
-        case Plain:
-            if (w - fieldStart < size_t(kMaxFieldLength))
-                buf[w++] = char(c);
-            break;
-        case Skip:
-            break;
-        case Comma: {
-            const int k = commas++;
-            if (k < 8) {
-                if (k == 0)
-                    for (size_t i = fieldStart; i < w; ++i)
-                        buf[i] = char(UpperCp1252(static_cast<unsigned char>(buf[i])));
-                item.off[k] = qsizetype(fieldStart);
-                item.len[k] = quint8(w - fieldStart);
-                item.set |= quint8(1u << k);
-                fieldStart = w;
-            } else {
-                // The ninth field and later ones: the line feed decides what stays as
-                // the volume (always the line's last field), so nothing is kept here.
-                w = fieldStart;
+    // Text up to the next special byte goes to the field, as far as the field has room.
+    auto copyRun = [&](const unsigned char* from, size_t len) {
+        const size_t used = w - fieldStart;
+        const size_t room = used < size_t(kMaxFieldLength) ? size_t(kMaxFieldLength) - used : 0;
+        std::memcpy(buf + w, from, kBlock);
+        w += std::min(len, room);
+    };
+
+    unsigned char block[2 * kBlock] = {};
+    bool ended = false;
+    for (size_t off = 0; off < total && !ended; off += kBlock) {
+        const size_t n = std::min<size_t>(kBlock, total - off);
+        std::memcpy(block, src + off, n);
+        unsigned mask = SpecialMask(block);
+        if (n < kBlock)
+            mask &= (1u << n) - 1;
+        size_t pos = 0;
+        while (mask) {
+            const size_t k = size_t(__builtin_ctz(mask));
+            mask &= mask - 1;
+            copyRun(block + pos, k - pos);
+            pos = k + 1;
+            switch (block[k]) {
+            case '\r':
+            case '"':
+                break;
+            case ',': {
+                const int f = commas++;
+                if (f < 8) {
+                    if (f == 0)
+                        for (size_t i = fieldStart; i < w; ++i)
+                            buf[i] = char(UpperCp1252(static_cast<unsigned char>(buf[i])));
+                    item->off[f] = qsizetype(fieldStart);
+                    item->len[f] = quint8(w - fieldStart);
+                    item->set |= quint8(1u << f);
+                    fieldStart = w;
+                } else {
+                    // The ninth field and later ones: the line feed decides what stays
+                    // as the volume (always the line's last field), so nothing is kept.
+                    w = fieldStart;
+                }
+                break;
             }
-            break;
+            case '\n':
+                item->volLen = quint8(FormatVolumeInto(buf + fieldStart, w - fieldStart, item->vol));
+                w = fieldStart;
+                item = &m_items.emplace_back();
+                lineStart = fieldStart = w;
+                commas = 0;
+                break;
+            default: // a zero byte ends the text
+                ended = true;
+                mask = 0;
+                break;
+            }
         }
-        case LineFeed:
-            item.volLen = quint8(FormatVolumeInto(buf + fieldStart, w - fieldStart, item.vol));
-            w = fieldStart;
-            m_items.push_back(item);
-            item = Item();
-            lineStart = fieldStart = w;
-            commas = 0;
-            break;
-        case End:
-            p = end - 1;
-            break;
-        }
+        if (!ended)
+            copyRun(block + pos, n - pos);
     }
     // The line under construction is dropped with its fields.
+    m_items.pop_back();
     m_text.resize(lineStart);
     m_bIndexed = false;
 }

@@ -1,7 +1,13 @@
 // Fuzzes the reply parser: any bytes, in one or two batches, must parse without fault
-// into items whose fields keep the stored limits and whose tickers find their item.
+// into the items a plain byte-by-byte reading of the reply rules gives, with fields
+// inside the stored limits and tickers that find their first item.
 
+#include "cp1252.h"
 #include "quoteitems.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +17,46 @@ namespace {
 void Check(bool ok) {
     if (!ok)
         __builtin_trap();
+}
+
+// The reply rules read one byte at a time, as plainly as they are stated.
+using Line = std::array<std::string, kQuoteFieldCount>;
+
+std::string Volume(const std::string& field) {
+    return FormatVolume(QByteArrayView(field)).toStdString();
+}
+
+void Reference(const unsigned char* p, size_t n, std::vector<Line>& out) {
+    static const Line fresh = {"", "0", "1/1/1970", "00:00:00", "0", "0", "0", "0", "0"};
+    Line line = fresh;
+    std::string field;
+    int commas = 0;
+    for (size_t i = 0; i < n && p[i]; ++i) {
+        const unsigned char c = p[i];
+        if (c == '\r' || c == '"')
+            continue;
+        if (c == ',') {
+            const int k = commas++;
+            if (k == 0) {
+                for (char& ch : field)
+                    ch = char(UpperCp1252(static_cast<unsigned char>(ch)));
+                line[0] = field;
+            } else if (k <= 7) {
+                line[size_t(k)] = field;
+            } else if (k == 8) {
+                line[8] = Volume(field);
+            }
+            field.clear();
+        } else if (c == '\n') {
+            line[8] = Volume(field);
+            out.push_back(line);
+            line = fresh;
+            field.clear();
+            commas = 0;
+        } else if (field.size() < size_t(CQuoteItems::kMaxFieldLength)) {
+            field += char(c);
+        }
+    }
 }
 
 } // namespace
@@ -23,8 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     items.ParseReply(text, qsizetype(cut));
     items.ParseReply(text + cut, qsizetype(size - cut));
 
+    std::vector<Line> expected;
+    Reference(data, cut, expected);
+    Reference(data + cut, size - cut, expected);
+    Check(items.Count() == qsizetype(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (int f = 0; f < kQuoteFieldCount; ++f)
+            Check(items.FieldBytes(qsizetype(i), QuoteField(f)) == QByteArrayView(expected[i][size_t(f)]));
+
+    // The texts of the first items; searching all of them.
     for (qsizetype i = 0; i < items.Count(); ++i) {
-        for (int f = 0; f < kQuoteFieldCount; ++f) {
+        for (int f = 0; f < kQuoteFieldCount && i < 64; ++f) {
             const QByteArrayView bytes = items.FieldBytes(i, QuoteField(f));
             Check(bytes.size() <= CQuoteItems::kMaxFieldLength);
             for (char c : bytes)
