@@ -396,6 +396,24 @@ private slots:
         QCOMPARE(result.vt, VARTYPE(VT_EMPTY));
     }
 
+    // A null ticker selects nothing; an empty one selects the first line without a ticker.
+    void nullAndEmptyTickers() {
+        m_server->SetLine(u"E"_qs, ",5.5");
+        CComVariant list{u"IBM,E"};
+        m_host->Call(DISPID_QUOTE_GETQUOTE, DISPATCH_METHOD, {list});
+        WaitForQuote();
+        VARIANT null;
+        VariantInit(&null);
+        null.vt = VT_BSTR;
+        null.bstrVal = nullptr;
+        QCOMPARE(m_host->Number(DISPID_QUOTE_SETITEM, DISPATCH_METHOD, {null}), 0);
+        CComVariant empty{u""};
+        QCOMPARE(m_host->Number(DISPID_QUOTE_SETITEM, DISPATCH_METHOD, {empty}), -1);
+        QCOMPARE(m_host->Text(DISPID_QUOTE_TICKER), QString());
+        QCOMPARE(m_host->Text(DISPID_QUOTE_VOLUME), u"5"_qs);
+        QCOMPARE(m_host->Text(DISPID_QUOTE_LASTTRADE), u"0"_qs);
+    }
+
     void failuresThroughInvoke() {
         CComVariant list{u"IBM,MSFT"};
         m_server->QueueAnswer(CTestQuoteServer::Answer::Late(150));
