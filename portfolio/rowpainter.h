@@ -57,6 +57,7 @@ public:
         : m_variant(variant), m_pSource(source) {}
 
     void DrawItem(const DRAWITEMSTRUCT& dis) override;
+    void SetSource(IRowSource* source) { m_pSource = source; }
 
     // The colour rule by text; current is the text colour of the row.
     static QColor ColourByText(const QString& text, const QColor& current);

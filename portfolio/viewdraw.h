@@ -9,28 +9,31 @@
 #include "listview.h"
 #include "rowpainter.h"
 
-class CTickerObj;
-
-class CTavinelViewDraw : public CListView {
+// What the three have in common: the icons and a painter of one variant.
+class CViewDraw : public CListView {
     Q_OBJECT
 public:
-    explicit CTavinelViewDraw(QWidget* parent = nullptr);
-    void DrawItem(const DRAWITEMSTRUCT& dis) override;
+    void DrawItem(const DRAWITEMSTRUCT& dis) override { m_painter.DrawItem(dis); }
 
 protected:
+    CViewDraw(const CRowPainter::Variant& variant, QWidget* parent);
+
     CImageList m_icons;
     CRowPainter m_painter;
 };
 
-class CHistoryViewDraw : public CListView, private CRowPainter::IRowSource {
+class CTavinelViewDraw : public CViewDraw {
     Q_OBJECT
 public:
-    explicit CHistoryViewDraw(QWidget* parent = nullptr);
-    void DrawItem(const DRAWITEMSTRUCT& dis) override;
+    explicit CTavinelViewDraw(QWidget* parent = nullptr) : CViewDraw(CRowPainter::kPortfolio, parent) {}
+};
 
-protected:
-    CImageList m_icons;
-    CRowPainter m_painter;
+class CHistoryViewDraw : public CViewDraw, private CRowPainter::IRowSource {
+    Q_OBJECT
+public:
+    explicit CHistoryViewDraw(QWidget* parent = nullptr) : CViewDraw(CRowPainter::kHistory, parent) {
+        m_painter.SetSource(this);
+    }
 
 private:
     QColor GetRowColour(const DRAWITEMSTRUCT&, const QColor& listBackground) override {
@@ -40,18 +43,16 @@ private:
     double GetRowNumber(const DRAWITEMSTRUCT& dis) override;
 };
 
-class CStockWatchViewDraw : public CListView, protected CRowPainter::IRowSource {
+class CStockWatchViewDraw : public CViewDraw, protected CRowPainter::IRowSource {
     Q_OBJECT
 public:
-    explicit CStockWatchViewDraw(QWidget* parent = nullptr);
-    void DrawItem(const DRAWITEMSTRUCT& dis) override;
+    explicit CStockWatchViewDraw(QWidget* parent = nullptr) : CViewDraw(CRowPainter::kStockWatch, parent) {
+        m_painter.SetSource(this);
+    }
 
 protected:
     // The row's fill: the alarm colour of its entry, given by the stock watch
     // view; the list's background here.
     QColor GetRowColour(const DRAWITEMSTRUCT& dis, const QColor& listBackground) override;
     double GetRowNumber(const DRAWITEMSTRUCT&) override { return 0.0; }
-
-    CImageList m_icons;
-    CRowPainter m_painter;
 };
