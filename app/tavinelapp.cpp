@@ -1,5 +1,6 @@
 #include "tavinelapp.h"
 
+#include "aboutdlg.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "datafolder.h"
@@ -11,6 +12,8 @@
 #include "prompt.h"
 #include "quotegateprocess.h"
 #include "recentfilelist.h"
+#include "shellopen.h"
+#include "soundservice.h"
 #include "view.h"
 
 #include <QDir>
@@ -36,6 +39,13 @@ CTavinelApp::CTavinelApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, 
 CTavinelApp::~CTavinelApp() {
     m_pQuoteGate.reset();
     delete m_pMainFrame;
+}
+
+void CTavinelApp::OnAppAbout() {
+    CQtSoundService sounds;
+    CDesktopShell shell;
+    CAboutDlg dlg(GetPrompt(), sounds, shell, m_pMainFrame);
+    dlg.DoModal();
 }
 
 CMainFrame* CTavinelApp::GetMainFrame() const {

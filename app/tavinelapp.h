@@ -52,6 +52,7 @@ public:
     void OnNewStockWatch();
     void OnFileOpen();
     void OnOpenStockWatch();
+    void OnAppAbout();
 
     // The workspace: recorded when the main window closes (before any document
     // closes), trimmed after the list is written, reopened at start.
