@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,8 @@ public:
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("TAVINEL_QUOTE_SOURCE");
+        // A class registry of its own: the quote control is not registered unless a test does it.
+        qputenv("TAVINEL_CLASSES_HIVE", QFile::encodeName(m_home.filePath(QStringLiteral("classes.json"))));
         m_pProfile = std::make_unique<CProfile>(SettingsFile());
         // No quote gateway is started unless a test asks for one.
         m_pProfile->WriteProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("URL"),
