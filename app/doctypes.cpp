@@ -4,6 +4,39 @@
 
 #include "tavinelapp.h"
 
+#include "accountdoc.h"
+#include "childframe.h"
 #include "doctemplate.h"
+#include "historydoc.h"
+#include "historyview.h"
+#include "mainmenus.h"
 
-void CTavinelApp::RegisterDocTemplates() {}
+namespace {
+
+// The framework's Save and Save As for the program's documents: the whole file at
+// the path now; the old path stays when the file could not be written.
+bool SaveAccountDoc(CDocument* doc, const QString& path) {
+    auto* account = dynamic_cast<CAccountDoc*>(doc);
+    if (!account)
+        return false;
+    const QString old = account->GetPathName();
+    account->SetPathName(path);
+    if (account->SaveToFile())
+        return true;
+    account->SetPathName(old);
+    return false;
+}
+
+} // namespace
+
+void CTavinelApp::RegisterDocTemplates() {
+    auto history = std::make_unique<CDocTemplate>(
+        IDR_HISTORY,
+        QStringLiteral(
+            "Kestrune History\nHistory\nHistory\nStock History Files (*.tvp)\n.tvp\nHistory.Document\n"
+            "History Document\n"),
+        [] { return std::make_unique<CHistoryDoc>(); },
+        [this](CDocument*) { return new CHistoryView(GetProfile()); });
+    history->SetSaveFunction(SaveAccountDoc);
+    m_pHistoryTemplate = AddDocTemplate(std::move(history));
+}

@@ -3,15 +3,17 @@
 // documents folder + "/Tavinel", lies inside it), a settings file of its own, the
 // scripted prompt service and the application object with its main window.
 
+#include "childframe.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "scriptedprompt.h"
 #include "tavinelapp.h"
+#include "tavineldoc.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +79,45 @@ public:
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     }
+
+    // A portfolio file in the data folder with holdings (ticker, shares, price,
+    // last trade) and history entries (ticker, profit).
+    struct Holding {
+        QString ticker;
+        double shares;
+        double price;
+        double last;
+    };
+    struct Entry {
+        QString ticker;
+        double profit;
+    };
+    QString MakePortfolio(const QString& name, double cash, const QList<Holding>& holdings = {},
+                          const QList<Entry>& history = {}, const QString& ext = QStringLiteral(".tvp")) {
+        QDir().mkpath(DataFolder());
+        CTavinelDoc doc;
+        doc.SetPathName(DataFile(name + ext));
+        doc.m_pUserObj = std::make_unique<CUserObj>(name, cash);
+        for (const Holding& h : holdings) {
+            CTickerObj* r = doc.m_pUserObj->m_holdings.AddNew();
+            r->m_strTicker = h.ticker;
+            r->m_dShares = h.shares;
+            r->m_dPurchasePrice = h.price;
+            r->m_dLastTrade = h.last;
+            r->UpdateValues();
+        }
+        for (const Entry& e : history) {
+            CTickerObj* r = doc.m_pUserObj->m_history.AddNew();
+            r->m_strTicker = e.ticker;
+            r->m_nType = CTickerObj::Sale;
+            r->m_dProfit = e.profit;
+        }
+        if (!doc.SaveToFile())
+            qFatal("cannot write the test portfolio");
+        return doc.GetPathName();
+    }
+    // The document windows in the order they were opened.
+    QList<CChildFrame*> Windows() { return Frame().GetChildFrames(); }
 
     CTavinelApp& App() { return *m_pApp; }
     CMainFrame& Frame() { return *m_pApp->GetMainFrame(); }

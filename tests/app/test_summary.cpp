@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "listctrl.h"
+#include "mainmenus.h"
 #include "summarybar.h"
 #include "summaryrows.h"
 #include "userobj.h"
@@ -40,6 +41,7 @@ private slots:
     void watchCountsEntries();
     void frameShowsAndClears();
     void lossIsRedProfitIsGreen();
+    void historyWindowShowsItsSummary();
 };
 
 void TestSummary::portfolioRows_data() {
@@ -174,6 +176,26 @@ void TestSummary::lossIsRedProfitIsGreen() {
     QVERIFY(!valueCellHas(1, red));
     // The separator line and the sums of a portfolio without gains are green too.
     QVERIFY(valueCellHas(5, green)); // u"_________"_s
+}
+
+void TestSummary::historyWindowShowsItsSummary() {
+    CAppFixture fx;
+    fx.Start();
+    const QString path = fx.MakePortfolio(u"Retire"_s, 100.0, {{u"IBM"_s, 10, 20.0, 25.0}},
+                                          {{u"IBM"_s, 50.0}, {u"DELL"_s, -12.5}, {u"INTL"_s, 0.0}});
+    QVERIFY(fx.App().OpenHistory(path));
+    QTRY_COMPARE(fx.Frame().GetMenuResource(), IDR_HISTORY);
+    QCOMPARE(fx.Frame().windowTitle(), u"Tavinel - History: Retire"_s);
+    const Rows expected{{u"IBM"_s, u"$ 50.00"_s},
+                        {u"DELL"_s, u"$ -12.50"_s},
+                        {u"INTL"_s, u"$ 0.00"_s},
+                        {u"_________"_s, u"_________"_s},
+                        {u"Total"_s, u"$ 37.50"_s}};
+    QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows(), expected);
+
+    // A second History command on the same file opens a second window.
+    QVERIFY(fx.App().OpenHistory(path));
+    QCOMPARE(fx.Windows().size(), 2);
 }
 
 QTEST_MAIN(TestSummary)
