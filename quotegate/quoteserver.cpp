@@ -1,5 +1,5 @@
 #include "quoteserver.h"
-#include "quoterequest.h"
+#include "gaterequest.h"
 #include "replyformat.h"
 #include "tickerrules.h"
 

@@ -1,4 +1,4 @@
-#include "quoterequest.h"
+#include "gaterequest.h"
 #include "tickerrules.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "quoterequest.h"
+#include "gaterequest.h"
 
 #include "manytickers.h"
 
@@ -67,4 +67,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(TestQuoteRequest)
-#include "test_quoterequest.moc"
+#include "test_gaterequest.moc"
