@@ -1,0 +1,79 @@
+#include "dialogform.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QValidator::State CUpperCaseValidator::validate(QString& input, int&) const {
+    input = input.toUpper();
+    return Acceptable;
+}
+
+CDialogForm::CDialogForm(QDialog* dialog, const QString& caption)
+    : m_pDialog(dialog), m_pForm(new QFormLayout) {
+    dialog->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(m_pForm);
+}
+
+void CDialogForm::AddRow(int id, const QString& label, QWidget* field) {
+    field->setObjectName(QString::number(id));
+    auto* text = new QLabel(label, m_pDialog);
+    text->setBuddy(field);
+    m_pForm->addRow(text, field);
+}
+
+QLineEdit* CDialogForm::AddLine(int id, const QString& label, bool editable) {
+    auto* edit = new QLineEdit(m_pDialog);
+    edit->setReadOnly(!editable);
+    AddRow(id, label, edit);
+    return edit;
+}
+
+QLineEdit* CDialogForm::AddTickerLine(int id, const QString& label, bool editable) {
+    QLineEdit* edit = AddLine(id, label, editable);
+    edit->setValidator(new CUpperCaseValidator(edit));
+    return edit;
+}
+
+QPlainTextEdit* CDialogForm::AddText(int id, const QString& label, bool editable) {
+    auto* edit = new QPlainTextEdit(m_pDialog);
+    edit->setReadOnly(!editable);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4);
+    AddRow(id, label, edit);
+    return edit;
+}
+
+QComboBox* CDialogForm::AddList(int id, const QString& label, const QStringList& items) {
+    auto* combo = new QComboBox(m_pDialog);
+    combo->addItems(items);
+    AddRow(id, label, combo);
+    return combo;
+}
+
+QDialogButtonBox* CDialogForm::AddButtons() {
+    m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, m_pDialog);
+    m_pButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    m_pButtons->button(QDialogButtonBox::Ok)->setDefault(true);
+    m_pButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    QObject::connect(m_pButtons, &QDialogButtonBox::accepted, m_pDialog, &QDialog::accept);
+    QObject::connect(m_pButtons, &QDialogButtonBox::rejected, m_pDialog, &QDialog::reject);
+    static_cast<QVBoxLayout*>(m_pDialog->layout())->addWidget(m_pButtons);
+    return m_pButtons;
+}
+
+QPushButton* CDialogForm::AddButton(int id, const QString& text) {
+    if (!m_pButtons)
+        AddButtons();
+    QPushButton* button = m_pButtons->addButton(text, QDialogButtonBox::ActionRole);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}

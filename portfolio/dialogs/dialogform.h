@@ -1,0 +1,50 @@
+#pragma once
+// The forms of the portfolio dialogs: one row per field in the order of the
+// dialog's table (which is also the tab order), each label with its mnemonic
+// and bound to its field, each field named by its control number, and the OK
+// and Cancel buttons below.
+
+#include <QString>
+#include <QValidator>
+
+class QComboBox;
+class QDialog;
+class QDialogButtonBox;
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// Turns every letter typed (or pasted) into upper case.
+class CUpperCaseValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+class CDialogForm {
+public:
+    // Lays dialog out with a form on top and the buttons below.
+    explicit CDialogForm(QDialog* dialog, const QString& caption);
+
+    QLineEdit* AddLine(int id, const QString& label, bool editable = true);
+    // A line that upper-cases what is typed.
+    QLineEdit* AddTickerLine(int id, const QString& label, bool editable = true);
+    QPlainTextEdit* AddText(int id, const QString& label, bool editable = true);
+    QComboBox* AddList(int id, const QString& label, const QStringList& items);
+
+    // OK (the default button, 1) and Cancel (2), connected to the dialog.
+    QDialogButtonBox* AddButtons();
+    QPushButton* AddButton(int id, const QString& text);
+
+    QFormLayout* Form() const { return m_pForm; }
+
+private:
+    void AddRow(int id, const QString& label, QWidget* field);
+
+    QDialog* m_pDialog;
+    QFormLayout* m_pForm;
+    QDialogButtonBox* m_pButtons = nullptr;
+};

@@ -1,0 +1,36 @@
+#include "otherentrydlg.h"
+
+#include "dialogform.h"
+#include "tickerobj.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+COtherEntryDlg::COtherEntryDlg(IPrompt* prompt, QWidget* parent)
+    : CDialog(prompt, parent), m_dtDate(COleDateTime::GetCurrentTime()) {
+    QStringList types;
+    for (int t = CTickerObj::Purchase; t <= CTickerObj::Other; ++t)
+        types << CTickerObj::TypeName(t);
+    CDialogForm form(this, QStringLiteral("Other Entry"));
+    m_pType = form.AddList(1023, QStringLiteral("Entry &Type"), types);
+    m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock Tic&ker"));
+    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pCash = form.AddLine(1012, QStringLiteral("&Cash"));
+    m_pDate = form.AddLine(1049, QStringLiteral("&Date"));
+    m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
+    form.AddButtons();
+}
+
+void COtherEntryDlg::DoDataExchange(CDataExchange* pDX) {
+    pDX->PrepareCtrl(m_pType);
+    if (pDX->m_bSaveAndValidate)
+        m_nType = m_pType->currentIndex();
+    else
+        m_pType->setCurrentIndex(m_nType);
+    DDX_Text(pDX, m_pTicker, m_strTicker);
+    DDX_Text(pDX, m_pCompany, m_strCompany);
+    DDX_Text(pDX, m_pCash, m_dCash);
+    DDX_Text(pDX, m_pDate, m_dtDate);
+    DDX_Text(pDX, m_pComment, m_strComment);
+}

@@ -1,0 +1,100 @@
+#include "purchasedlg.h"
+
+#include "dialogform.h"
+#include "priceparse.h"
+#include "prompt.h"
+#include "tickerobj.h"
+
+#include "numberformat.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+CPurchaseDlg::CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QWidget* parent)
+    : CDialog(prompt, parent), m_dtPurchase(COleDateTime::GetCurrentTime()),
+      m_strCommissionSetting(commissionSetting) {
+    CDialogForm form(this, QStringLiteral("Stock Purchase"));
+    m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock &Ticker Purchased"));
+    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"));
+    m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
+    m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
+    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"));
+    m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
+    form.AddButtons();
+    m_pCancelAll = form.AddButton(IDCANCELALL, QStringLiteral("Cancel &All"));
+    m_pCancelAll->hide();
+    connect(m_pCancelAll, &QPushButton::clicked, this, &CPurchaseDlg::OnCancelAll);
+}
+
+void CPurchaseDlg::PreFill(CTickerObj& record) {
+    m_strTicker = record.m_strTicker;
+    m_strPrice = record.FormatLastTrade();
+    m_strComment = record.m_strComment;
+    m_strCompany = record.m_strCompany;
+}
+
+int CPurchaseDlg::DoModal() {
+    const int result = exec();
+    if (result == IDCANCELALL)
+        return IDCANCELALL;
+    return result == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool CPurchaseDlg::OnInitDialog() {
+    m_pCancelAll->setVisible(m_bCancelAll);
+    if (!m_strCommissionSetting.isEmpty())
+        m_dCommission = CAtof(m_strCommissionSetting, CNumberFormat::DecimalPoint());
+    return CDialog::OnInitDialog();
+}
+
+void CPurchaseDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, m_pTicker, m_strTicker);
+    DDX_Text(pDX, m_pCompany, m_strCompany);
+    DDX_Text(pDX, m_pShares, m_nShares);
+    DDX_Text(pDX, m_pPrice, m_strPrice);
+    DDX_Text(pDX, m_pCommission, m_dCommission);
+    DDX_Text(pDX, m_pDate, m_dtPurchase);
+    DDX_Text(pDX, m_pComment, m_strComment);
+}
+
+void CPurchaseDlg::OnOK() {
+    if (!UpdateData(true))
+        return;
+    auto refuse = [this](const QString& text, QWidget* field) {
+        GetPrompt()->MessageBox(text, MB_OK | MB_ICONINFORMATION);
+        field->setFocus(Qt::OtherFocusReason);
+    };
+    if (m_nShares < 1)
+        return refuse(QStringLiteral("Stock Quantity required."), m_pShares);
+    if (m_strTicker.isEmpty())
+        return refuse(QStringLiteral("Stock symbol required."), m_pTicker);
+    if (m_strPrice.isEmpty())
+        return refuse(QStringLiteral("Stock Purchase Price required."), m_pPrice);
+    m_dPrice = ParsePrice(m_strPrice);
+    // "3/0" and the like would book an endless cost.
+    if (!std::isfinite(m_dPrice)) {
+        GetPrompt()->MessageBox(QStringLiteral("Please enter a number."), MB_OK | MB_ICONEXCLAMATION);
+        m_pPrice->setFocus(Qt::OtherFocusReason);
+        m_pPrice->selectAll();
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CPurchaseDlg::OnCancelAll() {
+    done(IDCANCELALL);
+}
+
+void CPurchaseDlg::WriteTo(CTickerObj& record) const {
+    record.m_strComment = m_strComment;
+    record.m_strCompany = m_strCompany;
+    record.m_strTicker = m_strTicker;
+    record.m_dShares = double(m_nShares);
+    record.m_dPurchasePrice = m_dPrice;
+    record.m_dCommission = m_dCommission;
+    record.m_dtPurchase = m_dtPurchase;
+}

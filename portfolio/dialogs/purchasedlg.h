@@ -1,0 +1,59 @@
+#pragma once
+// Stock Purchase: the ticker, company, shares, price (a decimal or a fraction
+// such as "10 3/8"), commission, date and comment of one purchase. Records
+// dropped onto a portfolio come through it pre-filled, with "Cancel All" when
+// more than one was dropped.
+
+#include "dialog.h"
+
+class CTickerObj;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class CPurchaseDlg : public CDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDCANCELALL = 3;
+    static constexpr double kDefaultCommission = 9.99;
+
+    // commissionSetting: the "Commission" setting; a non-empty one replaces the default.
+    CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QWidget* parent = nullptr);
+
+    // The fields of a dropped record: its ticker, current price, comment and company.
+    void PreFill(CTickerObj& record);
+    void OfferCancelAll(bool offer) { m_bCancelAll = offer; }
+
+    // IDOK, IDCANCEL or IDCANCELALL.
+    int DoModal() override;
+    // After OK: writes the purchase into record.
+    void WriteTo(CTickerObj& record) const;
+
+    QString m_strTicker;
+    QString m_strCompany;
+    int m_nShares = 0;
+    QString m_strPrice;
+    double m_dPrice = 0.0; // read from m_strPrice on OK
+    double m_dCommission = kDefaultCommission;
+    COleDateTime m_dtPurchase;
+    QString m_strComment;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnCancelAll();
+
+    QString m_strCommissionSetting;
+    bool m_bCancelAll = false;
+    QLineEdit* m_pTicker;
+    QLineEdit* m_pCompany;
+    QLineEdit* m_pShares;
+    QLineEdit* m_pPrice;
+    QLineEdit* m_pCommission;
+    QLineEdit* m_pDate;
+    QPlainTextEdit* m_pComment;
+    QPushButton* m_pCancelAll;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Stock Sale, and Stock Properties on the same form: the holding's ticker,
+// company, shares, price per share, quantity, commission, purchase date and
+// comment. The sale edits only the price, quantity and commission; the
+// properties edit every field, and the shares and the quantity follow each
+// other there.
+
+#include "dialog.h"
+
+class CTickerObj;
+class QLineEdit;
+
+class CSaleDlg : public CDialog {
+    Q_OBJECT
+public:
+    enum class Kind { Sale, Properties };
+    static constexpr int kMaxTicker = 10;
+    static constexpr double kMaxAmount = 9000000;
+
+    // Initial values from the holding.
+    CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidget* parent = nullptr);
+
+    QString m_strTicker;
+    QString m_strCompany;
+    double m_dShares = 0.0;
+    double m_dPrice = 0.0;
+    double m_dQuantity = 0.0;
+    double m_dCommission = 0.0;
+    COleDateTime m_dtPurchase;
+    QString m_strComment;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+private:
+    Kind m_kind;
+    QLineEdit* m_pTicker;
+    QLineEdit* m_pCompany;
+    QLineEdit* m_pShares;
+    QLineEdit* m_pPrice;
+    QLineEdit* m_pQuantity;
+    QLineEdit* m_pCommission;
+    QLineEdit* m_pDate;
+    QLineEdit* m_pComment;
+};
+
+// The ticker field's check on the way back, and its limit on the way in when the
+// text fits it (a longer stored ticker stays whole, so the check can refuse it).
+void DDX_Ticker(CDataExchange* pDX, QLineEdit* edit, QString& value, int maxChars);

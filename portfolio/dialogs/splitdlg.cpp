@@ -1,0 +1,74 @@
+#include "splitdlg.h"
+
+#include "bookkeeping.h"
+#include "dialogform.h"
+#include "saledlg.h"
+#include "splitratio.h"
+#include "tickerobj.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+CSplitDlg::CSplitDlg(IPrompt* prompt, const CTickerObj& holding, QWidget* parent)
+    : CDialog(prompt, parent), m_nRatio(kDefaultSplitRatio), m_dHoldingPrice(holding.m_dPurchasePrice) {
+    QStringList ratios;
+    for (int i = 0; i < kSplitRatioCount; ++i)
+        ratios << SplitRatioText(i);
+    CDialogForm form(this, QStringLiteral("Stock Split"));
+    m_pRatio = form.AddList(1044, QStringLiteral("Sp&lit"), ratios);
+    m_pTicker = form.AddLine(1020, QStringLiteral("&Stock"), false);
+    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"), false);
+    m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"), false);
+    m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"), false);
+    m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"), false);
+    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"), false);
+    m_pSharesAfter = form.AddLine(1021, QStringLiteral("Number Shares &After Split"));
+    m_pPriceAfter = form.AddLine(1022, QStringLiteral("Price per Share A&fter Split"));
+    m_pSplitDate = form.AddLine(1024, QStringLiteral("Da&te of Split"));
+    m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
+    form.AddButtons();
+    connect(m_pRatio, &QComboBox::activated, this, &CSplitDlg::OnRatioChosen);
+
+    m_strTicker = holding.m_strTicker;
+    m_strCompany = holding.m_strCompany;
+    m_dShares = holding.m_dShares;
+    m_dPrice = holding.m_dPurchasePrice;
+    m_dCommission = ShownCommission(holding);
+    m_dtPurchase = holding.m_dtPurchase;
+    m_dSharesAfter = holding.m_dShares * 2;
+    m_dPriceAfter = holding.m_dPurchasePrice * 0.5;
+    m_dtSplit = COleDateTime::GetCurrentTime();
+    m_strComment = SplitComment(kDefaultSplitRatio);
+}
+
+void CSplitDlg::DoDataExchange(CDataExchange* pDX) {
+    pDX->PrepareCtrl(m_pRatio);
+    if (pDX->m_bSaveAndValidate)
+        m_nRatio = m_pRatio->currentIndex();
+    else
+        m_pRatio->setCurrentIndex(m_nRatio);
+    DDX_Ticker(pDX, m_pTicker, m_strTicker, CSaleDlg::kMaxTicker);
+    DDX_Text(pDX, m_pCompany, m_strCompany);
+    DDX_Text(pDX, m_pShares, m_dShares);
+    DDX_Text(pDX, m_pPrice, m_dPrice);
+    DDV_MinMaxDouble(pDX, m_dPrice, 0, CSaleDlg::kMaxAmount);
+    DDX_Text(pDX, m_pCommission, m_dCommission);
+    DDV_MinMaxDouble(pDX, m_dCommission, 0, CSaleDlg::kMaxAmount);
+    DDX_Text(pDX, m_pDate, m_dtPurchase);
+    DDX_Text(pDX, m_pSharesAfter, m_dSharesAfter);
+    DDX_Text(pDX, m_pPriceAfter, m_dPriceAfter);
+    DDX_Text(pDX, m_pSplitDate, m_dtSplit);
+    DDX_Text(pDX, m_pComment, m_strComment);
+}
+
+void CSplitDlg::OnRatioChosen(int index) {
+    // The shown shares, the holding's price: the values as the ratio makes them.
+    double shares = m_dShares;
+    ParseDialogDouble(m_pShares->text(), &shares);
+    const SplitRatio r = GetSplitRatio(index);
+    m_nRatio = index;
+    m_pSharesAfter->setText(FormatDialogDouble(shares * r.a / r.b));
+    m_pPriceAfter->setText(FormatDialogDouble(m_dHoldingPrice * r.b / r.a));
+    m_pComment->setPlainText(SplitComment(index));
+}

@@ -1,0 +1,596 @@
+#include "tavinelview.h"
+
+#include "bookkeeping.h"
+#include "childframe.h"
+#include "commandids.h"
+#include "holdingsort.h"
+#include "listsettings.h"
+#include "mainnotify.h"
+#include "mdiframe.h"
+#include "numberformat.h"
+#include "printout.h"
+#include "profile.h"
+#include "prompt.h"
+#include "quoteapply.h"
+#include "recorddrag.h"
+#include "tavineldoc.h"
+#include "viewquotecontrol.h"
+#include "viewsettings.h"
+#include "winapp.h"
+#include "windowplacement.h"
+
+#include "dialogs/otherentrydlg.h"
+#include "dialogs/portfoliopropsdlg.h"
+#include "dialogs/purchasedlg.h"
+#include "dialogs/saledlg.h"
+#include "dialogs/splitdlg.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
+
+namespace {
+
+const char16_t* const kTitles[CTavinelView::kColumnCount] = {
+    u"Ticker", u"Shares",     u"Pur Price",   u"Pur Cost",        u"Curr Price",
+    u"Change", u"Curr Value", u"Profit/Loss", u"Last Trade Time",
+};
+
+const std::vector<int> kDefaultWidths = {60, 60, 60, 60, 70, 70, 70, 70, 70};
+
+} // namespace
+
+CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
+    : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()) {
+    const CListSettings settings(m_profile, kSection);
+    m_nColumnWidths = settings.LoadWidths(kDefaultWidths);
+    m_nSortColumn = settings.LoadSort();
+    SortDirection() = settings.LoadSortDirection();
+    // Without its quote control the window still opens, and works without quotes.
+    IQuoteListHost& host = *this;
+    m_pQuotes =
+        std::make_unique<CViewQuoteControl>(kControlId, host, true, [this](long code) { OnQuote(code); });
+    RegisterCommands();
+}
+
+CTavinelView::~CTavinelView() {
+    m_pQuotes->Close();
+    CListSettings settings(m_profile, kSection);
+    const CListCtrl& list = GetListCtrl();
+    if (list.GetColumnCount() == kColumnCount) {
+        for (int i = 0; i < kColumnCount; ++i)
+            m_nColumnWidths[size_t(i)] = list.GetColumnWidth(i);
+    }
+    settings.SaveWidths(m_nColumnWidths);
+    settings.SaveSort(m_nSortColumn);
+}
+
+CTavinelDoc* CTavinelView::GetDocument() const {
+    return dynamic_cast<CTavinelDoc*>(CTavinelViewDraw::GetDocument());
+}
+
+CUserObj* CTavinelView::GetUserObj() const {
+    CTavinelDoc* doc = GetDocument();
+    return doc ? doc->m_pUserObj.get() : nullptr;
+}
+
+CQuoteCycle& CTavinelView::Cycle() {
+    return m_pQuotes->Cycle();
+}
+
+int& CTavinelView::SortDirection() {
+    static int direction = 1;
+    return direction;
+}
+
+void CTavinelView::RegisterCommands() {
+    auto needsRow = [this](CCmdUI& ui) { ui.Enable(SelectedHolding() != nullptr); };
+    OnCommandId(ID_STOCK_PURCHASE, [this] { OnStockPurchase(); });
+    OnCommandId(
+        ID_STOCK_SALE, [this] { OnStockSale(); }, needsRow);
+    OnCommandId(
+        ID_STOCK_SPLIT, [this] { OnStockSplit(); }, needsRow);
+    OnCommandId(ID_OTHER_ENTRY, [this] { OnOtherEntry(); });
+    OnCommandId(
+        ID_STOCK_PROPERTIES, [this] { OnStockProperties(); }, needsRow);
+    OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
+    OnCommandId(ID_HISTORY, [this] { OnHistory(); });
+    OnCommandId(
+        ID_REFRESH, [this] { OnRefresh(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanRefresh()); });
+    OnCommandId(
+        ID_STOP, [this] { OnStop(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanStop()); });
+    OnCommandId(ID_BROKER_LINK, [this] { OnBrokerLink(); });
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        OnCommandId(id, [this, id] { OnPrint(id); });
+}
+
+// ---- the list ----
+
+void CTavinelView::InsertColumns() {
+    CListCtrl& list = GetListCtrl();
+    for (int i = 0; i < kColumnCount; ++i)
+        list.InsertColumn(i, QString::fromUtf16(kTitles[i]), LVCFMT_RIGHT, m_nColumnWidths[size_t(i)]);
+}
+
+QString CTavinelView::ColumnText(CTickerObj& h, int col) {
+    switch (col) {
+    case 0:
+        return h.m_strTicker;
+    case 1:
+        return h.FormatShares();
+    case 2:
+        return h.FormatPurchasePrice();
+    case 3:
+        return h.FormatCost();
+    case 4:
+        return h.FormatLastTrade();
+    case 5:
+        return h.m_dChange > 0 ? QLatin1Char('+') + h.FormatChange() : h.FormatChange();
+    case 6:
+        return h.FormatValue();
+    case 7:
+        return h.FormatProfit();
+    case 8:
+        return h.m_dtLastTrade.Format();
+    default:
+        return QString();
+    }
+}
+
+void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn) {
+    CListCtrl& list = GetListCtrl();
+    for (int col = 1; col <= lastColumn; ++col)
+        list.SetItemText(row, col, ColumnText(h, col));
+}
+
+void CTavinelView::FillRows() {
+    CUserObj* u = GetUserObj();
+    if (!u)
+        return;
+    CListCtrl& list = GetListCtrl();
+    int n = 0;
+    for (const auto& h : u->m_holdings) {
+        const int row = list.InsertItem(n++, h->m_strTicker, h.get());
+        h->UpdateValues();
+        SetRowTexts(row, *h, kColumnCount - 1);
+    }
+}
+
+void CTavinelView::RefreshRows() {
+    if (!GetUserObj())
+        return;
+    CListCtrl& list = GetListCtrl();
+    for (int row = list.GetNextItem(-1, LVNI_ALL); row >= 0; row = list.GetNextItem(row, LVNI_ALL)) {
+        auto* h = list.GetItemPtr<CTickerObj>(row);
+        if (!h)
+            continue;
+        h->UpdateValues();
+        list.SetItemText(row, 0, h->m_strTicker);
+        SetRowTexts(row, *h, kColumnCount - 1);
+    }
+    // The change icons sit in the strip at the left.
+    list.viewport()->update(QRect(0, 0, 16, list.viewport()->height()));
+}
+
+void CTavinelView::BuildTickerList() {
+    CUserObj* u = GetUserObj();
+    m_strTickerList = u ? ::BuildTickerList(u->m_holdings) : QString();
+    m_nHoldingsCount = u ? u->m_holdings.GetCount() : 0;
+}
+
+int CTavinelView::CompareRows(void* a, void* b, qintptr param) {
+    return CompareHoldings(static_cast<const CTickerObj*>(a), static_cast<const CTickerObj*>(b), int(param),
+                           SortDirection());
+}
+
+CTickerObj* CTavinelView::SelectedHolding() const {
+    if (!GetUserObj())
+        return nullptr;
+    const int row = GetListCtrl().GetFirstSelectedItem();
+    return row >= 0 ? GetListCtrl().GetItemPtr<CTickerObj>(row) : nullptr;
+}
+
+int CTavinelView::RowOf(const CTickerObj* holding) const {
+    const CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (list.GetItemData(row) == holding)
+            return row;
+    }
+    return -1;
+}
+
+void CTavinelView::Save() {
+    if (CTavinelDoc* doc = GetDocument())
+        doc->SaveToFile();
+}
+
+// ---- opening, activation, closing ----
+
+void CTavinelView::OnInitialUpdate() {
+    update();
+    InsertColumns();
+    FillRows();
+    GetListCtrl().SortItems(&CompareRows, m_nSortColumn);
+    CTavinelDoc* doc = GetDocument();
+    if (doc)
+        doc->EnsureUserObj();
+    CChildFrame* frame = GetParentFrame();
+    if (frame && doc && !doc->GetPathName().isEmpty())
+        RestoreWindowPlacement(m_profile, frame, doc->GetPathName(), false);
+    SendSummary();
+    BuildTickerList();
+    GetListCtrl().viewport()->update();
+    Cycle().ArmSoon();
+    if (frame)
+        frame->installEventFilter(this);
+    GetListCtrl().RegisterDropTarget(true);
+}
+
+void CTavinelView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate && GetUserObj()) {
+        m_bActive = 1;
+        SendSummary();
+        NotifyQuoteBusy(Cycle().IsBusy());
+    } else {
+        m_bActive = 0;
+    }
+    CTavinelViewDraw::OnActivateView(activate, activateView, deactiveView);
+}
+
+bool CTavinelView::eventFilter(QObject* watched, QEvent* event) {
+    // The window is closing: a download still running ends here, and with it the
+    // busy indication it gave the main window.
+    if (event->type() == QEvent::Close && watched == GetParentFrame()) {
+        const bool busy = Cycle().IsBusy();
+        m_pQuotes->Close();
+        if (busy)
+            NotifyQuoteBusy(false);
+    }
+    return CTavinelViewDraw::eventFilter(watched, event);
+}
+
+void CTavinelView::SendSummary() {
+    SendMainNotify(this, WM_PORTFOLIO_SUMMARY, reinterpret_cast<qintptr>(GetUserObj()));
+}
+
+void CTavinelView::SendSummaryIfActive() {
+    if (m_bActive)
+        SendSummary();
+}
+
+void CTavinelView::NotifyQuoteBusy(bool busy) {
+    SendMainNotify(this, WM_QUOTE_BUSY, busy ? 1 : 0);
+}
+
+int CTavinelView::QuoteRefreshInterval() const {
+    return CViewSettings(m_profile).StockViewInterval();
+}
+
+bool CTavinelView::QuoteAutoUpdate() const {
+    return CViewSettings(m_profile).AutoUpdate();
+}
+
+int CTavinelView::QuoteRowCount() const {
+    return GetListCtrl().GetItemCount();
+}
+
+// ---- quotes ----
+
+void CTavinelView::OnQuote(long errorCode) {
+    if (errorCode != 0) {
+        Cycle().ArmAfterReply(errorCode);
+        NotifyQuoteBusy(false);
+        // Shown after the event has returned.
+        QMetaObject::invokeMethod(
+            this, [this, errorCode] { OnQuoteFailed(errorCode); }, Qt::QueuedConnection);
+        return;
+    }
+    ApplyQuotes();
+    RefreshRows();
+    Cycle().ArmAfterReply(0);
+    NotifyQuoteBusy(false);
+    SendSummaryIfActive();
+}
+
+void CTavinelView::ApplyQuotes() {
+    CUserObj* u = GetUserObj();
+    if (!u)
+        return;
+    ::ApplyQuotes(u->m_holdings, *m_pQuotes);
+    Save();
+}
+
+void CTavinelView::OnQuoteFailed(long) {
+    if (m_bErrorShown)
+        return;
+    // Set first: a retry failing while the box is open must not open a second one.
+    m_bErrorShown = 1;
+    m_pPrompt->MessageBox(QStringLiteral("A connection with the stock quote server could not be established"),
+                          MB_OK | MB_ICONSTOP,
+                          QStringLiteral("Kestrune Stock - Asynchronous Download Failed."));
+}
+
+void CTavinelView::OnRefresh() {
+    m_bErrorShown = 0;
+    Cycle().Refresh();
+}
+
+void CTavinelView::OnStop() {
+    Cycle().Stop();
+}
+
+// ---- transactions ----
+
+void CTavinelView::OnStockPurchase() {
+    AddPurchase(std::make_unique<CTickerObj>(), false, false);
+}
+
+bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAll, bool dropped) {
+    CUserObj* u = GetUserObj();
+    if (!u)
+        return true;
+    CPurchaseDlg dlg(m_pPrompt, CViewSettings(m_profile).Commission(), this);
+    if (dropped)
+        dlg.PreFill(*r);
+    dlg.OfferCancelAll(offerCancelAll);
+    const int result = dlg.DoModal();
+    if (result == CPurchaseDlg::IDCANCELALL)
+        return false;
+    if (result != IDOK)
+        return true;
+    dlg.WriteTo(*r);
+    BookPurchase(*u, *r);
+    if (FindHolding(*u, r->m_strTicker)) {
+        const QString question = QStringLiteral("This portfolio already includes one or more\n"
+                                                "entries with the same stock symbol [%1] would\n"
+                                                "you like to consolidate these entries into one?")
+                                     .arg(r->m_strTicker);
+        if (m_pPrompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+            ConsolidateHolding(std::move(r));
+            return true;
+        }
+    }
+    CTickerObj* h = u->m_holdings.AddTail(std::move(r));
+    BuildTickerList();
+    Save();
+    CListCtrl& list = GetListCtrl();
+    list.InsertItem(0, h->m_strTicker, h);
+    h->UpdateValues();
+    SetRowTexts(0, *h, 3);
+    list.SelectOnly(0);
+    Cycle().ArmSoon();
+    return true;
+}
+
+void CTavinelView::ConsolidateHolding(std::unique_ptr<CTickerObj> r) {
+    CUserObj* u = GetUserObj();
+    CListCtrl& list = GetListCtrl();
+    // The rows go before the holdings they show.
+    list.DeleteAllItems();
+    const QString ticker = r->m_strTicker;
+    ::ConsolidateHolding(*u, std::move(r));
+    Save();
+    BuildTickerList();
+    FillRows();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (list.ItemText(row, 0) == ticker) {
+            list.SelectOnly(row);
+            break;
+        }
+    }
+    Cycle().ArmSoon();
+}
+
+void CTavinelView::OnStockSale() {
+    CUserObj* u = GetUserObj();
+    CTickerObj* h = SelectedHolding();
+    if (!u || !h)
+        return;
+    CSaleDlg dlg(CSaleDlg::Kind::Sale, m_pPrompt, *h, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
+    if (sale.quantity == h->m_dShares)
+        GetListCtrl().DeleteItem(RowOf(h));
+    BookSale(*u, h, sale);
+    Save();
+    BuildTickerList();
+    RefreshRows();
+    SendSummaryIfActive();
+}
+
+void CTavinelView::OnStockSplit() {
+    CUserObj* u = GetUserObj();
+    CTickerObj* h = SelectedHolding();
+    if (!u || !h)
+        return;
+    CSplitDlg dlg(m_pPrompt, *h, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    BookSplit(*u, h,
+              {dlg.m_dShares, dlg.m_dPrice, dlg.m_dSharesAfter, dlg.m_dPriceAfter, dlg.m_dtPurchase,
+               dlg.m_dtSplit, dlg.m_strComment});
+    Save();
+    RefreshRows();
+    SendSummaryIfActive();
+}
+
+void CTavinelView::OnOtherEntry() {
+    CUserObj* u = GetUserObj();
+    if (!u)
+        return;
+    COtherEntryDlg dlg(m_pPrompt, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    BookOtherEntry(
+        *u, {dlg.m_nType, dlg.m_strTicker, dlg.m_strCompany, dlg.m_dCash, dlg.m_dtDate, dlg.m_strComment});
+    Save();
+    SendSummaryIfActive();
+}
+
+void CTavinelView::OnPortfolioProperties() {
+    CUserObj* u = GetUserObj();
+    if (!u)
+        return;
+    CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    u->m_dCash = dlg.m_dCash;
+    Save();
+    SendSummaryIfActive();
+}
+
+void CTavinelView::OnStockProperties() {
+    CTickerObj* h = SelectedHolding();
+    if (!h)
+        return;
+    CSaleDlg dlg(CSaleDlg::Kind::Properties, m_pPrompt, *h, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    HoldingValues v;
+    v.ticker = dlg.m_strTicker;
+    v.company = dlg.m_strCompany;
+    v.shares = dlg.m_dShares;
+    v.price = dlg.m_dPrice;
+    v.commission = dlg.m_dCommission;
+    v.purchaseDate = dlg.m_dtPurchase;
+    v.comment = dlg.m_strComment;
+    SetHoldingValues(*h, v);
+    Save();
+    BuildTickerList();
+    RefreshRows();
+    Cycle().ArmSoon();
+}
+
+void CTavinelView::OnHistory() {
+    CTavinelDoc* doc = GetDocument();
+    if (auto* app = dynamic_cast<IPortfolioApp*>(m_pApp); app && doc)
+        app->OpenHistory(doc->GetPathName());
+}
+
+void CTavinelView::OnBrokerLink() {
+    if (CMDIFrameWnd* main = MainFrameOf(this))
+        main->RouteCommand(ID_BROKER_PAGE);
+}
+
+// ---- the list's own events ----
+
+void CTavinelView::OnColumnClick(int column) {
+    ClickSortColumn(column, m_nSortColumn, SortDirection());
+    GetListCtrl().SortItems(&CompareRows, column);
+    CListSettings(m_profile, kSection).SaveSortDirection(SortDirection());
+}
+
+void CTavinelView::OnBeginDrag() {
+    DragSelectedRecords(GetListCtrl(), &m_bDragging);
+}
+
+void CTavinelView::OnDoubleClick() {
+    OnStockProperties();
+}
+
+void CTavinelView::OnContextMenu(QPoint screen) {
+    QMenu menu(this);
+    auto add = [&](UINT id, const QString& text) {
+        QAction* item = menu.addAction(text);
+        item->setData(id);
+        return item;
+    };
+    const bool row = SelectedHolding() != nullptr;
+    add(ID_STOCK_PURCHASE, QStringLiteral("Stock P&urchase..."));
+    add(ID_STOCK_SALE, QStringLiteral("&Stock Sale..."))->setEnabled(row);
+    add(ID_STOCK_SPLIT, QStringLiteral("St&ock Split..."))->setEnabled(row);
+    add(ID_OTHER_ENTRY, QStringLiteral("&Other Entry..."));
+    menu.addSeparator();
+    add(ID_BROKER_LINK, CViewSettings(m_profile).BrokerText());
+    menu.addSeparator();
+    add(ID_REFRESH, QStringLiteral("&Refresh\tF5"))->setEnabled(Cycle().CanRefresh());
+    add(ID_HISTORY, QStringLiteral("History..."));
+    menu.addSeparator();
+    add(ID_PORTFOLIO_PROPERTIES, QStringLiteral("&Properties..."));
+    if (QAction* chosen = menu.exec(screen))
+        OnCommand(chosen->data().toUInt());
+}
+
+Qt::DropAction CTavinelView::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers) {
+    return StockListDropAction(m_bDragging, data, modifiers);
+}
+
+bool CTavinelView::OnDrop(const QMimeData* data, Qt::DropAction) {
+    std::vector<std::unique_ptr<CTickerObj>> records = DroppedRecords(data);
+    const bool offerCancelAll = records.size() > 1;
+    for (auto& r : records) {
+        if (!AddPurchase(std::move(r), offerCancelAll, true))
+            break;
+    }
+    Save();
+    return true;
+}
+
+// ---- printing ----
+
+void CTavinelView::PrintPortfolio(QPagedPaintDevice* device) {
+    CPrintout out;
+    CTavinelDoc* doc = GetDocument();
+    CUserObj* u = GetUserObj();
+    out.m_strTitle = doc ? doc->GetTitle() : QString();
+    if (u && !u->m_strName.isEmpty())
+        out.m_strTitle += QStringLiteral(" (") + u->m_strName + QLatin1Char(')');
+    for (int i = 0; i < kColumnCount; ++i) {
+        out.m_headings << QString::fromUtf16(kTitles[i]);
+        out.m_alignRight.push_back(i > 0 ? 1 : 0);
+    }
+    // The rows in the list's order, as the window shows them.
+    const CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        QStringList texts;
+        for (int col = 0; col < kColumnCount; ++col)
+            texts << list.ItemText(row, col);
+        out.m_rows.push_back(texts);
+    }
+    if (u) {
+        double profit = 0.0;
+        double value = 0.0;
+        for (const auto& h : u->m_holdings) {
+            profit += h->m_dShares * h->m_dLastTrade - h->m_dShares * h->m_dPurchasePrice;
+            value += h->m_dShares * h->m_dLastTrade;
+        }
+        out.m_totals = {{QStringLiteral("Total"), CNumberFormat::Dollars(profit)},
+                        {QStringLiteral("Total Value"), CNumberFormat::Dollars(value)},
+                        {QStringLiteral("Cash"), CNumberFormat::Dollars(u->m_dCash)},
+                        {QStringLiteral("Grand Total"), CNumberFormat::Dollars(value + u->m_dCash)}};
+    }
+    QPainter painter;
+    if (!painter.begin(device)) {
+        m_pPrompt->MessageBox(QStringLiteral("The printer could not be started."),
+                              MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const QRect page(QPoint(0, 0), device->pageLayout().paintRectPixels(device->logicalDpiX()).size());
+    out.Paint(painter, page, [device] { return device->newPage(); });
+    painter.end();
+}
+
+void CTavinelView::OnPrint(UINT id) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(GetDocument() ? GetDocument()->GetTitle() : QString());
+    if (id == ID_FILE_PRINT_PREVIEW) {
+        QPrintPreviewDialog preview(&printer, this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* p) { PrintPortfolio(p); });
+        preview.exec();
+        return;
+    }
+    if (id == ID_FILE_PRINT) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    PrintPortfolio(&printer);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The portfolio window's list: one row per holding in nine columns, the
+// portfolio's commands (purchase, sale, split, other entry, properties,
+// history, refresh, stop, printing), its quote refresh through its own quote
+// control, and the exchange of rows with other lists by drag and drop.
+// Every change is written to the portfolio file at once.
+
+#include "quotecycle.h"
+#include "viewdraw.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class CProfile;
+class CTavinelDoc;
+class CTickerObj;
+class CUserObj;
+class CViewQuoteControl;
+class CWinApp;
+class IPrompt;
+class QMenu;
+class QPagedPaintDevice;
+
+// What a portfolio window asks of the application object, which implements it.
+class IPortfolioApp {
+public:
+    virtual ~IPortfolioApp() = default;
+    // The application's open-history operation: a history window, shown, on the
+    // portfolio file at path.
+    virtual void OpenHistory(const QString& path) = 0;
+};
+
+class CTavinelView : public CTavinelViewDraw, private IQuoteListHost {
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 1011;
+    static constexpr int kColumnCount = 9;
+    static const QString kSection; // "Settings\Stock View"
+
+    // app gives the settings store, the prompt service and the main window.
+    explicit CTavinelView(CWinApp* app, QWidget* parent = nullptr);
+    ~CTavinelView() override;
+
+    CTavinelDoc* GetDocument() const;
+    CUserObj* GetUserObj() const;
+
+    void OnInitialUpdate() override;
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+
+    // One row per holding, in list order.
+    void FillRows();
+    // Every row's texts again from its holding.
+    void RefreshRows();
+    void BuildTickerList();
+    const QString& GetTickerList() const { return m_strTickerList; }
+
+    // The text of column col for a holding (FormatCost also sets its cost).
+    static QString ColumnText(CTickerObj& holding, int col);
+    // The list's comparison; param is the sort column, the direction the shared flag.
+    static int CompareRows(void* a, void* b, qintptr param);
+    // The sort direction flag shared by every portfolio window.
+    static int& SortDirection();
+    int GetSortColumn() const { return m_nSortColumn; }
+
+    // Books one purchase through the purchase dialog; false when the user chose
+    // "Cancel All". dropped: the record came from a drop and pre-fills the dialog.
+    bool AddPurchase(std::unique_ptr<CTickerObj> record, bool offerCancelAll, bool dropped);
+
+    // The quote control and its cycle (also for tests and the benchmark).
+    CViewQuoteControl& QuoteControl() { return *m_pQuotes; }
+    CQuoteCycle& Cycle();
+    // The copy of a good reply: ApplyQuotes, then the save (kept apart for the benchmark).
+    void ApplyQuotes();
+    void OnQuote(long errorCode);
+    bool IsActive() const { return m_bActive; }
+
+    // The page content of a printout: the portfolio's title, the nine columns of
+    // every holding, the cash and the totals.
+    void PrintPortfolio(QPagedPaintDevice* device);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // IListCtrlOwner
+    void OnColumnClick(int column) override;
+    void OnBeginDrag() override;
+    void OnDoubleClick() override;
+    void OnContextMenu(QPoint screen) override;
+    Qt::DropAction OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers) override;
+    bool OnDrop(const QMimeData* data, Qt::DropAction action) override;
+
+private:
+    // IQuoteListHost
+    QString QuoteTickers() const override { return m_strTickerList; }
+    int QuoteRefreshInterval() const override;
+    bool QuoteAutoUpdate() const override;
+    int QuoteRowCount() const override;
+    void NotifyQuoteBusy(bool busy) override;
+
+    void RegisterCommands();
+    void InsertColumns();
+    void SetRowTexts(int row, CTickerObj& holding, int lastColumn);
+    CTickerObj* SelectedHolding() const;
+    int RowOf(const CTickerObj* holding) const;
+    void Save();
+    void SendSummary();
+    void SendSummaryIfActive();
+    void ConsolidateHolding(std::unique_ptr<CTickerObj> record);
+    void OnQuoteFailed(long errorCode);
+
+    void OnStockPurchase();
+    void OnStockSale();
+    void OnStockSplit();
+    void OnOtherEntry();
+    void OnStockProperties();
+    void OnPortfolioProperties();
+    void OnHistory();
+    void OnRefresh();
+    void OnStop();
+    void OnBrokerLink();
+    void OnPrint(UINT id);
+
+    CWinApp* m_pApp;
+    CProfile& m_profile;
+    IPrompt* m_pPrompt;
+    std::unique_ptr<CViewQuoteControl> m_pQuotes;
+    QString m_strTickerList;
+    std::vector<int> m_nColumnWidths;
+    int m_nHoldingsCount = 0;
+    int m_bActive = 0;
+    int m_bDragging = 0;
+    int m_bErrorShown = 0;
+    int m_nSortColumn = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The quote control of a portfolio or stock watch view: a CQuoteCtl created by
+// class identifier as a hidden child of the view, with the view's quote cycle
+// around it. The control's OnTimer goes to the cycle's shared handler, its
+// OnQuote to the view's own handler. When the control cannot be created the
+// cycle has none and nothing is ever called on it.
+
+#include "quotecycle.h"
+
+#include <functional>
+#include <memory>
+
+class CQuoteCtl;
+
+class CViewQuoteControl : public IQuoteControl {
+public:
+    CViewQuoteControl(int controlId, IQuoteListHost& host, bool refreshNeedsRows,
+                      std::function<void(long)> onQuote);
+    ~CViewQuoteControl() override;
+    CViewQuoteControl(const CViewQuoteControl&) = delete;
+    CViewQuoteControl& operator=(const CViewQuoteControl&) = delete;
+
+    CQuoteCycle& Cycle() { return *m_pCycle; }
+    bool HasControl() const;
+    // The wrapper itself (tests point it at their quote server).
+    CQuoteCtl& Ctl() { return *m_pCtl; }
+
+    // The view is going: no more events, a running download stops, the control goes.
+    void Close();
+
+    // IQuoteControl: failures the control raises become "nothing" answers here.
+    void SetInterval(long ms) override;
+    bool GetQuote(const QString& tickers) override;
+    long GetErrorCode() override;
+    long GetIsBusy() override;
+    void AbortAsyncDownload() override;
+    long SetItem(const QString& ticker) override;
+    QString GetLastTrade() override;
+    QString GetChange() override;
+    QString GetVolume() override;
+    QString GetOpen() override;
+    QString GetHigh() override;
+    QString GetLow() override;
+    QString GetDate() override;
+    QString GetTime() override;
+
+private:
+    std::unique_ptr<CQuoteCtl> m_pCtl;
+    std::unique_ptr<CQuoteCycle> m_pCycle;
+};
