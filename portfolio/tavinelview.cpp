@@ -535,7 +535,7 @@ bool CTavinelView::OnDrop(const QMimeData* data, Qt::DropAction) {
 
 // ---- printing ----
 
-void CTavinelView::PrintPortfolio(QPagedPaintDevice* device) {
+CPrintout CTavinelView::MakePrintout() const {
     CPrintout out;
     CTavinelDoc* doc = GetDocument();
     CUserObj* u = GetUserObj();
@@ -566,6 +566,11 @@ void CTavinelView::PrintPortfolio(QPagedPaintDevice* device) {
                         {QStringLiteral("Cash"), CNumberFormat::Dollars(u->m_dCash)},
                         {QStringLiteral("Grand Total"), CNumberFormat::Dollars(value + u->m_dCash)}};
     }
+    return out;
+}
+
+void CTavinelView::PrintPortfolio(QPagedPaintDevice* device) {
+    const CPrintout out = MakePrintout();
     QPainter painter;
     if (!painter.begin(device)) {
         m_pPrompt->MessageBox(QStringLiteral("The printer could not be started."),

@@ -5,6 +5,7 @@
 // control, and the exchange of rows with other lists by drag and drop.
 // Every change is written to the portfolio file at once.
 
+#include "printout.h"
 #include "quotecycle.h"
 #include "viewdraw.h"
 
@@ -77,7 +78,8 @@ public:
     bool IsActive() const { return m_bActive; }
 
     // The page content of a printout: the portfolio's title, the nine columns of
-    // every holding, the cash and the totals.
+    // every holding as the list shows them, the cash and the totals.
+    CPrintout MakePrintout() const;
     void PrintPortfolio(QPagedPaintDevice* device);
 
 protected:

@@ -1,0 +1,158 @@
+// The printed portfolio: its title, the nine columns of every holding on pages
+// that repeat the heading, the cash and the totals; painted into a recording
+// device and into a PDF file.
+
+#include "portfoliofixture.h"
+#include "printout.h"
+
+#include <QPaintEngine>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, page by page.
+class CTextRecorder : public QPaintDevice {
+public:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(CTextRecorder* owner) : m_owner(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            m_owner->pages.last() << item.text();
+        }
+        Type type() const override { return User; }
+
+    private:
+        CTextRecorder* m_owner;
+    };
+    QList<QStringList> pages{QStringList()};
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 1600;
+        case PdmHeight:
+            return 400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1000;
+        }
+    }
+
+private:
+    mutable Engine m_engine{const_cast<CTextRecorder*>(this)};
+};
+
+} // namespace
+
+class TestPortfolioPrint : public QObject {
+    Q_OBJECT
+    CPortfolioFixture f;
+
+private slots:
+    void init() { f.Init(); }
+    void cleanup() { f.Cleanup(); }
+
+    void pagesRepeatTheHeadingAndEndWithTheTotals() {
+        CPrintout out;
+        out.m_strTitle = u"Portfolio: Retire"_s;
+        out.m_headings = QStringList{u"Ticker"_s, u"Shares"_s};
+        out.m_alignRight = {0, 1};
+        for (int i = 0; i < 40; ++i)
+            out.m_rows.push_back({u"T%1"_s.arg(i), QString::number(i)});
+        out.m_totals = {{u"Cash"_s, u"$ 5.00"_s}};
+        CTextRecorder device;
+        QPainter painter(&device);
+        const int pages = out.Paint(painter, QRect(0, 0, 800, 400), [&] {
+            device.pages.append(QStringList());
+            return true;
+        });
+        painter.end();
+        QVERIFY(pages > 1);
+        QCOMPARE(int(device.pages.size()), pages);
+        QStringList rows;
+        for (const QStringList& page : device.pages) {
+            QCOMPARE(page.mid(0, 3), (QStringList{u"Portfolio: Retire"_s, u"Ticker"_s, u"Shares"_s}));
+            for (const QString& t : page) {
+                if (t.startsWith(u'T') && t != u"Ticker"_s)
+                    rows << t;
+            }
+        }
+        QCOMPARE(rows.size(), 40);
+        QCOMPARE(rows.first(), u"T0"_s);
+        QCOMPARE(rows.last(), u"T39"_s);
+        QCOMPARE(device.pages.last().mid(device.pages.last().size() - 2),
+                 (QStringList{u"Cash"_s, u"$ 5.00"_s}));
+    }
+
+    void portfolioPrintout() {
+        const QString path = f.MakePortfolio(u"Retire"_s, 100.5, {{u"IBM"_s, 10, 40}, {u"MSFT"_s, 5, 20}});
+        CTavinelView* view = f.Open(path);
+        for (const auto& h : view->GetUserObj()->m_holdings)
+            h->m_dLastTrade = 50;
+        view->RefreshRows();
+
+        CTextRecorder device;
+        QPainter painter(&device);
+        view->MakePrintout().Paint(painter, QRect(0, 0, 1600, 400), [] { return false; });
+        painter.end();
+        const QStringList texts = device.pages.first();
+        QCOMPARE(texts.mid(0, 10), (QStringList{u"Portfolio: Retire (Retire)"_s, u"Ticker"_s, u"Shares"_s,
+                                                u"Pur Price"_s, u"Pur Cost"_s, u"Curr Price"_s, u"Change"_s,
+                                                u"Curr Value"_s, u"Profit/Loss"_s, u"Last Trade Time"_s}));
+        QCOMPARE(texts.mid(10, 8), (QStringList{u"IBM"_s, u"10"_s, u"$ 40.00"_s, u"$ 400.00"_s, u"50.00"_s,
+                                                u"0.00"_s, u"$ 500.00"_s, u"$ 100.00"_s}));
+        const int total = int(texts.indexOf(u"Total"_s));
+        QVERIFY(total > 0);
+        QCOMPARE(texts.mid(total), (QStringList{u"Total"_s, u"$ 250.00"_s, u"Total Value"_s, u"$ 750.00"_s,
+                                                u"Cash"_s, u"$ 100.50"_s, u"Grand Total"_s, u"$ 850.50"_s}));
+
+        // The same pages as a PDF file.
+        const QString file = f.dir->filePath(u"retire.pdf"_s);
+        {
+            QPdfWriter pdf(file);
+            view->PrintPortfolio(&pdf);
+        }
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QString bytes = QString::fromLatin1(out.readAll());
+        QVERIFY(bytes.startsWith(u"%PDF"_s));
+        QCOMPARE(int(bytes.count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s))), 1);
+        QVERIFY(f.prompt->asked.isEmpty());
+    }
+
+    void previewShowsThePortfolio() {
+        CTavinelView* view = f.Open(f.MakePortfolio(u"Preview"_s, 1, {{u"IBM"_s, 1, 1}}));
+        QVERIFY(view);
+        bool shown = false;
+        WhenDialog([&](QDialog* dlg) {
+            shown = qobject_cast<QPrintPreviewDialog*>(dlg) != nullptr;
+            dlg->reject();
+        });
+        QVERIFY(f.Command(ID_FILE_PRINT_PREVIEW));
+        QVERIFY(shown);
+    }
+};
+
+QTEST_MAIN(TestPortfolioPrint)
+#include "test_portfolioprint.moc"
