@@ -5,7 +5,7 @@
 #include "commandids.h"
 #include "holdingsort.h"
 #include "listsettings.h"
-#include "mainnotify.h"
+#include "framenotify.h"
 #include "mdiframe.h"
 #include "numberformat.h"
 #include "printout.h"
@@ -256,7 +256,7 @@ bool CTavinelView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTavinelView::SendSummary() {
-    SendMainNotify(this, WM_PORTFOLIO_SUMMARY, reinterpret_cast<qintptr>(GetUserObj()));
+    NotifyMainFrame(WM_PORTFOLIO_SUMMARY, GetUserObj());
 }
 
 void CTavinelView::SendSummaryIfActive() {
@@ -265,7 +265,7 @@ void CTavinelView::SendSummaryIfActive() {
 }
 
 void CTavinelView::NotifyQuoteBusy(bool busy) {
-    SendMainNotify(this, WM_QUOTE_BUSY, busy ? 1 : 0);
+    NotifyMainFrame(WM_QUOTE_BUSY, busy ? 1L : 0L);
 }
 
 int CTavinelView::QuoteRefreshInterval() const {
@@ -475,7 +475,8 @@ void CTavinelView::OnHistory() {
 }
 
 void CTavinelView::OnBrokerLink() {
-    if (CMDIFrameWnd* main = MainFrameOf(this))
+    CChildFrame* frame = GetParentFrame();
+    if (CMDIFrameWnd* main = frame ? frame->GetMainFrame() : nullptr)
         main->RouteCommand(ID_BROKER_PAGE);
 }
 

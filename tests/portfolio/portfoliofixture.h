@@ -6,7 +6,7 @@
 
 #include "commandids.h"
 #include "doctemplate.h"
-#include "mainnotify.h"
+#include "framenotify.h"
 #include "mdiframe.h"
 #include "profile.h"
 #include "scriptedprompt.h"
@@ -31,23 +31,26 @@
 #include <functional>
 #include <memory>
 
-class CRecordingMainFrame : public CMDIFrameWnd, public IMainNotify {
+class CRecordingMainFrame : public CMDIFrameWnd {
     Q_OBJECT
 public:
     using CMDIFrameWnd::CMDIFrameWnd;
+    // The value, or the account record's address.
     struct Note {
-        UINT message;
+        int message;
         qintptr lParam;
     };
     QList<Note> notes;
     QList<UINT> commands; // commands that reached the main window itself
 
-    void OnMainNotify(UINT message, qintptr lParam) override { notes.append({message, lParam}); }
+    void SendNotify(int message, const FrameNotifyParam& param) override {
+        notes.append({message, param.pUserObj ? reinterpret_cast<qintptr>(param.pUserObj) : qintptr(param.value)});
+    }
     bool OnCommand(UINT id) override {
         commands.append(id);
         return CMDIFrameWnd::OnCommand(id);
     }
-    QList<qintptr> Values(UINT message) const {
+    QList<qintptr> Values(int message) const {
         QList<qintptr> out;
         for (const Note& n : notes) {
             if (n.message == message)
