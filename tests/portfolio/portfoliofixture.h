@@ -44,7 +44,8 @@ public:
     QList<UINT> commands; // commands that reached the main window itself
 
     void SendNotify(int message, const FrameNotifyParam& param) override {
-        notes.append({message, param.pUserObj ? reinterpret_cast<qintptr>(param.pUserObj) : qintptr(param.value)});
+        notes.append(
+            {message, param.pUserObj ? reinterpret_cast<qintptr>(param.pUserObj) : qintptr(param.value)});
     }
     bool OnCommand(UINT id) override {
         commands.append(id);
