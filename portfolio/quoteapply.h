@@ -4,6 +4,7 @@
 
 #include "oledatetime.h"
 
+#include <QHash>
 #include <QString>
 
 class CTickerList;
@@ -31,6 +32,16 @@ QString BuildTickerList(const CTickerList& records);
 // "Date Time" of the selected line; a text that does not parse gives 0.0 (30
 // December 1899) with the valid status.
 COleDateTime QuoteDateTime(IQuoteItems& quotes);
+
+// The same, remembering each text already read: the lines of one reply share a
+// handful of dates and times, and reading one in the user's locale is dear.
+class CQuoteDateCache {
+public:
+    COleDateTime Read(IQuoteItems& quotes);
+
+private:
+    QHash<QString, COleDateTime> m_read;
+};
 
 // For each holding whose ticker the reply holds: last trade, change, open, high
 // and low as the leading number of their texts (0 when none), the volume from all

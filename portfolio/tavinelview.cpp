@@ -3,9 +3,9 @@
 #include "bookkeeping.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "framenotify.h"
 #include "holdingsort.h"
 #include "listsettings.h"
-#include "framenotify.h"
 #include "mdiframe.h"
 #include "numberformat.h"
 #include "printout.h"
@@ -26,12 +26,14 @@
 #include "dialogs/splitdlg.h"
 
 #include <QEvent>
+
 #include <QMenu>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <bit>
 
 const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
 
@@ -143,10 +145,22 @@ QString CTavinelView::ColumnText(CTickerObj& h, int col) {
     }
 }
 
-void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn) {
+const QString& CTavinelView::CTimeTexts::Text(const COleDateTime& when) {
+    const quint64 key = (quint64(std::bit_cast<quint64>(when.m_dt)) << 2) ^ quint64(when.m_status);
+    auto it = m_texts.constFind(key);
+    if (it == m_texts.constEnd())
+        it = m_texts.insert(key, when.Format());
+    return *it;
+}
+
+void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeTexts* times) {
     CListCtrl& list = GetListCtrl();
-    for (int col = 1; col <= lastColumn; ++col)
-        list.SetItemText(row, col, ColumnText(h, col));
+    for (int col = 1; col <= lastColumn; ++col) {
+        if (col == 8 && times)
+            list.SetItemText(row, col, times->Text(h.m_dtLastTrade));
+        else
+            list.SetItemText(row, col, ColumnText(h, col));
+    }
 }
 
 void CTavinelView::FillRows() {
@@ -154,11 +168,12 @@ void CTavinelView::FillRows() {
     if (!u)
         return;
     CListCtrl& list = GetListCtrl();
+    CTimeTexts times;
     int n = 0;
     for (const auto& h : u->m_holdings) {
         const int row = list.InsertItem(n++, h->m_strTicker, h.get());
         h->UpdateValues();
-        SetRowTexts(row, *h, kColumnCount - 1);
+        SetRowTexts(row, *h, kColumnCount - 1, &times);
     }
 }
 
@@ -166,13 +181,14 @@ void CTavinelView::RefreshRows() {
     if (!GetUserObj())
         return;
     CListCtrl& list = GetListCtrl();
+    CTimeTexts times;
     for (int row = list.GetNextItem(-1, LVNI_ALL); row >= 0; row = list.GetNextItem(row, LVNI_ALL)) {
         auto* h = list.GetItemPtr<CTickerObj>(row);
         if (!h)
             continue;
         h->UpdateValues();
         list.SetItemText(row, 0, h->m_strTicker);
-        SetRowTexts(row, *h, kColumnCount - 1);
+        SetRowTexts(row, *h, kColumnCount - 1, &times);
     }
     // The change icons sit in the strip at the left.
     list.viewport()->update(QRect(0, 0, 16, list.viewport()->height()));

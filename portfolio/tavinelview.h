@@ -9,6 +9,7 @@
 #include "quotecycle.h"
 #include "viewdraw.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -59,6 +60,15 @@ public:
 
     // The text of column col for a holding (FormatCost also sets its cost).
     static QString ColumnText(CTickerObj& holding, int col);
+    // The last trade times already written in the user's locale during one pass
+    // over the rows: many holdings share one.
+    class CTimeTexts {
+    public:
+        const QString& Text(const COleDateTime& when);
+
+    private:
+        QHash<quint64, QString> m_texts;
+    };
     // The list's comparison; param is the sort column, the direction the shared flag.
     static int CompareRows(void* a, void* b, qintptr param);
     // The sort direction flag shared by every portfolio window.
@@ -103,7 +113,7 @@ private:
 
     void RegisterCommands();
     void InsertColumns();
-    void SetRowTexts(int row, CTickerObj& holding, int lastColumn);
+    void SetRowTexts(int row, CTickerObj& holding, int lastColumn, CTimeTexts* times = nullptr);
     CTickerObj* SelectedHolding() const;
     int RowOf(const CTickerObj* holding) const;
     void Save();

@@ -1,0 +1,161 @@
+// A portfolio of 6,000 holdings refreshed from a loopback quote server, from
+// the control's OnTimer to the repainted rows, in milliseconds: the whole
+// round with its 120 downloads, the handling of the reply (ApplyQuotes with
+// the file's save, RefreshRows, the repaint) and each part alone.
+
+#include "doctemplate.h"
+#include "framenotify.h"
+#include "mdiframe.h"
+#include "profile.h"
+#include "scriptedprompt.h"
+#include "tavineldoc.h"
+#include "tavinelview.h"
+#include "testquoteserver.h"
+#include "viewquotecontrol.h"
+#include "winapp.h"
+
+#include "cocreate.h"
+#include "quoteapply.h"
+#include "quotectlclient.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kHoldings = 6000;
+constexpr int kRounds = 5;
+
+class CBenchApp : public CWinApp {
+public:
+    CBenchApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
+        m_pType = AddDocTemplate(std::make_unique<CDocTemplate>(
+            129, QStringLiteral("Portfolio\nPortfolio\nPortfolio\nPortfolio Files (*.tvp)\n.tvp\nT.D\nT D"),
+            [] { return std::make_unique<CTavinelDoc>(); },
+            [this](CDocument*) { return new CTavinelView(this); }));
+    }
+    CDocTemplate* m_pType;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Time(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QTemporaryDir dir;
+    qputenv("TAVINEL_CLASSES_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
+    QLibrary ticora(QStringLiteral(TICORA_LIBRARY));
+    auto reg = reinterpret_cast<PFN_DllRegisterServer>(ticora.resolve("DllRegisterServer"));
+    if (!reg || reg() != S_OK) {
+        std::fprintf(stderr, "cannot register the quote control\n");
+        return 1;
+    }
+
+    CTestQuoteServer server;
+    if (!server.Listen())
+        return 1;
+    // Each ticker last traded at its own minute of the trading day, 9:30 to 16:00.
+    for (int i = 0; i < kHoldings; ++i) {
+        const QString ticker = QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0'));
+        const int minute = 9 * 60 + 30 + i % 391;
+        const int hour = minute / 60 % 12 == 0 ? 12 : minute / 60 % 12;
+        const QByteArray time = QByteArray::number(hour) + ':' +
+                                QByteArray::number(minute % 60).rightJustified(2, '0') +
+                                (minute >= 12 * 60 ? "PM" : "AM");
+        server.SetLine(ticker, CTestQuoteServer::DefaultLine(ticker).replace("4:01PM", time));
+    }
+    CProfile profile(dir.filePath(QStringLiteral("settings.ini")));
+    profile.WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"), QStringLiteral("Auto Update"), 0);
+    CScriptedPrompt prompt;
+    CBenchApp app(profile, prompt);
+    CMDIFrameWnd main(&app);
+    app.SetMainWnd(&main);
+    main.resize(1200, 800);
+    main.show();
+
+    const QString path = dir.filePath(QStringLiteral("big.tvp"));
+    {
+        CTavinelDoc doc;
+        doc.SetPathName(path);
+        doc.m_pUserObj = std::make_unique<CUserObj>(QStringLiteral("Big"), 100000.0);
+        for (int i = 0; i < kHoldings; ++i) {
+            CTickerObj* h = doc.m_pUserObj->m_holdings.AddNew();
+            h->m_strTicker = QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0'));
+            h->m_dShares = 10 + i % 90;
+            h->m_dPurchasePrice = 5 + i % 200;
+            h->UpdateValues();
+        }
+        doc.SaveToFile();
+    }
+    CDocument* doc = app.m_pType->OpenDocumentFile(path);
+    auto* view = doc ? dynamic_cast<CTavinelView*>(doc->GetViews().first()) : nullptr;
+    if (!view || !view->QuoteControl().HasControl()) {
+        std::fprintf(stderr, "no portfolio window with a quote control\n");
+        return 1;
+    }
+    view->QuoteControl().Ctl().SetServer(server.BaseUrl());
+    QCoreApplication::processEvents();
+    CListCtrl& list = view->GetListCtrl();
+
+    std::vector<double> round, apply, refresh, paint, reply, copy, save;
+    for (int r = 0; r < kRounds; ++r) {
+        // The whole round: the tick, 120 downloads, the reply's handling, the repaint.
+        QEventLoop wait;
+        const auto done = QObject::connect(
+            &view->QuoteControl().Ctl(), &CQuoteCtl::OnQuote, &wait, [&] { wait.quit(); },
+            Qt::QueuedConnection);
+        QElapsedTimer clock;
+        clock.start();
+        emit view->QuoteControl().Ctl().OnTimer();
+        wait.exec();
+        QObject::disconnect(done);
+        list.viewport()->repaint();
+        round.push_back(clock.nsecsElapsed() / 1e6);
+
+        // The parts, on the reply the control still holds.
+        apply.push_back(Time([&] { view->ApplyQuotes(); }));
+        refresh.push_back(Time([&] { view->RefreshRows(); }));
+        paint.push_back(Time([&] { list.viewport()->repaint(); }));
+        copy.push_back(Time([&] { ::ApplyQuotes(view->GetUserObj()->m_holdings, view->QuoteControl()); }));
+        save.push_back(Time([&] { view->GetDocument()->SaveToFile(); }));
+        reply.push_back(Time([&] {
+            view->OnQuote(0);
+            list.viewport()->repaint();
+        }));
+    }
+    const double handling = Median(reply);
+    std::printf("portfolio refresh, %d holdings, %d downloads, median of %d rounds (ms)\n", kHoldings,
+                (kHoldings + 49) / 50, kRounds);
+    std::printf("  OnTimer to repainted rows       %8.1f\n", Median(round));
+    std::printf("  of which the downloads (about)  %8.1f\n", Median(round) - handling);
+    std::printf("  reply handled and repainted     %8.1f\n", handling);
+    std::printf("    ApplyQuotes (with the save)   %8.1f\n", Median(apply));
+    std::printf("      the quotes copied           %8.1f\n", Median(copy));
+    std::printf("      the file saved              %8.1f\n", Median(save));
+    std::printf("    RefreshRows                   %8.1f\n", Median(refresh));
+    std::printf("    repaint                       %8.1f\n", Median(paint));
+    std::printf("  requests served: %d\n", server.RequestCount());
+    return 0;
+}
