@@ -246,6 +246,21 @@ void CTavinelView::OnInitialUpdate() {
     if (frame)
         frame->installEventFilter(this);
     GetListCtrl().RegisterDropTarget(true);
+    m_bInitialUpdateDone = true;
+}
+
+void CTavinelView::OnUpdate(IView* sender, long hint) {
+    CTavinelViewDraw::OnUpdate(sender, hint);
+    if (!m_bInitialUpdateDone)
+        return;
+    CListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    if (CTavinelDoc* doc = GetDocument())
+        doc->EnsureUserObj();
+    FillRows();
+    list.SortItems(&CompareRows, m_nSortColumn);
+    BuildTickerList();
+    SendSummaryIfActive();
 }
 
 void CTavinelView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {

@@ -49,6 +49,9 @@ public:
     CUserObj* GetUserObj() const;
 
     void OnInitialUpdate() override;
+    // The document read its file again (a history window rewrote it): the rows
+    // show the new account record.
+    void OnUpdate(IView* sender, long hint) override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
 
     // One row per holding, in list order.
@@ -145,4 +148,5 @@ private:
     int m_bDragging = 0;
     int m_bErrorShown = 0;
     int m_nSortColumn = 0;
+    bool m_bInitialUpdateDone = false;
 };

@@ -4,12 +4,12 @@
 
 namespace {
 
-// A getter the control refuses (while busy) reads as the empty text.
-template <typename F> QString Text(CQuoteCtl& ctl, F getter) {
+// A call the control refuses (a failure it raises) gives the fallback instead.
+template <typename R, typename F> R Quietly(F call, R fallback) {
     try {
-        return (ctl.*getter)();
+        return call();
     } catch (const CDispatchException&) {
-        return QString();
+        return fallback;
     }
 }
 
@@ -46,19 +46,11 @@ void CViewQuoteControl::Close() {
 }
 
 void CViewQuoteControl::SetInterval(long ms) {
-    try {
-        m_pCtl->SetInterval(ms);
-    } catch (const CDispatchException&) {
-    }
+    Quietly([&] { return m_pCtl->SetInterval(ms), 0; }, 0);
 }
 
 bool CViewQuoteControl::GetQuote(const QString& tickers) {
-    try {
-        m_pCtl->GetQuote(tickers);
-    } catch (const CDispatchException&) {
-        return false;
-    }
-    return true;
+    return Quietly([&] { return m_pCtl->GetQuote(tickers), true; }, false);
 }
 
 long CViewQuoteControl::GetErrorCode() {
@@ -70,49 +62,18 @@ long CViewQuoteControl::GetErrorCode() {
 }
 
 long CViewQuoteControl::GetIsBusy() {
-    try {
-        return m_pCtl->GetIsBusy();
-    } catch (const CDispatchException&) {
-        return 0;
-    }
+    return Quietly([&] { return m_pCtl->GetIsBusy(); }, 0L);
 }
 
 void CViewQuoteControl::AbortAsyncDownload() {
-    try {
-        m_pCtl->AbortAsyncDownload();
-    } catch (const CDispatchException&) {
-    }
+    Quietly([&] { return m_pCtl->AbortAsyncDownload(), 0; }, 0);
 }
 
 long CViewQuoteControl::SetItem(const QString& ticker) {
-    try {
-        return m_pCtl->SetItem(ticker);
-    } catch (const CDispatchException&) {
-        return 0;
-    }
+    return Quietly([&] { return m_pCtl->SetItem(ticker); }, 0L);
 }
 
-QString CViewQuoteControl::GetLastTrade() {
-    return Text(*m_pCtl, &CQuoteCtl::GetLastTrade);
-}
-QString CViewQuoteControl::GetChange() {
-    return Text(*m_pCtl, &CQuoteCtl::GetChange);
-}
-QString CViewQuoteControl::GetVolume() {
-    return Text(*m_pCtl, &CQuoteCtl::GetVolume);
-}
-QString CViewQuoteControl::GetOpen() {
-    return Text(*m_pCtl, &CQuoteCtl::GetOpen);
-}
-QString CViewQuoteControl::GetHigh() {
-    return Text(*m_pCtl, &CQuoteCtl::GetHigh);
-}
-QString CViewQuoteControl::GetLow() {
-    return Text(*m_pCtl, &CQuoteCtl::GetLow);
-}
-QString CViewQuoteControl::GetDate() {
-    return Text(*m_pCtl, &CQuoteCtl::GetDate);
-}
-QString CViewQuoteControl::GetTime() {
-    return Text(*m_pCtl, &CQuoteCtl::GetTime);
+QString CViewQuoteControl::Field(QString (CQuoteCtl::*getter)()) {
+    // A field the control refuses (while busy) reads as the empty text.
+    return Quietly([&] { return (m_pCtl.get()->*getter)(); }, QString());
 }

@@ -5,12 +5,11 @@
 // OnQuote to the view's own handler. When the control cannot be created the
 // cycle has none and nothing is ever called on it.
 
+#include "quotectlclient.h"
 #include "quotecycle.h"
 
 #include <functional>
 #include <memory>
-
-class CQuoteCtl;
 
 class CViewQuoteControl : public IQuoteControl {
 public:
@@ -35,16 +34,18 @@ public:
     long GetIsBusy() override;
     void AbortAsyncDownload() override;
     long SetItem(const QString& ticker) override;
-    QString GetLastTrade() override;
-    QString GetChange() override;
-    QString GetVolume() override;
-    QString GetOpen() override;
-    QString GetHigh() override;
-    QString GetLow() override;
-    QString GetDate() override;
-    QString GetTime() override;
+    QString GetLastTrade() override { return Field(&CQuoteCtl::GetLastTrade); }
+    QString GetChange() override { return Field(&CQuoteCtl::GetChange); }
+    QString GetVolume() override { return Field(&CQuoteCtl::GetVolume); }
+    QString GetOpen() override { return Field(&CQuoteCtl::GetOpen); }
+    QString GetHigh() override { return Field(&CQuoteCtl::GetHigh); }
+    QString GetLow() override { return Field(&CQuoteCtl::GetLow); }
+    QString GetDate() override { return Field(&CQuoteCtl::GetDate); }
+    QString GetTime() override { return Field(&CQuoteCtl::GetTime); }
 
 private:
+    QString Field(QString (CQuoteCtl::*getter)());
+
     std::unique_ptr<CQuoteCtl> m_pCtl;
     std::unique_ptr<CQuoteCycle> m_pCycle;
 };

@@ -1,5 +1,7 @@
 #include "dialogform.h"
 
+#include "dataexchange.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +15,14 @@
 QValidator::State CUpperCaseValidator::validate(QString& input, int&) const {
     input = input.toUpper();
     return Acceptable;
+}
+
+void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index) {
+    pDX->PrepareCtrl(combo);
+    if (pDX->m_bSaveAndValidate)
+        index = combo->currentIndex();
+    else
+        combo->setCurrentIndex(index);
 }
 
 CDialogForm::CDialogForm(QDialog* dialog, const QString& caption)

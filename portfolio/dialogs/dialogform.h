@@ -24,6 +24,10 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
+// A drop-down list's chosen index, both ways.
+class CDataExchange;
+void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index);
+
 class CDialogForm {
 public:
     // Lays dialog out with a form on top and the buttons below.

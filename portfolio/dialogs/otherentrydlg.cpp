@@ -23,11 +23,7 @@ COtherEntryDlg::COtherEntryDlg(IPrompt* prompt, QWidget* parent)
 }
 
 void COtherEntryDlg::DoDataExchange(CDataExchange* pDX) {
-    pDX->PrepareCtrl(m_pType);
-    if (pDX->m_bSaveAndValidate)
-        m_nType = m_pType->currentIndex();
-    else
-        m_pType->setCurrentIndex(m_nType);
+    DDX_CBIndex(pDX, m_pType, m_nType);
     DDX_Text(pDX, m_pTicker, m_strTicker);
     DDX_Text(pDX, m_pCompany, m_strCompany);
     DDX_Text(pDX, m_pCash, m_dCash);

@@ -43,11 +43,7 @@ CSplitDlg::CSplitDlg(IPrompt* prompt, const CTickerObj& holding, QWidget* parent
 }
 
 void CSplitDlg::DoDataExchange(CDataExchange* pDX) {
-    pDX->PrepareCtrl(m_pRatio);
-    if (pDX->m_bSaveAndValidate)
-        m_nRatio = m_pRatio->currentIndex();
-    else
-        m_pRatio->setCurrentIndex(m_nRatio);
+    DDX_CBIndex(pDX, m_pRatio, m_nRatio);
     DDX_Ticker(pDX, m_pTicker, m_strTicker, CSaleDlg::kMaxTicker);
     DDX_Text(pDX, m_pCompany, m_strCompany);
     DDX_Text(pDX, m_pShares, m_dShares);

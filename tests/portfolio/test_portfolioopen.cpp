@@ -59,6 +59,21 @@ private slots:
         QCOMPARE(f.main->GetChildFrames().size(), 1);
     }
 
+    void reloadedFileShowsInTheRows() {
+        const QString path = f.MakePortfolio(u"Reload"_s, 100, {{u"IBM"_s, 1, 1}});
+        CTavinelView* view = f.Open(path);
+        QVERIFY(view);
+        // Another window rewrites the file, then the document reads it again.
+        f.MakePortfolio(u"Reload"_s, 300, {{u"MSFT"_s, 2, 2}, {u"INTC"_s, 3, 3}});
+        auto* doc = view->GetDocument();
+        QVERIFY(doc->LoadFromFile());
+        doc->UpdateAllViews(nullptr);
+        QCOMPARE(view->GetListCtrl().GetItemCount(), 2);
+        QCOMPARE(view->GetTickerList(), u"MSFT,INTC"_s);
+        QCOMPARE(view->GetUserObj()->m_dCash, 300.0);
+        QCOMPARE(view->GetListCtrl().GetItemPtr<CTickerObj>(0)->m_strTicker, u"INTC"_s);
+    }
+
     void aTypeMayOpenAWindowEachTime() {
         const QString a = f.MakePortfolio(u"Twice"_s, 100);
         f.app->m_pPortfolio->SetActivateOpenDocument(false);
