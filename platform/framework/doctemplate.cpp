@@ -57,13 +57,6 @@ bool CDocTemplate::OwnsDocument(const CDocument* doc) const {
 }
 
 CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool bMakeVisible) {
-    if (!path.isEmpty() && m_bActivateOpen) {
-        if (CDocument* open = FindDocument(path)) {
-            if (m_pApp)
-                m_pApp->ActivateDocument(open);
-            return open;
-        }
-    }
     std::unique_ptr<CDocument> made = m_makeDocument ? m_makeDocument() : nullptr;
     if (!made)
         return nullptr;

@@ -60,11 +60,8 @@ public:
     // Opens path (an empty path makes a new untitled document): creates the
     // document, reads the file, makes a frame and view and runs the view's
     // initial update. Returns null when the document could not be opened (the
-    // document reported why). A document of this type already open on path is
-    // activated and returned instead, so that two windows never write one file
-    // over each other; a type that wants a new window each time turns that off.
+    // document reported why).
     CDocument* OpenDocumentFile(const QString& path, bool bMakeVisible = true);
-    void SetActivateOpenDocument(bool on) { m_bActivateOpen = on; }
     // Another window on an open document (Window / New Window).
     CChildFrame* CreateNewFrame(CDocument* doc, bool bMakeVisible = true);
 
@@ -94,7 +91,6 @@ private:
     SaveFunction m_fnSave;
     CWinApp* m_pApp = nullptr;
     int m_nUntitledCount = 0;
-    bool m_bActivateOpen = true;
     std::vector<std::unique_ptr<CDocument>> m_owned; // open and closing documents
     std::vector<CDocument*> m_openDocs;              // open documents, in opening order
     // The views alive per document; a closing document lives until they are gone.
