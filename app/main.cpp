@@ -1,5 +1,6 @@
 // Tavinel: the stock portfolio manager's main program.
 
+#include "controlregistration.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "qtprompt.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     CSingleInstance single;
     if (!single.Start())
         return 1;
-    // 2. Numbers in the user's own form from here on.
+    // 2. The quote control of this installation, on a first start without Fennick.
+    EnsureQuoteControlRegistered(QApplication::applicationDirPath());
+    // 3. Numbers in the user's own form from here on.
     SetUserLocale();
 
     CProfile profile;

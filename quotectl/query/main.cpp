@@ -9,12 +9,12 @@
 
 #include "cocreate.h"
 #include "quotectlclient.h"
+#include "serverentry.h"
 #include "ticora_i.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 
 #include <cstdio>
 
@@ -51,18 +51,13 @@ QString Json(const QString& s) {
 // Calls the library's own registration entry for the libticora.so beside this program.
 int Register(bool doRegister) {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libticora.so");
-    QLibrary lib(path);
-    if (!lib.load()) {
-        Err(QStringLiteral("cannot load %1: %2").arg(path, lib.errorString()));
-        return 1;
-    }
     const char* name = doRegister ? "DllRegisterServer" : "DllUnregisterServer";
-    auto entry = reinterpret_cast<PFN_DllRegisterServer>(lib.resolve(name));
-    if (!entry) {
-        Err(QStringLiteral("%1 has no %2").arg(path, QLatin1String(name)));
+    QString error;
+    const HRESULT hr = CallServerEntry(path, name, &error);
+    if (!error.isEmpty()) {
+        Err(error);
         return 1;
     }
-    const HRESULT hr = entry();
     if (FAILED(hr)) {
         Err(QStringLiteral("%1 failed with %2").arg(QLatin1String(name), Code(hr)));
         return 1;

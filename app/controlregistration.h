@@ -1,0 +1,10 @@
+#pragma once
+// The quote control is registered per user. Fennick registers it on every start; Tavinel
+// started on its own (from the desktop's menu, or by a double-click on a file) does it
+// when the class registry names no library for the control that is still there.
+
+#include <QString>
+
+// Registers the libticora.so in dir when needed. True when the control is registered
+// afterwards.
+bool EnsureQuoteControlRegistered(const QString& dir);
