@@ -10,6 +10,8 @@
 #include "historydoc.h"
 #include "historyview.h"
 #include "mainmenus.h"
+#include "tavineldoc.h"
+#include "tavinelview.h"
 
 namespace {
 
@@ -30,6 +32,15 @@ bool SaveAccountDoc(CDocument* doc, const QString& path) {
 } // namespace
 
 void CTavinelApp::RegisterDocTemplates() {
+    auto portfolio = std::make_unique<CDocTemplate>(
+        IDR_PORTFOLIO,
+        QStringLiteral("Kestrune Stock\nTavine\nTavine\nPortfolio Files (*.tvp)\n.tvp\nTavinel.Document\n"
+                       "Tavine Document\n"),
+        [this] { return std::make_unique<CTavinelDoc>(&m_newPortfolio); },
+        [this](CDocument*) { return new CTavinelView(this); });
+    portfolio->SetSaveFunction(SaveAccountDoc);
+    m_pPortfolioTemplate = AddDocTemplate(std::move(portfolio));
+
     auto history = std::make_unique<CDocTemplate>(
         IDR_HISTORY,
         QStringLiteral(

@@ -118,7 +118,7 @@ CDocument* CTavinelApp::OpenDocumentFile(const QString& path) {
     return GetDocTemplates().empty() ? nullptr : OpenWithType(GetDocTemplates().front().get(), path);
 }
 
-CDocument* CTavinelApp::OpenHistory(const QString& path) {
+CDocument* CTavinelApp::OpenHistoryDocument(const QString& path) {
     return m_pHistoryTemplate ? m_pHistoryTemplate->OpenDocumentFile(path) : nullptr;
 }
 

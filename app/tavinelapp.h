@@ -6,6 +6,7 @@
 
 #include "appsettings.h"
 #include "newportfoliorequest.h"
+#include "tavinelview.h"
 #include "winapp.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class CProfile;
 class CQuoteGateProcess;
 class IPrompt;
 
-class CTavinelApp : public CWinApp, public CAppSettings {
+class CTavinelApp : public CWinApp, public CAppSettings, public IPortfolioApp {
 public:
     // The name a browser window is recorded under in the workspace and placements.
     static constexpr const char16_t* kBrowserEntry = u"tavbrowser";
@@ -45,7 +46,9 @@ public:
     // Recent files and the command line: the first type whose extension matches.
     CDocument* OpenDocumentFile(const QString& path) override;
     // A new history window on path, even when one is open on it already.
-    CDocument* OpenHistory(const QString& path);
+    CDocument* OpenHistoryDocument(const QString& path);
+    // The History command of a portfolio window.
+    void OpenHistory(const QString& path) override { OpenHistoryDocument(path); }
 
     // The file commands.
     void OnFileNew();

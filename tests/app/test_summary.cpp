@@ -183,7 +183,7 @@ void TestSummary::historyWindowShowsItsSummary() {
     fx.Start();
     const QString path = fx.MakePortfolio(u"Retire"_s, 100.0, {{u"IBM"_s, 10, 20.0, 25.0}},
                                           {{u"IBM"_s, 50.0}, {u"DELL"_s, -12.5}, {u"INTL"_s, 0.0}});
-    QVERIFY(fx.App().OpenHistory(path));
+    QVERIFY(fx.App().OpenHistoryDocument(path));
     QTRY_COMPARE(fx.Frame().GetMenuResource(), IDR_HISTORY);
     QCOMPARE(fx.Frame().windowTitle(), u"Tavinel - History: Retire"_s);
     const Rows expected{{u"IBM"_s, u"$ 50.00"_s},
@@ -194,7 +194,7 @@ void TestSummary::historyWindowShowsItsSummary() {
     QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows(), expected);
 
     // A second History command on the same file opens a second window.
-    QVERIFY(fx.App().OpenHistory(path));
+    QVERIFY(fx.App().OpenHistoryDocument(path));
     QCOMPARE(fx.Windows().size(), 2);
 }
 

@@ -1,0 +1,209 @@
+// The file commands through the program's own windows: New Portfolio with its
+// dialog, checks and replace question, Open Portfolio with its filters, a file
+// already open coming to the front, the command line's file, and the portfolios
+// reading their files again when the history window changed one.
+
+#include "appfixture.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "mainmenus.h"
+#include "newdocdlg.h"
+#include "view.h"
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fills the next New dialog when it shows and presses Enter in it; with
+// pressTwice the dialog gets a second try with then (an answer to a refusal).
+void FillNextDialog(std::function<void(CNewDocDlg&)> first, std::function<void(CNewDocDlg&)> then = {}) {
+    QTimer::singleShot(0, [first, then] {
+        auto* dlg = qobject_cast<CNewDocDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        first(*dlg);
+        QTest::keyClick(dlg->NameEdit(), Qt::Key_Return);
+        if (!then)
+            return;
+        QVERIFY(dlg->isVisible());
+        then(*dlg);
+    });
+}
+
+CTavinelDoc* PortfolioOf(CChildFrame* frame) {
+    return dynamic_cast<CTavinelDoc*>(frame->GetActiveView()->GetDocument());
+}
+
+qint64 FileSize(const QString& path) {
+    return QFileInfo(path).exists() ? QFileInfo(path).size() : -1;
+}
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newPortfolioWithTheDefaultName();
+    void nameRequired();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void replacingClosesTheWindowOnTheOldFile();
+    void openAllFilesReadsAStockWatchAsAPortfolio();
+    void openingAnOpenFileActivatesItsWindow();
+    void commandLineFileInsteadOfTheWorkspace();
+    void reloadPortfolios();
+};
+
+void TestFileCommands::newPortfolioWithTheDefaultName() {
+    CAppFixture fx;
+    fx.Start();
+    FillNextDialog([](CNewDocDlg&) {});
+    QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_NEW));
+    const QString path = fx.DataFile(u"Enter Portfolio Name.tvp"_s);
+    QCOMPARE(FileSize(path), 0);
+    QCOMPARE(fx.Windows().size(), 1);
+    CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
+    QCOMPARE(doc->GetPathName(), path);
+    QCOMPARE(doc->GetTitle(), u"Portfolio: Enter Portfolio Name"_s);
+    QVERIFY(doc->m_pUserObj);
+    QCOMPARE(doc->m_pUserObj->m_strName, u"Enter Portfolio Name"_s);
+    QCOMPARE(doc->m_pUserObj->m_dCash, 2000.99);
+    QVERIFY(!fx.App().m_newPortfolio.m_bPending);
+    QCOMPARE(fx.Frame().GetMenuResource(), IDR_PORTFOLIO);
+    QVERIFY(fx.Prompt().asked.isEmpty());
+}
+
+void TestFileCommands::nameRequired() {
+    CAppFixture fx;
+    fx.Start();
+    FillNextDialog([](CNewDocDlg& dlg) { dlg.NameEdit()->clear(); },
+                   [](CNewDocDlg& dlg) { QTest::keyClick(dlg.NameEdit(), Qt::Key_Escape); });
+    fx.Frame().ExecuteCommand(ID_FILE_NEW);
+    QCOMPARE(fx.Prompt().texts(), QStringList{u"Name required."_s});
+    QCOMPARE(fx.Prompt().asked.front().type & 0xF0, MB_ICONINFORMATION);
+    QVERIFY(fx.Windows().isEmpty());
+    QVERIFY(QDir(fx.DataFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestFileCommands::replaceQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes empties the old file") << IDYES;
+    QTest::newRow("No leaves it") << IDNO;
+}
+
+void TestFileCommands::replaceQuestion() {
+    QFETCH(int, answer);
+    CAppFixture fx;
+    const QString path = fx.MakePortfolio(u"Old"_s, 5.0, {{u"IBM"_s, 1, 2.0, 3.0}});
+    const qint64 before = FileSize(path);
+    QVERIFY(before > 0);
+    fx.Start();
+    fx.Prompt().PushAnswer(answer);
+    FillNextDialog([](CNewDocDlg& dlg) {
+        dlg.NameEdit()->setText(u"Old"_s);
+        dlg.CashEdit()->setText(u"750"_s);
+    });
+    fx.Frame().ExecuteCommand(ID_FILE_NEW);
+    QCOMPARE(fx.Prompt().asked.size(), 1);
+    const CScriptedPrompt::Asked& q = fx.Prompt().asked.front();
+    QCOMPARE(q.text, path + u" already exists.\n Do you  want to replace it?"_s);
+    QCOMPARE(q.caption, u"Create New Portfolio"_s);
+    QCOMPARE(q.type, MB_YESNO | MB_ICONQUESTION | 0x100);
+    if (answer == IDNO) {
+        QCOMPARE(FileSize(path), before);
+        QVERIFY(fx.Windows().isEmpty());
+        return;
+    }
+    QCOMPARE(FileSize(path), 0);
+    QCOMPARE(fx.Windows().size(), 1);
+    CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
+    QCOMPARE(doc->m_pUserObj->m_dCash, 750.0);
+    QVERIFY(doc->m_pUserObj->m_holdings.IsEmpty());
+}
+
+void TestFileCommands::replacingClosesTheWindowOnTheOldFile() {
+    CAppFixture fx;
+    const QString path = fx.MakePortfolio(u"Old"_s, 5.0, {{u"IBM"_s, 1, 2.0, 3.0}});
+    fx.Start();
+    QVERIFY(fx.App().OpenDocumentFile(path));
+    fx.Prompt().PushAnswer(IDYES);
+    FillNextDialog([](CNewDocDlg& dlg) { dlg.NameEdit()->setText(u"Old"_s); });
+    fx.Frame().ExecuteCommand(ID_FILE_NEW);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(fx.Windows().size(), 1);
+    CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
+    QCOMPARE(doc->m_pUserObj->m_strName, u"Old"_s);
+    QVERIFY(doc->m_pUserObj->m_holdings.IsEmpty());
+    QCOMPARE(fx.App().m_pPortfolioTemplate->GetDocuments().size(), size_t(1));
+}
+
+void TestFileCommands::openAllFilesReadsAStockWatchAsAPortfolio() {
+    CAppFixture fx;
+    const QString watch =
+        fx.MakePortfolio(u"Tech"_s, 2000.0, {{u"AAPL"_s, 0, 0, 1.0}, {u"MSFT"_s, 0, 0, 2.0}}, {}, u".tvpw"_s);
+    fx.Start();
+    fx.Prompt().PushFileName(watch);
+    QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_OPEN));
+    QCOMPARE(fx.Prompt().fileRequests.size(), 1);
+    const FileDialogRequest& r = fx.Prompt().fileRequests.front();
+    QVERIFY(r.open);
+    QCOMPARE(r.title, u"Open Portfolio File"_s);
+    QCOMPARE(r.filter, u"Portfolio Files (*.tvp);;All Files (*)"_s);
+    QCOMPARE(r.directory, fx.DataFolder());
+    QCOMPARE(fx.Windows().size(), 1);
+    CView* view = fx.Windows().front()->GetActiveView();
+    QCOMPARE(view->GetDocTemplate()->GetResourceID(), IDR_PORTFOLIO);
+    CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
+    QCOMPARE(doc->m_pUserObj->m_holdings.GetCount(), 2);
+    QCOMPARE(doc->m_pUserObj->m_holdings.GetAt(0)->m_dShares, 0.0);
+}
+
+void TestFileCommands::openingAnOpenFileActivatesItsWindow() {
+    CAppFixture fx;
+    const QString a = fx.MakePortfolio(u"A"_s, 1.0);
+    const QString b = fx.MakePortfolio(u"B"_s, 2.0);
+    fx.Start();
+    QVERIFY(fx.App().OpenDocumentFile(a));
+    QVERIFY(fx.App().OpenDocumentFile(b));
+    QCOMPARE(PortfolioOf(fx.Frame().MDIGetActive())->GetPathName(), b);
+    // Through Open Portfolio and through the recent file list: the same window each time.
+    fx.Prompt().PushFileName(a);
+    fx.Frame().ExecuteCommand(ID_FILE_OPEN);
+    QCOMPARE(fx.Windows().size(), 2);
+    QCOMPARE(PortfolioOf(fx.Frame().MDIGetActive())->GetPathName(), a);
+    const int bIndex = int(fx.App().GetRecentFileList().Entries().indexOf(b));
+    QVERIFY(bIndex >= 0);
+    QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_MRU_FILE1 + UINT(bIndex)));
+    QCOMPARE(fx.Windows().size(), 2);
+    QCOMPARE(PortfolioOf(fx.Frame().MDIGetActive())->GetPathName(), b);
+    // The History command still opens a window of its own on the same file.
+    QVERIFY(fx.App().OpenHistoryDocument(b));
+    QCOMPARE(fx.Windows().size(), 3);
+}
+
+void TestFileCommands::commandLineFileInsteadOfTheWorkspace() {
+    CAppFixture fx;
+    const QString a = fx.MakePortfolio(u"A"_s, 1.0);
+    const QString b = fx.MakePortfolio(u"B"_s, 2.0);
+    fx.Profile().WriteProfileString(u"Recent File List"_s, u"File1"_s, a);
+    fx.Start({b});
+    QCOMPARE(fx.Windows().size(), 1);
+    QCOMPARE(PortfolioOf(fx.Windows().front())->GetPathName(), b);
+}
+
+void TestFileCommands::reloadPortfolios() {
+    CAppFixture fx;
+    const QString a = fx.MakePortfolio(u"A"_s, 1.0);
+    fx.Start();
+    QVERIFY(fx.App().OpenDocumentFile(a));
+    fx.MakePortfolio(u"A"_s, 99.5, {{u"IBM"_s, 1, 2.0, 3.0}});
+    fx.Frame().SendNotify(WM_RELOAD_PORTFOLIOS);
+    CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
+    QCOMPARE(doc->m_pUserObj->m_dCash, 99.5);
+    QCOMPARE(doc->m_pUserObj->m_holdings.GetCount(), 1);
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "test_filecommands.moc"
