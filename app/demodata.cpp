@@ -43,7 +43,7 @@ constexpr DemoWatch kWatch[] = {
 };
 
 std::unique_ptr<CUserObj> DemoPortfolio() {
-    auto account = std::make_unique<CUserObj>(QStringLiteral("Demo"), 25000.0);
+    auto account = std::make_unique<CUserObj>(QStringLiteral("Demo"), 60000.0);
     for (const DemoHolding& d : kHoldings) {
         auto h = std::make_unique<CTickerObj>();
         h->m_strTicker = QString::fromUtf16(d.ticker);

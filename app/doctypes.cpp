@@ -5,13 +5,16 @@
 #include "tavinelapp.h"
 
 #include "accountdoc.h"
+
 #include "childframe.h"
 #include "doctemplate.h"
 #include "historydoc.h"
 #include "historyview.h"
 #include "mainmenus.h"
+#include "resources.h"
 #include "tavineldoc.h"
 #include "tavinelview.h"
+#include <QIcon>
 
 namespace {
 
@@ -29,6 +32,15 @@ bool SaveAccountDoc(CDocument* doc, const QString& path) {
     return false;
 }
 
+// A document window with the type's own icon.
+CDocTemplate::FrameFactory FrameWithIcon(QLatin1String icon) {
+    return [icon] {
+        auto* frame = new CChildFrame;
+        frame->setWindowIcon(QIcon(QString(icon)));
+        return frame;
+    };
+}
+
 } // namespace
 
 void CTavinelApp::RegisterDocTemplates() {
@@ -37,7 +49,7 @@ void CTavinelApp::RegisterDocTemplates() {
         QStringLiteral("Kestrune Stock\nTavine\nTavine\nPortfolio Files (*.tvp)\n.tvp\nTavinel.Document\n"
                        "Tavine Document\n"),
         [this] { return std::make_unique<CTavinelDoc>(&m_newPortfolio); },
-        [this](CDocument*) { return new CTavinelView(this); });
+        [this](CDocument*) { return new CTavinelView(this); }, FrameWithIcon(kIconDocPortfolio));
     portfolio->SetSaveFunction(SaveAccountDoc);
     m_pPortfolioTemplate = AddDocTemplate(std::move(portfolio));
 
@@ -47,7 +59,7 @@ void CTavinelApp::RegisterDocTemplates() {
             "Kestrune History\nHistory\nHistory\nStock History Files (*.tvp)\n.tvp\nHistory.Document\n"
             "History Document\n"),
         [] { return std::make_unique<CHistoryDoc>(); },
-        [this](CDocument*) { return new CHistoryView(GetProfile()); });
+        [this](CDocument*) { return new CHistoryView(GetProfile()); }, FrameWithIcon(kIconDocHistory));
     history->SetSaveFunction(SaveAccountDoc);
     m_pHistoryTemplate = AddDocTemplate(std::move(history));
 }

@@ -365,8 +365,9 @@ QList<QMenu*>& CMainFrame::MenusFor(UINT resource) {
 
 void CMainFrame::UpdateMenuBar() {
     UINT resource = IDR_MAINFRAME;
+    // A closed window is hidden; a window opened before the main window shows is not.
     CChildFrame* active = MDIGetActive();
-    if (active && active->isVisible()) {
+    if (active && !active->isHidden()) {
         if (CView* view = active->GetActiveView(); view && view->GetDocTemplate())
             resource = view->GetDocTemplate()->GetResourceID();
     }
@@ -382,7 +383,7 @@ void CMainFrame::UpdateMenuBar() {
 
 void CMainFrame::UpdateCaption() {
     CChildFrame* active = MDIGetActive();
-    CView* view = active && active->isVisible() ? active->GetActiveView() : nullptr;
+    CView* view = active && !active->isHidden() ? active->GetActiveView() : nullptr;
     if (view && view->GetDocument() && !view->GetDocument()->GetTitle().isEmpty())
         setWindowTitle(QStringLiteral("Tavinel - ") + view->GetDocument()->GetTitle());
     else
