@@ -1,19 +1,24 @@
 // The quote control's figures:
 //  - ParseReply throughput on a large reply (goal: at least 300 MB/s), beside the
 //    plainest byte loop over the same reply for the scale of the machine;
-//  - SetItem for all 6,000 tickers of a parsed request (goal: under 5 ms in total);
+//  - SetItem for all 6,000 tickers of a parsed request (goal: under 5 ms in total), on
+//    the items and through the control by dispatch calls;
 //  - a full request of 6,000 tickers (120 batches) against the loopback test server,
 //    as a ratio to fetching the same 120 URLs with one reused HTTP client (goal: 1.5).
 
 #include "quotecore.h"
+#include "quotectlclient.h"
 #include "quoterequest.h"
 #include "testquoteserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QLibrary>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -137,6 +142,42 @@ private:
     CTestQuoteServer* m_server = nullptr;
 };
 
+// The same through the control itself as the views reach it: the library registered in
+// a class registry of the run's own, CQuoteCtl, one dispatch call per ticker.
+void BM_SetItemAllByDispatch(benchmark::State& state) {
+    QTemporaryDir dir;
+    qputenv("TAVINEL_CLASSES_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
+    QLibrary lib(QStringLiteral(TICORA_LIBRARY));
+    auto reg = reinterpret_cast<HRESULT (*)()>(lib.resolve("DllRegisterServer"));
+    if (!reg || reg() != S_OK) {
+        state.SkipWithError("libticora.so cannot be registered");
+        return;
+    }
+    CServerThread server;
+    CQuoteCtl quotes;
+    if (!quotes.CreateControl(nullptr, 1)) {
+        state.SkipWithError("the quote control cannot be created");
+        return;
+    }
+    quotes.SetServer(server.BaseUrl());
+    const QStringList tickers = Tickers(6000);
+    QEventLoop loop;
+    QObject::connect(&quotes, &CQuoteCtl::OnQuote, &loop, &QEventLoop::quit);
+    for (auto _ : state) {
+        // A new request each round, so the first search builds the index again.
+        quotes.GetQuote(tickers.join(QLatin1Char(',')));
+        loop.exec();
+        QElapsedTimer timer;
+        timer.start();
+        long found = 0;
+        for (const QString& t : tickers)
+            found += quotes.SetItem(t) != 0;
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (found != tickers.size())
+            state.SkipWithError("a ticker was not found");
+    }
+}
+
 void BM_Request6000(benchmark::State& state) {
     CServerThread server;
     const QString list = Tickers(6000).join(QLatin1Char(','));
@@ -189,6 +230,7 @@ void BM_Request6000(benchmark::State& state) {
     state.counters["bare_ms"] = bareTotal / n * 1e3;
     state.counters["ratio"] = bareTotal > 0 ? controlTotal / bareTotal : 0;
 }
+BENCHMARK(BM_SetItemAllByDispatch)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Request6000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

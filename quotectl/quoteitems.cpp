@@ -127,17 +127,23 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     bool ended = false;
     for (size_t off = 0; off < total && !ended; off += kBlock) {
         const size_t n = std::min<size_t>(kBlock, total - off);
-        std::memcpy(block, src + off, n);
-        unsigned mask = SpecialMask(block);
+        // Far enough from the end, the bytes are read where they are; near it they are
+        // staged, so that no read reaches past the text.
+        const unsigned char* here = src + off;
+        if (off + 2 * kBlock > total) {
+            std::memcpy(block, here, n);
+            here = block;
+        }
+        unsigned mask = SpecialMask(here);
         if (n < kBlock)
             mask &= (1u << n) - 1;
         size_t pos = 0;
         while (mask) {
             const size_t k = size_t(__builtin_ctz(mask));
             mask &= mask - 1;
-            copyRun(block + pos, k - pos);
+            copyRun(here + pos, k - pos);
             pos = k + 1;
-            switch (block[k]) {
+            switch (here[k]) {
             case '\r':
             case '"':
                 break;
@@ -172,7 +178,7 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
             }
         }
         if (!ended)
-            copyRun(block + pos, n - pos);
+            copyRun(here + pos, n - pos);
     }
     // The line under construction is dropped with its fields.
     m_items.pop_back();

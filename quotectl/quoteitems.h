@@ -35,9 +35,10 @@ public:
     QByteArrayView FieldBytes(qsizetype item, QuoteField field) const;
 
 private:
+    // Only the fields whose bit is set in `set` have an offset and a length.
     struct Item {
-        qsizetype off[8] = {}; // Ticker to Low, into m_text
-        quint8 len[8] = {};
+        qsizetype off[8]; // Ticker to Low, into m_text
+        quint8 len[8];
         quint8 set = 0; // bit k: field k came with the line
         quint8 volLen = 1;
         char vol[14] = {'0'};

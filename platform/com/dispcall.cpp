@@ -1,5 +1,6 @@
 #include "dispcall.h"
 
+#include <algorithm>
 #include <vector>
 
 CDispatchException::CDispatchException(HRESULT hr, QString description)
@@ -14,10 +15,17 @@ CComVariant DispInvoke(IDispatch* disp, DISPID id, WORD flags, std::initializer_
     if (!disp)
         throw CDispatchException(E_POINTER);
     // Arguments travel last first; the variants are borrowed, not owned.
-    std::vector<VARIANTARG> argv(args.begin(), args.end());
-    std::reverse(argv.begin(), argv.end());
+    constexpr size_t kInPlace = 8;
+    VARIANTARG inPlace[kInPlace];
+    std::vector<VARIANTARG> many;
+    VARIANTARG* argv = inPlace;
+    if (args.size() > kInPlace) {
+        many.resize(args.size());
+        argv = many.data();
+    }
+    std::reverse_copy(args.begin(), args.end(), argv);
     DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{argv.data(), nullptr, UINT(argv.size()), 0};
+    DISPPARAMS params{argv, nullptr, UINT(args.size()), 0};
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
         params.rgdispidNamedArgs = &named;
         params.cNamedArgs = 1;

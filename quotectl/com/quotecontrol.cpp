@@ -252,13 +252,18 @@ HRESULT CQuoteControl::InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, V
             return DISP_E_MEMBERNOTFOUND;
         if (const HRESULT hr = expect(1); FAILED(hr))
             return hr;
-        CComVariant arg;
-        if (const HRESULT hr = DispGetParam(params, 0, VT_BSTR, &arg, argErr); FAILED(hr))
-            return hr;
+        // A text argument is used where it is (the caller owns it); others are converted.
+        CComVariant converted;
+        BSTR text = params->rgvarg[0].vt == VT_BSTR ? params->rgvarg[0].bstrVal : nullptr;
+        if (params->rgvarg[0].vt != VT_BSTR) {
+            if (const HRESULT hr = DispGetParam(params, 0, VT_BSTR, &converted, argErr); FAILED(hr))
+                return hr;
+            text = converted.bstrVal;
+        }
         if (id == DISPID_QUOTE_GETQUOTE)
-            return GetQuote(arg.bstrVal);
+            return GetQuote(text);
         LONG found = 0;
-        const HRESULT hr = SetItem(arg.bstrVal, &found);
+        const HRESULT hr = SetItem(text, &found);
         if (SUCCEEDED(hr)) {
             result->vt = VT_I4;
             result->lVal = found;

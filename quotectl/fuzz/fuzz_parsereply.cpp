@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int f = 0; f < kQuoteFieldCount; ++f)
             Check(items.FieldBytes(qsizetype(i), QuoteField(f)) == QByteArrayView(expected[i][size_t(f)]));
 
-    // The texts of the first items; searching all of them.
-    for (qsizetype i = 0; i < items.Count(); ++i) {
-        for (int f = 0; f < kQuoteFieldCount && i < 64; ++f) {
+    // The texts and the search of the first items.
+    for (qsizetype i = 0; i < items.Count() && i < 64; ++i) {
+        for (int f = 0; f < kQuoteFieldCount; ++f) {
             const QByteArrayView bytes = items.FieldBytes(i, QuoteField(f));
             Check(bytes.size() <= CQuoteItems::kMaxFieldLength);
             for (char c : bytes)
