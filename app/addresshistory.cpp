@@ -1,0 +1,44 @@
+#include "addresshistory.h"
+
+#include "profile.h"
+
+namespace {
+const QString kSection = QStringLiteral("Settings\\Browser View");
+
+QString EntryName(int i) {
+    return QStringLiteral("Address%1").arg(i);
+}
+} // namespace
+
+void CAddressHistory::Load(const CProfile& profile) {
+    m_addresses.clear();
+    for (int i = 0; i < kMaxAddresses; ++i) {
+        const QString address = profile.GetProfileString(kSection, EntryName(i));
+        if (address.isEmpty())
+            break;
+        if (IndexOf(address) < 0)
+            m_addresses.append(address);
+    }
+}
+
+void CAddressHistory::Save(CProfile& profile) const {
+    for (int i = 0; i < m_addresses.size(); ++i)
+        profile.WriteProfileString(kSection, EntryName(i), m_addresses[i].left(kMaxAddressChars));
+}
+
+bool CAddressHistory::Add(const QString& address) {
+    if (address.isEmpty() || IndexOf(address) >= 0)
+        return false;
+    if (m_addresses.size() >= kMaxAddresses)
+        m_addresses.removeFirst();
+    m_addresses.append(address);
+    return true;
+}
+
+int CAddressHistory::IndexOf(const QString& address) const {
+    for (int i = 0; i < m_addresses.size(); ++i) {
+        if (m_addresses[i].compare(address, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
