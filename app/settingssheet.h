@@ -1,0 +1,80 @@
+#pragma once
+// The settings sheet (View, "Properties..."): four pages that edit copies of
+// the application's settings. Only OK stores them; the values then reach the
+// application object and the settings store, and every portfolio and stock
+// watch window is redrawn.
+
+#include "settingssheetpages.h"
+
+#include <QDialog>
+
+#include <vector>
+
+struct CAppSettings;
+class CDocTemplate;
+class CProfile;
+class IPrompt;
+class QDialogButtonBox;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+class CSettings : public QDialog {
+    Q_OBJECT
+public:
+    CSettings(IPrompt* prompt, QWidget* parent = nullptr);
+
+    // Page members from the application's settings, and back.
+    void CopyIn(const CAppSettings& settings, const CProfile& profile);
+    void CopyOut(CAppSettings& settings) const;
+    QString QuoteSource() const { return m_page1.m_strQuoteSource; }
+
+    // Shows the sheet on its first page; IDOK or IDCANCEL. Stores nothing.
+    int DoModal();
+
+    // The page shown, and a move to another one (refused, with the page's
+    // message, while the page shown holds a value it cannot take).
+    int GetActiveIndex() const;
+    bool SetActivePage(int index);
+    CSettingsPage* GetPage(int index) const;
+    QPushButton* ApplyButton() const { return m_pApply; }
+
+    CSettingsPage1 m_page1;
+    CSettingsPage2 m_page2;
+    CSettingsPage3 m_page3;
+    CSettingsPage4 m_page4;
+
+    void accept() override;
+
+private:
+    void OnTabChanged(int index);
+    void OnApply();
+    void UpdateApplyButton();
+
+    std::vector<CSettingsPage*> m_pages;
+    QTabBar* m_pTabs;
+    QStackedWidget* m_pStack;
+    QDialogButtonBox* m_pButtons;
+    QPushButton* m_pApply;
+    bool m_bChangingTab = false;
+};
+
+// The Properties command: runs the sheet; on OK copies the values into
+// settings, writes them to profile in the order of the settings table and
+// asks every document of viewTypes to update its views. True on OK.
+bool EditSettings(CAppSettings& settings, CProfile& profile, IPrompt* prompt,
+                  const std::vector<CDocTemplate*>& viewTypes, QWidget* parent = nullptr,
+                  const ColorChooser& chooser = {});
+
+// Minutes as the General page shows them (the remainder dropped) and back.
+constexpr int MinutesFromInterval(int ms) {
+    return ms / 60000;
+}
+constexpr int IntervalFromMinutes(int minutes) {
+    return minutes * 60000;
+}
+
+// The quote server's source setting, kept beside its address.
+inline constexpr const char16_t* kQuoteServerSection = u"Settings\\Quote Server";
+inline constexpr const char16_t* kQuoteSourceName = u"Source";
+inline constexpr const char16_t* kDefaultQuoteSource = u"yahoo";

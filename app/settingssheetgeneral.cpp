@@ -1,0 +1,130 @@
+// The General page: refresh intervals, automatic update, workspace and
+// window placement, and the quote server.
+#include "dataexchange.h"
+#include "settingssheetpages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace {
+
+const QStringList kQuoteSources = {QStringLiteral("simulate"), QStringLiteral("yahoo"),
+                                   QStringLiteral("twelvedata")};
+
+CSpinEdit* MakeMinutes(QWidget* parent, const QString& name) {
+    auto* spin = new CSpinEdit(parent);
+    spin->setObjectName(name);
+    spin->setRange(0, 240);
+    spin->setAccelerated(true);
+    return spin;
+}
+
+void DDX_Minutes(CDataExchange* pDX, CSpinEdit* spin, int& value) {
+    if (pDX->m_bSaveAndValidate) {
+        DDX_Text(pDX, spin->Edit(), value);
+    } else {
+        pDX->PrepareCtrl(spin);
+        spin->setValue(value);
+    }
+}
+
+} // namespace
+
+CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("General"), prompt) {
+    setObjectName(QStringLiteral("generalPage"));
+    m_pPortfolioMinutes = MakeMinutes(this, QStringLiteral("portfolioMinutes"));
+    m_pWatchMinutes = MakeMinutes(this, QStringLiteral("watchMinutes"));
+    m_pPortfolioLabel = new QLabel(QStringLiteral("Portfolio Refresh Interval (min.)"), this);
+    m_pWatchLabel = new QLabel(QStringLiteral("Stock Watch Refresh Interval (min.)"), this);
+    m_pPortfolioLabel->setBuddy(m_pPortfolioMinutes);
+    m_pWatchLabel->setBuddy(m_pWatchMinutes);
+    m_pAutoUpdate = new QCheckBox(QStringLiteral("&Automatic Update"), this);
+    m_pAutoUpdate->setObjectName(QStringLiteral("autoUpdate"));
+    m_pSaveWorkspace = new QCheckBox(QStringLiteral("Save &Workspace"), this);
+    m_pSaveWorkspace->setObjectName(QStringLiteral("saveWorkspace"));
+    m_pSaveWindowPosition = new QCheckBox(QStringLiteral("&Save Window Position"), this);
+    m_pSaveWindowPosition->setObjectName(QStringLiteral("saveWindowPosition"));
+    m_pQuoteServer = new QLineEdit(this);
+    m_pQuoteServer->setObjectName(QStringLiteral("quoteServer"));
+    m_pQuoteSource = new QComboBox(this);
+    m_pQuoteSource->setObjectName(QStringLiteral("quoteSource"));
+    m_pQuoteSource->addItems(kQuoteSources);
+    auto* serverLabel = new QLabel(QStringLiteral("Quote Server:"), this);
+    serverLabel->setBuddy(m_pQuoteServer);
+    auto* sourceLabel = new QLabel(QStringLiteral("Quote Source:"), this);
+    sourceLabel->setBuddy(m_pQuoteSource);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_pPortfolioLabel, 0, 0);
+    grid->addWidget(m_pPortfolioMinutes, 0, 1);
+    grid->addWidget(m_pWatchLabel, 1, 0);
+    grid->addWidget(m_pWatchMinutes, 1, 1);
+    grid->addWidget(m_pAutoUpdate, 2, 0, 1, 2);
+    grid->addWidget(m_pSaveWorkspace, 3, 0, 1, 2);
+    grid->addWidget(m_pSaveWindowPosition, 4, 0, 1, 2);
+    grid->addWidget(serverLabel, 5, 0);
+    grid->addWidget(m_pQuoteServer, 5, 1);
+    grid->addWidget(sourceLabel, 6, 0);
+    grid->addWidget(m_pQuoteSource, 6, 1);
+    grid->setRowStretch(7, 1);
+    grid->setColumnStretch(1, 1);
+
+    connect(m_pAutoUpdate, &QCheckBox::clicked, this, [this] {
+        ApplyAutoUpdateRule();
+        MarkChanged();
+    });
+    for (CSpinEdit* spin : {m_pPortfolioMinutes, m_pWatchMinutes})
+        connect(spin, &QSpinBox::textChanged, this, &CSettingsPage1::MarkChanged);
+    for (QCheckBox* box : {m_pSaveWorkspace, m_pSaveWindowPosition})
+        connect(box, &QCheckBox::clicked, this, &CSettingsPage1::MarkChanged);
+    connect(m_pQuoteServer, &QLineEdit::textEdited, this, &CSettingsPage1::MarkChanged);
+    connect(m_pQuoteSource, &QComboBox::activated, this, &CSettingsPage1::MarkChanged);
+}
+
+void CSettingsPage1::OnInitDialog() {
+    CSettingsPage::OnInitDialog();
+    ApplyAutoUpdateRule();
+    MarkChanged();
+}
+
+void CSettingsPage1::ApplyAutoUpdateRule() {
+    const bool on = m_pAutoUpdate->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pPortfolioMinutes, m_pWatchMinutes, m_pPortfolioLabel,
+                                                      m_pWatchLabel})
+        w->setEnabled(on);
+}
+
+void CSettingsPage1::DoDataExchange(CDataExchange* pDX) {
+    DDX_Minutes(pDX, m_pPortfolioMinutes, m_nPortfolioMinutes);
+    DDV_MinMaxInt(pDX, m_nPortfolioMinutes, 1, 240);
+    DDX_Minutes(pDX, m_pWatchMinutes, m_nWatchMinutes);
+    DDV_MinMaxInt(pDX, m_nWatchMinutes, 1, 240);
+    DDX_Check(pDX, m_pAutoUpdate, m_bAutoUpdate);
+    DDX_Check(pDX, m_pSaveWorkspace, m_bSaveWorkspace);
+    DDX_Check(pDX, m_pSaveWindowPosition, m_bSaveWindowPosition);
+
+    DDX_Text(pDX, m_pQuoteServer, m_strQuoteServerURL);
+    if (pDX->m_bSaveAndValidate) {
+        m_strQuoteServerURL = m_strQuoteServerURL.trimmed();
+        const QUrl url(m_strQuoteServerURL, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            pDX->Fail(QStringLiteral("The quote server must be a web address starting with http:// or "
+                                     "https://, for example http://127.0.0.1:8701."));
+    }
+
+    pDX->PrepareCtrl(m_pQuoteSource);
+    if (pDX->m_bSaveAndValidate) {
+        m_strQuoteSource = m_pQuoteSource->currentText();
+    } else {
+        // A source set outside the sheet (replay, for one) stays what it is.
+        if (m_pQuoteSource->findText(m_strQuoteSource) < 0 && !m_strQuoteSource.isEmpty())
+            m_pQuoteSource->addItem(m_strQuoteSource);
+        m_pQuoteSource->setCurrentIndex(qMax(0, m_pQuoteSource->findText(m_strQuoteSource)));
+    }
+}

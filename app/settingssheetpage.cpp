@@ -1,0 +1,28 @@
+#include "dataexchange.h"
+#include "settingssheetpages.h"
+
+CSettingsPage::CSettingsPage(const QString& title, IPrompt* prompt) : m_strTitle(title), m_pPrompt(prompt) {}
+
+bool CSettingsPage::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(m_pPrompt, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+void CSettingsPage::OnSetActive() {
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
+    OnInitDialog();
+}
+
+void CSettingsPage::SetModified(bool changed) {
+    if (m_bModified == changed)
+        return;
+    m_bModified = changed;
+    emit modifiedChanged();
+}

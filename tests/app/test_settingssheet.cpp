@@ -1,0 +1,605 @@
+// The settings sheet through its own widgets: what each page shows, its
+// rules and checks, and what OK and Cancel leave in the application and the
+// settings store.
+#include "appsettings.h"
+#include "childframe.h"
+#include "doctemplate.h"
+#include "document.h"
+#include "mdiframe.h"
+#include "profile.h"
+#include "scriptedprompt.h"
+#include "settingssheet.h"
+#include "view.h"
+#include "winapp.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// A view that counts the updates its document sends.
+class CCountingView : public CView {
+public:
+    void OnUpdate(IView*, long hint) override {
+        ++m_nUpdates;
+        m_nLastHint = hint;
+    }
+    int m_nUpdates = 0;
+    long m_nLastHint = -1;
+};
+
+class CPlainDoc : public CDocument {};
+
+class CSheetApp : public CWinApp {
+public:
+    CSheetApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
+        const auto add = [this](UINT id, const char* name) {
+            const QString n = QLatin1String(name);
+            return AddDocTemplate(std::make_unique<CDocTemplate>(
+                id,
+                n + u'\n' + n + u'\n' + n + u'\n' + n + QStringLiteral(" Files (*.") + n +
+                    QStringLiteral(")\n.") + n + u'\n' + n + QStringLiteral(".Document\n") + n +
+                    QStringLiteral(" Document\n"),
+                [] { return std::make_unique<CPlainDoc>(); }, [](CDocument*) { return new CCountingView; }));
+        };
+        m_pPortfolio = add(129, "tvp");
+        m_pWatch = add(134, "tvpw");
+        m_pHistory = add(133, "hist");
+    }
+    CDocTemplate* m_pPortfolio;
+    CDocTemplate* m_pWatch;
+    CDocTemplate* m_pHistory;
+};
+
+template <typename T> T* Find(QWidget* sheet, const char* name) {
+    T* w = sheet->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+} // namespace
+
+class TestSettingsSheet : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CProfile> m_profile;
+    CScriptedPrompt m_prompt;
+    CAppSettings m_settings;
+    QList<QColor> m_chooserStarts;
+    QList<QColor> m_customColours;
+    QColor m_nextColour;
+
+    QString IniPath() const { return m_dir->filePath(QStringLiteral("settings.ini")); }
+
+    ColorChooser Chooser() {
+        return [this](QColor& colour, QWidget*) {
+            m_chooserStarts.append(colour);
+            m_customColours.clear();
+            for (int i = 0; i < 16; ++i)
+                m_customColours.append(QColorDialog::customColor(i));
+            if (!m_nextColour.isValid())
+                return false;
+            colour = m_nextColour;
+            return true;
+        };
+    }
+
+    // Runs the Properties command; drive works the open sheet and ends it.
+    bool Run(const std::function<void(CSettings*)>& drive, const std::vector<CDocTemplate*>& types = {}) {
+        QTimer::singleShot(0, this, [drive] {
+            auto* sheet = qobject_cast<CSettings*>(QApplication::activeModalWidget());
+            if (!sheet)
+                qFatal("the settings sheet is not open");
+            sheet->activateWindow();
+            if (!QTest::qWaitForWindowActive(sheet))
+                qFatal("the settings sheet does not become active");
+            drive(sheet);
+            // A failed check above leaves the sheet open: close it.
+            if (sheet->isVisible())
+                sheet->done(QDialog::Rejected);
+        });
+        return EditSettings(m_settings, *m_profile, &m_prompt, types, nullptr, Chooser());
+    }
+
+    static void ClickOk(CSettings* sheet) {
+        QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
+    static void ClickCancel(CSettings* sheet) {
+        QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    }
+    // Checks, buttons and boxes are worked from the keyboard.
+    static void Press(QWidget* w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Space);
+    }
+    static void TypeInto(QWidget* w, const QString& text) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+    }
+    static void ShowPage(CSettings* sheet, int index) {
+        auto* tabs = sheet->findChild<QTabBar*>();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    static void ChooseFromList(QComboBox* combo, int index) {
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect r = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_profile = std::make_unique<CProfile>(IniPath());
+        m_prompt.clear();
+        m_settings = CAppSettings();
+        m_chooserStarts.clear();
+        m_nextColour = QColor();
+    }
+
+    void theSheetAndItsPages() {
+        CSettings sheet(&m_prompt);
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Property Sheet"));
+        auto* tabs = sheet.findChild<QTabBar*>();
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Menu"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Sound"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Colors"));
+        QStringList labels;
+        for (QLabel* l : sheet.findChildren<QLabel*>())
+            labels << l->text();
+        for (const char* text :
+             {"Portfolio Refresh Interval (min.)", "Stock Watch Refresh Interval (min.)",
+              "Description:", "URL:", "Command:", "&Sound File", "Sound &File", "Alarm Low", "Alarm High",
+              "Alarm Disabled", "Quote Server:", "Quote Source:"})
+            QVERIFY2(labels.contains(QLatin1String(text)), text);
+        QCOMPARE(Find<QCheckBox>(&sheet, "autoUpdate")->text(), QStringLiteral("&Automatic Update"));
+        QCOMPARE(Find<QCheckBox>(&sheet, "saveWorkspace")->text(), QStringLiteral("Save &Workspace"));
+        QCOMPARE(Find<QCheckBox>(&sheet, "saveWindowPosition")->text(),
+                 QStringLiteral("&Save Window Position"));
+        QCOMPARE(Find<QCheckBox>(&sheet, "useSound")->text(), QStringLiteral("Use Sound"));
+        QCOMPARE(Find<QCheckBox>(&sheet, "lowDefault")->text(), QStringLiteral("&Use Default"));
+        QCOMPARE(Find<QCheckBox>(&sheet, "highDefault")->text(), QStringLiteral("Use &Default"));
+        QCOMPARE(Find<QPushButton>(&sheet, "lowBrowse")->text(), QStringLiteral("&Browse..."));
+        QCOMPARE(Find<QPushButton>(&sheet, "highBrowse")->text(), QStringLiteral("B&rowse..."));
+        QCOMPARE(Find<QPushButton>(&sheet, "disabledChange")->text(), QStringLiteral("Change"));
+
+        QStringList names;
+        auto* brokerNames = Find<QComboBox>(&sheet, "brokerNames");
+        for (int i = 0; i < brokerNames->count(); ++i)
+            names << brokerNames->itemText(i);
+        QCOMPARE(names, (QStringList{QStringLiteral("Quickway Net"), QStringLiteral("Datek"),
+                                     QStringLiteral("Ameritrade"), QStringLiteral("DLJdirect"),
+                                     QStringLiteral("Web Street"), QStringLiteral("E*TRADE")}));
+        auto* urls = Find<QComboBox>(&sheet, "brokerURL");
+        QCOMPARE(urls->count(), 6);
+        for (int i = 0; i < urls->count(); ++i)
+            QVERIFY(urls->itemText(i).startsWith(QLatin1String("https://")));
+        QVERIFY(!brokerNames->isVisibleTo(&sheet));
+        QCOMPARE(Find<QComboBox>(&sheet, "toolCommand")->itemText(0), QStringLiteral("Calc.exe"));
+        QCOMPARE(Find<QComboBox>(&sheet, "toolNames")->itemText(0), QStringLiteral("Calc&ulator"));
+        auto* sources = Find<QComboBox>(&sheet, "quoteSource");
+        QCOMPARE(sources->count(), 3);
+        QCOMPARE(sources->itemText(0), QStringLiteral("simulate"));
+        QCOMPARE(sources->itemText(1), QStringLiteral("yahoo"));
+        QCOMPARE(sources->itemText(2), QStringLiteral("twelvedata"));
+    }
+
+    void minutesShownAndStoredBack() {
+        m_profile->WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"), QStringLiteral("Stock View"),
+                                   90000);
+        m_profile->WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"),
+                                   QStringLiteral("Stock Watch"), 179999);
+        m_settings.Read(*m_profile);
+        QString shown, shownWatch;
+        QVERIFY(Run([&](CSettings* sheet) {
+            shown = Find<CSpinEdit>(sheet, "portfolioMinutes")->text();
+            shownWatch = Find<CSpinEdit>(sheet, "watchMinutes")->text();
+            ClickOk(sheet);
+        }));
+        QCOMPARE(shown, QStringLiteral("1"));
+        QCOMPARE(shownWatch, QStringLiteral("2"));
+        QCOMPARE(m_settings.m_nStockViewInterval, 60000);
+        QCOMPARE(m_settings.m_nStockWatchInterval, 120000);
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock View")).toInt(), 60000);
+        QCOMPARE(ini.value(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock Watch")).toInt(), 120000);
+    }
+
+    void okWritesEveryValue() {
+        QVERIFY(Run([&](CSettings* sheet) {
+            TypeInto(Find<CSpinEdit>(sheet, "portfolioMinutes"), QStringLiteral("5"));
+            Press(Find<QCheckBox>(sheet, "saveWorkspace"));
+            Find<QComboBox>(sheet, "quoteSource")->setCurrentIndex(0);
+            ShowPage(sheet, 1);
+            TypeInto(Find<QLineEdit>(sheet, "toolDescription"), QStringLiteral("&Editor"));
+            TypeInto(Find<QComboBox>(sheet, "toolCommand")->lineEdit(), QStringLiteral("mousepad"));
+            ShowPage(sheet, 2);
+            Press(Find<QCheckBox>(sheet, "highDefault"));
+            TypeInto(Find<QLineEdit>(sheet, "highFile"), QStringLiteral("/sounds/high.wav"));
+            ShowPage(sheet, 3);
+            m_nextColour = QColor(0x12, 0x34, 0x56);
+            Press(Find<QPushButton>(sheet, "disabledChange"));
+            ClickOk(sheet);
+        }));
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Tavinel/Settings"));
+        const QList<QPair<const char*, QVariant>> expected = {
+            {"Refresh Interval/Stock View", 300000},
+            {"Refresh Interval/Stock Watch", 900000},
+            {"Refresh Interval/Auto Update", 1},
+            {"Refresh Interval/Save Workspace", 0},
+            {"Refresh Interval/Save Window Position", 1},
+            {"URL/URL", QString::fromUtf16(kDefaultBrokerURL)},
+            {"URL/URL Text", QStringLiteral("Datek")},
+            {"Other Tool/Command", QStringLiteral("mousepad")},
+            {"Other Tool/Description", QStringLiteral("&Editor")},
+            {"Alarm Sound/Alarm Low", 1},
+            {"Alarm Sound/Alarm High", 0},
+            {"Alarm Sound/Alarm Use Sound", 1},
+            {"Alarm Sound/Alarm Low File", QString()},
+            {"Alarm Sound/Alarm High File", QStringLiteral("/sounds/high.wav")},
+            {"Watch Color/Alarm Low", 0x8080FF},
+            {"Watch Color/Alarm High", 0x80FF80},
+            {"Watch Color/Alarm Disabled", 0x563412},
+            {"Quote Server/URL", QString::fromUtf16(kDefaultQuoteServerURL)},
+            {"Quote Server/Source", QStringLiteral("simulate")},
+        };
+        for (const auto& [key, value] : expected) {
+            QVERIFY2(ini.contains(QLatin1String(key)), key);
+            QCOMPARE(ini.value(QLatin1String(key)).toString(), value.toString());
+        }
+        QCOMPARE(m_settings.m_nStockViewInterval, 300000);
+        QCOMPARE(m_settings.m_bSaveWorkspace, 0);
+        QCOMPARE(m_settings.m_strToolCommand, QStringLiteral("mousepad"));
+        QCOMPARE(m_settings.m_bAlarmHighDefault, 0);
+        QCOMPARE(m_settings.m_crAlarmDisabled, COLORREF(0x563412));
+    }
+
+    void cancelAfterChangingEveryPageChangesNothing() {
+        const CAppSettings before = m_settings;
+        m_prompt.PushFileName(m_dir->filePath(QStringLiteral("low.wav")));
+        bool applyWasOn = false, applyAfter = true;
+        QVERIFY(!Run([&](CSettings* sheet) {
+            TypeInto(Find<CSpinEdit>(sheet, "portfolioMinutes"), QStringLiteral("7"));
+            TypeInto(Find<CSpinEdit>(sheet, "watchMinutes"), QStringLiteral("9"));
+            Press(Find<QCheckBox>(sheet, "autoUpdate"));
+            Press(Find<QCheckBox>(sheet, "saveWindowPosition"));
+            TypeInto(Find<QLineEdit>(sheet, "quoteServer"), QStringLiteral("https://quotes.example/"));
+            ShowPage(sheet, 1);
+            ChooseFromList(Find<QComboBox>(sheet, "brokerURL"), 3);
+            TypeInto(Find<QLineEdit>(sheet, "toolDescription"), QStringLiteral("Other"));
+            ShowPage(sheet, 2);
+            Press(Find<QCheckBox>(sheet, "lowDefault"));
+            Press(Find<QPushButton>(sheet, "lowBrowse"));
+            Press(Find<QCheckBox>(sheet, "useSound"));
+            ShowPage(sheet, 3);
+            m_nextColour = QColor(Qt::blue);
+            Press(Find<QPushButton>(sheet, "lowChange"));
+            Press(Find<QPushButton>(sheet, "highChange"));
+            // Apply takes the page's values and stores nothing.
+            applyWasOn = sheet->ApplyButton()->isEnabled();
+            QTest::mouseClick(sheet->ApplyButton(), Qt::LeftButton);
+            applyAfter = sheet->ApplyButton()->isEnabled();
+            ClickCancel(sheet);
+        }));
+        QVERIFY(applyWasOn);
+        QVERIFY(!applyAfter);
+        QCOMPARE(m_chooserStarts.size(), 2);
+        QCOMPARE(m_prompt.fileRequests.size(), 1);
+        for (const CSettingKey& key : kSettingKeys)
+            std::visit([&](auto member) { QVERIFY(m_settings.*member == before.*member); }, key.member);
+        QVERIFY(!QFile::exists(IniPath()) || QSettings(IniPath(), QSettings::IniFormat).allKeys().isEmpty());
+    }
+
+    void escapeCancelsToo() {
+        QVERIFY(!Run([&](CSettings* sheet) {
+            TypeInto(Find<CSpinEdit>(sheet, "portfolioMinutes"), QStringLiteral("3"));
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        }));
+        QCOMPARE(m_settings.m_nStockViewInterval, 900000);
+    }
+
+    void autoUpdateRule() {
+        m_settings.m_bAutoUpdate = 0;
+        QList<bool> off, on;
+        bool applyAtOpen = false;
+        QVERIFY(!Run([&](CSettings* sheet) {
+            applyAtOpen = sheet->ApplyButton()->isEnabled();
+            const QList<QWidget*> six = {Find<QWidget>(sheet, "portfolioMinutes"),
+                                         Find<QWidget>(sheet, "watchMinutes")};
+            QList<QWidget*> controls = six;
+            for (QLabel* l : sheet->findChildren<QLabel*>()) {
+                if (l->text().contains(QLatin1String("Refresh Interval")))
+                    controls << l;
+            }
+            for (QWidget* w : controls)
+                off << w->isEnabled();
+            Press(Find<QCheckBox>(sheet, "autoUpdate"));
+            for (QWidget* w : controls)
+                on << w->isEnabled();
+            ClickCancel(sheet);
+        }));
+        QVERIFY(applyAtOpen);
+        QCOMPARE(off, (QList<bool>{false, false, false, false}));
+        QCOMPARE(on, (QList<bool>{true, true, true, true}));
+    }
+
+    void useSoundClearDisablesTheSoundControls() {
+        m_settings.m_bAlarmUseSound = 0;
+        m_settings.m_bAlarmLowDefault = 0;
+        m_settings.m_bAlarmHighDefault = 0;
+        QList<bool> closed, opened, lowDefault;
+        QVERIFY(!Run([&](CSettings* sheet) {
+            ShowPage(sheet, 2);
+            QList<QWidget*> controls = {
+                Find<QWidget>(sheet, "lowDefault"), Find<QWidget>(sheet, "highDefault"),
+                Find<QWidget>(sheet, "lowFile"),    Find<QWidget>(sheet, "lowBrowse"),
+                Find<QWidget>(sheet, "highFile"),   Find<QWidget>(sheet, "highBrowse")};
+            for (QLabel* l : sheet->findChildren<QLabel*>()) {
+                if (l->text().contains(QLatin1String("File")))
+                    controls << l;
+            }
+            QCOMPARE(controls.size(), 8);
+            for (QWidget* w : controls)
+                closed << w->isEnabled();
+            Press(Find<QCheckBox>(sheet, "useSound"));
+            for (QWidget* w : controls)
+                opened << w->isEnabled();
+            // Use Default on the low alarm greys its file again, not the high one.
+            Press(Find<QCheckBox>(sheet, "lowDefault"));
+            for (QWidget* w : controls)
+                lowDefault << w->isEnabled();
+            ClickCancel(sheet);
+        }));
+        QCOMPARE(closed, QList<bool>(8, false));
+        QCOMPARE(opened, QList<bool>(8, true));
+        QCOMPARE(lowDefault, (QList<bool>{true, true, false, false, true, true, false, true}));
+    }
+
+    void browseChoosesAWavFile() {
+        m_settings.m_bAlarmLowDefault = 1;
+        const QString wav = m_dir->filePath(QStringLiteral("ring.wav"));
+        m_prompt.PushFileName(wav);
+        QString shown;
+        bool defaultAfter = true, editEnabled = false;
+        QVERIFY(Run([&](CSettings* sheet) {
+            ShowPage(sheet, 2);
+            // Clear Use Default, then Browse: the box stays as clicked.
+            Press(Find<QCheckBox>(sheet, "lowDefault"));
+            Press(Find<QPushButton>(sheet, "lowBrowse"));
+            shown = Find<QLineEdit>(sheet, "lowFile")->text();
+            defaultAfter = Find<QCheckBox>(sheet, "lowDefault")->isChecked();
+            editEnabled = Find<QLineEdit>(sheet, "lowFile")->isEnabled();
+            ClickOk(sheet);
+        }));
+        QCOMPARE(m_prompt.fileRequests.size(), 1);
+        const FileDialogRequest& r = m_prompt.fileRequests[0];
+        QVERIFY(r.open);
+        QCOMPARE(r.title, QStringLiteral("Select wav file for alarm"));
+        QCOMPARE(r.filter, QStringLiteral("WAV Files (*.wav);;All Files (*)"));
+        QCOMPARE(shown, wav);
+        QVERIFY(!defaultAfter);
+        QVERIFY(editEnabled);
+        QCOMPARE(m_settings.m_strAlarmLowFile, wav);
+        QCOMPARE(m_settings.m_bAlarmLowDefault, 0);
+    }
+
+    void browseCancelledChangesNothing() {
+        m_settings.m_strAlarmHighFile = QStringLiteral("/old/high.wav");
+        m_settings.m_bAlarmHighDefault = 0;
+        QVERIFY(Run([&](CSettings* sheet) {
+            ShowPage(sheet, 2);
+            Press(Find<QPushButton>(sheet, "highBrowse"));
+            ClickOk(sheet);
+        }));
+        QCOMPARE(m_prompt.fileRequests.size(), 1);
+        QCOMPARE(m_settings.m_strAlarmHighFile, QStringLiteral("/old/high.wav"));
+    }
+
+    void choosingABrokerPutsItsNameInTheDescription() {
+        QString afterSecond, afterTyped;
+        QVERIFY(Run([&](CSettings* sheet) {
+            ShowPage(sheet, 1);
+            auto* urls = Find<QComboBox>(sheet, "brokerURL");
+            ChooseFromList(urls, 1);
+            afterSecond = Find<QLineEdit>(sheet, "brokerText")->text();
+            // A typed address keeps the description the names list gave.
+            TypeInto(urls->lineEdit(), QStringLiteral("https://broker.example/"));
+            QTest::keyClick(urls->lineEdit(), Qt::Key_Return);
+            afterTyped = Find<QLineEdit>(sheet, "brokerText")->text();
+            ClickOk(sheet);
+        }));
+        QCOMPARE(afterSecond, QStringLiteral("Datek"));
+        QCOMPARE(afterTyped, QStringLiteral("Datek"));
+        QCOMPARE(m_settings.m_strBrokerText, QStringLiteral("Datek"));
+        QCOMPARE(m_settings.m_strBrokerURL, QStringLiteral("https://broker.example/"));
+    }
+
+    void choosingTheCalculatorPutsItsName() {
+        m_settings.m_strToolDescription = QStringLiteral("Something");
+        QVERIFY(Run([&](CSettings* sheet) {
+            ShowPage(sheet, 1);
+            ChooseFromList(Find<QComboBox>(sheet, "toolCommand"), 0);
+            ClickOk(sheet);
+        }));
+        QCOMPARE(m_settings.m_strToolDescription, QStringLiteral("Calc&ulator"));
+        QCOMPARE(m_settings.m_strToolCommand, QStringLiteral("Calc.exe"));
+    }
+
+    void intervalChecks_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("Please enter an integer between 1 and 240.");
+        QTest::newRow("portfolio zero") << QStringLiteral("portfolioMinutes") << QStringLiteral("0") << range;
+        QTest::newRow("watch zero") << QStringLiteral("watchMinutes") << QStringLiteral("0") << range;
+    }
+    void intervalChecks() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        bool stayedOpen = false, stayedOnPage = false, focused = false;
+        QVERIFY(Run([&](CSettings* sheet) {
+            auto* spin = sheet->findChild<CSpinEdit*>(control);
+            TypeInto(spin, typed);
+            ClickOk(sheet);
+            stayedOpen = sheet->isVisible();
+            ShowPage(sheet, 2);
+            stayedOnPage = sheet->GetActiveIndex() == 0;
+            focused = spin->hasFocus();
+            TypeInto(spin, QStringLiteral("240"));
+            ClickOk(sheet);
+        }));
+        QVERIFY(stayedOpen);
+        QVERIFY(stayedOnPage);
+        QVERIFY(focused);
+        QCOMPARE(m_prompt.texts(), (QStringList{message, message}));
+        QCOMPARE(m_prompt.asked[0].type & 0xF0, MB_ICONEXCLAMATION);
+        const int stored = control == QLatin1String("watchMinutes") ? m_settings.m_nStockWatchInterval
+                                                                    : m_settings.m_nStockViewInterval;
+        QCOMPARE(stored, 240 * 60000);
+    }
+
+    void quoteServerMustBeAWebAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << QStringLiteral("https://quotes.example:8443/base") << true;
+        QTest::newRow("loopback") << QStringLiteral(" http://127.0.0.1:9000 ") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://quotes.example/") << false;
+        QTest::newRow("no scheme") << QStringLiteral("quotes.example") << false;
+        QTest::newRow("file") << QStringLiteral("file:///tmp/q.csv") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void quoteServerMustBeAWebAddress() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QCOMPARE(Run([&](CSettings* sheet) {
+                     TypeInto(Find<QLineEdit>(sheet, "quoteServer"), typed);
+                     ClickOk(sheet);
+                 }),
+                 accepted);
+        if (accepted) {
+            QVERIFY(m_prompt.asked.isEmpty());
+            QCOMPARE(m_settings.m_strQuoteServerURL, typed.trimmed());
+        } else {
+            QCOMPARE(m_prompt.asked.size(), 1);
+            QVERIFY(m_prompt.asked[0].text.contains(QLatin1String("http://")));
+            QCOMPARE(m_settings.m_strQuoteServerURL, QString::fromUtf16(kDefaultQuoteServerURL));
+        }
+    }
+
+    void aSourceSetElsewhereIsKept() {
+        m_profile->WriteProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("Source"),
+                                      QStringLiteral("replay"));
+        QString shown;
+        QVERIFY(Run([&](CSettings* sheet) {
+            shown = Find<QComboBox>(sheet, "quoteSource")->currentText();
+            ClickOk(sheet);
+        }));
+        QCOMPARE(shown, QStringLiteral("replay"));
+        QCOMPARE(
+            m_profile->GetProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("Source")),
+            QStringLiteral("replay"));
+    }
+
+    void colorsPage() {
+        m_nextColour = QColor(0x20, 0x40, 0x60);
+        QColor before, after;
+        QVERIFY(Run([&](CSettings* sheet) {
+            ShowPage(sheet, 3);
+            QWidget* swatch = Find<QWidget>(sheet, "highSwatch");
+            before = swatch->grab().toImage().pixelColor(1, 1);
+            Press(Find<QPushButton>(sheet, "highChange"));
+            after = swatch->grab().toImage().pixelColor(1, 1);
+            ClickOk(sheet);
+        }));
+        QCOMPARE(m_chooserStarts, QList<QColor>{QColor(0x80, 0xFF, 0x80)});
+        QCOMPARE(m_customColours.size(), 16);
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(m_customColours[i], QColor(i * 16, i * 16, i * 16));
+        QCOMPARE(before, QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(after, m_nextColour);
+        QCOMPARE(m_settings.m_crAlarmHigh, COLORREF(0x604020));
+    }
+
+    void okUpdatesEveryPortfolioAndWatchView() {
+        CSheetApp app(*m_profile, m_prompt);
+        CMDIFrameWnd frame(&app);
+        app.SetMainWnd(&frame);
+        frame.show();
+        std::vector<CCountingView*> views;
+        for (CDocTemplate* type : {app.m_pPortfolio, app.m_pWatch, app.m_pHistory}) {
+            CDocument* doc = type->OpenDocumentFile(QString());
+            QVERIFY(doc);
+            if (type == app.m_pWatch)
+                type->CreateNewFrame(doc); // a second window on the stock watch
+        }
+        for (CChildFrame* f : frame.GetChildFrames()) {
+            auto* v = dynamic_cast<CCountingView*>(f->GetActiveView());
+            QVERIFY(v);
+            v->m_nUpdates = 0;
+            views.push_back(v);
+        }
+        QCOMPARE(views.size(), size_t(4));
+        const std::vector<CDocTemplate*> types = {app.m_pPortfolio, app.m_pWatch};
+        QVERIFY(!Run([](CSettings* sheet) { ClickCancel(sheet); }, types));
+        for (CCountingView* v : views)
+            QCOMPARE(v->m_nUpdates, 0);
+        QVERIFY(Run([](CSettings* sheet) { ClickOk(sheet); }, types));
+        int updated = 0;
+        for (CCountingView* v : views) {
+            const bool history = v->GetDocTemplate() == app.m_pHistory;
+            QCOMPARE(v->m_nUpdates, history ? 0 : 1);
+            if (!history)
+                QCOMPARE(v->m_nLastHint, 0L);
+            updated += v->m_nUpdates;
+        }
+        QCOMPARE(updated, 3);
+        app.CloseAllDocuments();
+    }
+
+    void keyboardMovesBetweenPages() {
+        QList<int> pages;
+        QVERIFY(!Run([&](CSettings* sheet) {
+            QTest::keyClick(sheet, Qt::Key_PageDown, Qt::ControlModifier);
+            pages << sheet->GetActiveIndex();
+            QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+            pages << sheet->GetActiveIndex();
+            QTest::keyClick(sheet, Qt::Key_PageUp, Qt::ControlModifier);
+            pages << sheet->GetActiveIndex();
+            QTest::keyClick(sheet, Qt::Key_PageUp, Qt::ControlModifier);
+            QTest::keyClick(sheet, Qt::Key_PageUp, Qt::ControlModifier);
+            pages << sheet->GetActiveIndex();
+            ClickCancel(sheet);
+        }));
+        QCOMPARE(pages, (QList<int>{1, 2, 1, 3}));
+    }
+};
+
+QTEST_MAIN(TestSettingsSheet)
+#include "test_settingssheet.moc"
