@@ -1,0 +1,168 @@
+#include "browserview.h"
+
+#include "browserdoc.h"
+#include "browserengine.h"
+#include "childframe.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "mdiframe.h"
+#include "profile.h"
+#include "prompt.h"
+#include "qtprompt.h"
+#include "winapp.h"
+#include "windowplacement.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CBrowserView::CBrowserView() {
+    setObjectName(QStringLiteral("BrowserView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QString error;
+    m_pControl = CreateBrowserControl(this, this, &error);
+    if (m_pControl) {
+        layout->addWidget(m_pControl->Widget());
+        setFocusProxy(m_pControl->Widget());
+    } else {
+        m_pFailure = new QLabel(QStringLiteral("The web browser cannot start: %1").arg(error), this);
+        m_pFailure->setWordWrap(true);
+        m_pFailure->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_pFailure);
+    }
+
+    const auto control = [this](void (IBrowserControl::*op)()) {
+        return [this, op] {
+            if (m_pControl)
+                (m_pControl->*op)();
+        };
+    };
+    OnCommandId(ID_BROWSER_BACK, control(&IBrowserControl::GoBack));
+    OnCommandId(ID_BROWSER_FORWARD, control(&IBrowserControl::GoForward));
+    OnCommandId(ID_BROWSER_HOME, [this] { Navigate2(QUrl::fromUserInput(HomePage())); });
+    OnCommandId(ID_BROWSER_SEARCH, [this] { Navigate2(QUrl::fromUserInput(SearchPage())); });
+    OnCommandId(ID_STOP, [this] { OnStop(); });
+    OnCommandId(ID_REFRESH, control(&IBrowserControl::Refresh));
+    OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
+}
+
+CBrowserView::~CBrowserView() {
+    // The main window may be gone already when the program ends.
+    m_bNavigating = 0;
+    if (m_pMainFrame)
+        m_pMainFrame->SendMessage(WM_QUOTE_BUSY, 0, 0);
+    delete m_pControl;
+    m_pControl = nullptr;
+}
+
+CMDIFrameWnd* CBrowserView::MainFrame() const {
+    if (CChildFrame* frame = GetParentFrame(); frame && frame->GetMainFrame())
+        return frame->GetMainFrame();
+    CDocTemplate* tmpl = GetDocTemplate();
+    return tmpl && tmpl->GetApp() ? tmpl->GetApp()->GetMainWnd() : nullptr;
+}
+
+CProfile* CBrowserView::Profile() const {
+    CDocTemplate* tmpl = GetDocTemplate();
+    return tmpl && tmpl->GetApp() ? &tmpl->GetApp()->GetProfile() : nullptr;
+}
+
+IPrompt* CBrowserView::Prompt() const {
+    CDocTemplate* tmpl = GetDocTemplate();
+    return tmpl && tmpl->GetApp() ? tmpl->GetApp()->GetPrompt() : nullptr;
+}
+
+void CBrowserView::Notify(UINT message, LPARAM lParam) {
+    if (!m_pMainFrame)
+        m_pMainFrame = MainFrame();
+    if (m_pMainFrame)
+        m_pMainFrame->SendMessage(message, 0, lParam);
+}
+
+QString CBrowserView::HomePage() const {
+    const CProfile* profile = Profile();
+    const QString fallback = QString::fromUtf16(kDefaultHomePage);
+    const QString page = profile ? profile->GetProfileString(QString::fromUtf16(kSettingsSection),
+                                                             QString::fromUtf16(kHomePageName), fallback)
+                                 : fallback;
+    return page.isEmpty() ? fallback : page;
+}
+
+QString CBrowserView::SearchPage() const {
+    const CProfile* profile = Profile();
+    const QString fallback = QString::fromUtf16(kDefaultSearchPage);
+    const QString page = profile ? profile->GetProfileString(QString::fromUtf16(kSettingsSection),
+                                                             QString::fromUtf16(kSearchPageName), fallback)
+                                 : fallback;
+    return page.isEmpty() ? fallback : page;
+}
+
+void CBrowserView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    if (CChildFrame* frame = GetParentFrame()) {
+        frame->update();
+        if (CProfile* profile = Profile())
+            RestoreWindowPlacement(*profile, frame, QString::fromUtf16(CBrowserDoc::kEntry), false);
+    }
+    Navigate2(QUrl(QStringLiteral("about:blank")));
+}
+
+void CBrowserView::Navigate2(const QUrl& url) {
+    if (m_pControl && !url.isEmpty())
+        m_pControl->Navigate2(url);
+}
+
+void CBrowserView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate) {
+        update();
+        Notify(WM_PORTFOLIO_SUMMARY, 0);
+        Notify(WM_QUOTE_BUSY, m_bNavigating ? 1 : 0);
+    }
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void CBrowserView::OnStop() {
+    if (m_pControl)
+        m_pControl->Stop();
+    Notify(WM_QUOTE_BUSY, 0);
+    m_bNavigating = 0;
+}
+
+void CBrowserView::OnFileOpen() {
+    IPrompt* prompt = Prompt();
+    if (!prompt)
+        return;
+    FileDialogRequest request;
+    request.open = true;
+    request.filter = ConvertFileFilter(QString::fromUtf16(kOpenFilter));
+    const QString path = prompt->FileDialog(request);
+    if (path.isEmpty())
+        return;
+    Navigate2(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void CBrowserView::BeforeNavigate2(const QUrl&) {
+    Notify(WM_QUOTE_BUSY, 1);
+    m_bNavigating = 1;
+}
+
+void CBrowserView::NavigateComplete2(const QUrl&) {
+    Notify(WM_QUOTE_BUSY, 0);
+    m_bNavigating = 0;
+}
+
+void CBrowserView::DocumentComplete(const QUrl& url) {
+    const QString address = url.toString();
+    Notify(WM_ADDRESS_VISITED, ToLParam(&address));
+    m_bNavigating = 0;
+}
+
+void CBrowserView::TitleChange(const QString& title) {
+    CDocument* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->SetTitle(title);
+    if (CDocTemplate* tmpl = GetDocTemplate())
+        tmpl->UpdateFrameTitles(doc);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A small application around the browser window for the tests: a main window
+// that records every notification, the browser type, and a plain type whose
+// window stands for a portfolio.
+
+#include "browserdoc.h"
+#include "browserview.h"
+#include "childframe.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "mdiframe.h"
+#include "winapp.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+class CRecordingFrame : public CMDIFrameWnd {
+    Q_OBJECT
+public:
+    explicit CRecordingFrame(CWinApp* app) : CMDIFrameWnd(app) {
+        AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN);
+    }
+    LRESULT SendMessage(UINT message, WPARAM, LPARAM lParam) override {
+        if (message == WM_ADDRESS_VISITED) {
+            m_addresses.append(*FromLParam<const QString>(lParam));
+            lParam = 0;
+        }
+        m_messages.append({message, lParam});
+        if (message == WM_QUOTE_BUSY)
+            m_busy.append(int(lParam));
+        return 0;
+    }
+    void Clear() {
+        m_messages.clear();
+        m_busy.clear();
+        m_addresses.clear();
+    }
+    QList<QPair<UINT, LPARAM>> m_messages;
+    QList<int> m_busy;
+    QStringList m_addresses;
+};
+
+class CPlainDoc : public CDocument {};
+class CPlainView : public CView {
+    Q_OBJECT
+};
+
+class CBrowserTestApp : public CWinApp {
+public:
+    CBrowserTestApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
+        m_pPlain = AddDocTemplate(std::make_unique<CDocTemplate>(
+            129,
+            QStringLiteral("Kestrune Stock\nTavine\nTavine\nPortfolio Files "
+                           "(*.tvp)\n.tvp\nTavinel.Document\nTavine Document\n"),
+            [] { return std::make_unique<CPlainDoc>(); }, [](CDocument*) { return new CPlainView; }));
+        m_pBrowser = AddDocTemplate(std::make_unique<CDocTemplate>(
+            135,
+            QStringLiteral("Kestrune Browser\nBrowser\nBrowser\nBrowser Files "
+                           "(*.htm)\n.htm\nBrowser.Document\nBrowser Document\n"),
+            [] { return std::make_unique<CBrowserDoc>(); }, [](CDocument*) { return new CBrowserView; }));
+        // The portfolio open command of the application: the browser takes it over.
+        OnCommandId(ID_FILE_OPEN, [this] { ++m_nPortfolioOpens; });
+    }
+    CBrowserView* OpenBrowser() {
+        CDocument* doc = m_pBrowser->OpenDocumentFile(QString());
+        return doc && !doc->GetViews().isEmpty() ? dynamic_cast<CBrowserView*>(doc->GetViews().first())
+                                                 : nullptr;
+    }
+    CDocTemplate* m_pPlain;
+    CDocTemplate* m_pBrowser;
+    int m_nPortfolioOpens = 0;
+};

@@ -1,0 +1,244 @@
+// The browser window's own behaviour, on a browser control that the test
+// drives: the start on a blank page, the commands, the notifications to the
+// main window, the caption and activation.
+#include "browserengine.h"
+#include "browserfixture.h"
+#include "profile.h"
+#include "scriptedprompt.h"
+#include "windowplacement.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class CFakeControl : public IBrowserControl {
+public:
+    CFakeControl(QWidget* parent, IBrowserEvents* events)
+        : m_pWidget(new QWidget(parent)), m_pEvents(events) {}
+    ~CFakeControl() override { ++s_nDestroyed; }
+    QWidget* Widget() override { return m_pWidget; }
+    void Navigate2(const QUrl& url) override { m_calls << QStringLiteral("navigate ") + url.toString(); }
+    void GoBack() override { m_calls << QStringLiteral("back"); }
+    void GoForward() override { m_calls << QStringLiteral("forward"); }
+    void Stop() override { m_calls << QStringLiteral("stop"); }
+    void Refresh() override { m_calls << QStringLiteral("refresh"); }
+    QUrl LocationURL() const override { return QUrl(); }
+    QString LocationName() const override { return QString(); }
+
+    // A whole page load as the engine reports it.
+    void Load(const QUrl& url, const QString& title) {
+        m_pEvents->BeforeNavigate2(url);
+        m_pEvents->NavigateComplete2(url);
+        m_pEvents->DocumentComplete(url);
+        m_pEvents->TitleChange(title);
+    }
+    QWidget* m_pWidget;
+    IBrowserEvents* m_pEvents;
+    QStringList m_calls;
+    static inline int s_nDestroyed = 0;
+};
+
+} // namespace
+
+class TestBrowserView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CProfile> m_profile;
+    std::unique_ptr<CScriptedPrompt> m_prompt;
+    std::unique_ptr<CBrowserTestApp> m_app;
+    std::unique_ptr<CRecordingFrame> m_frame;
+
+    static CFakeControl* Fake(CBrowserView* view) {
+        return static_cast<CFakeControl*>(view->GetBrowserControl());
+    }
+
+private slots:
+    void initTestCase() {
+        SetBrowserControlFactory(
+            [](QWidget* parent, IBrowserEvents* events) { return new CFakeControl(parent, events); });
+    }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_profile = std::make_unique<CProfile>(m_dir->filePath(QStringLiteral("settings.ini")));
+        m_prompt = std::make_unique<CScriptedPrompt>();
+        m_app = std::make_unique<CBrowserTestApp>(*m_profile, *m_prompt);
+        m_frame = std::make_unique<CRecordingFrame>(m_app.get());
+        m_app->SetMainWnd(m_frame.get());
+        m_frame->resize(800, 600);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    void cleanup() {
+        m_app->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_frame.reset();
+        m_app.reset();
+    }
+
+    void startsOnABlankPageAndClearsTheSummary() {
+        CBrowserView* view = m_app->OpenBrowser();
+        QVERIFY(view);
+        QCOMPARE(Fake(view)->m_calls, QStringList{QStringLiteral("navigate about:blank")});
+        // Becoming active: the summary is emptied and the animation follows the view.
+        QVERIFY(m_frame->m_messages.contains(qMakePair(WM_PORTFOLIO_SUMMARY, LPARAM(0))));
+        QCOMPARE(m_frame->m_busy, QList<int>{0});
+        QVERIFY(!view->IsNavigating());
+    }
+
+    void aLoadRunsTheAnimationAndReportsTheAddress() {
+        CBrowserView* view = m_app->OpenBrowser();
+        m_frame->Clear();
+        Fake(view)->m_pEvents->BeforeNavigate2(QUrl(QStringLiteral("http://127.0.0.1/a.htm")));
+        QVERIFY(view->IsNavigating());
+        Fake(view)->m_pEvents->NavigateComplete2(QUrl(QStringLiteral("http://127.0.0.1/a.htm")));
+        QVERIFY(!view->IsNavigating());
+        Fake(view)->m_pEvents->DocumentComplete(QUrl(QStringLiteral("http://127.0.0.1/a.htm")));
+        QCOMPARE(m_frame->m_messages, (QList<QPair<UINT, LPARAM>>{
+                                          {WM_QUOTE_BUSY, 1}, {WM_QUOTE_BUSY, 0}, {WM_ADDRESS_VISITED, 0}}));
+        QCOMPARE(m_frame->m_addresses, QStringList{QStringLiteral("http://127.0.0.1/a.htm")});
+    }
+
+    void thePageTitleIsTheCaption() {
+        CBrowserView* view = m_app->OpenBrowser();
+        Fake(view)->Load(QUrl(QStringLiteral("http://127.0.0.1/a.htm")), QStringLiteral("Quotes of the day"));
+        QCOMPARE(view->GetDocument()->GetTitle(), QStringLiteral("Quotes of the day"));
+        QCOMPARE(view->GetParentFrame()->windowTitle(), QStringLiteral("Quotes of the day"));
+    }
+
+    void commands_data() {
+        QTest::addColumn<UINT>("id");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("Back") << ID_BROWSER_BACK << QStringLiteral("back");
+        QTest::newRow("Forward") << ID_BROWSER_FORWARD << QStringLiteral("forward");
+        QTest::newRow("Refresh") << ID_REFRESH << QStringLiteral("refresh");
+        QTest::newRow("Start page") << ID_BROWSER_HOME
+                                    << QStringLiteral("navigate https://finance.yahoo.com/");
+        QTest::newRow("Search") << ID_BROWSER_SEARCH << QStringLiteral("navigate https://duckduckgo.com/");
+        QTest::newRow("Stop") << ID_STOP << QStringLiteral("stop");
+    }
+    void commands() {
+        QFETCH(UINT, id);
+        QFETCH(QString, call);
+        CBrowserView* view = m_app->OpenBrowser();
+        Fake(view)->m_calls.clear();
+        QVERIFY(m_frame->IsCommandEnabled(id));
+        QVERIFY(m_frame->ExecuteCommand(id));
+        QCOMPARE(Fake(view)->m_calls, QStringList{call});
+    }
+
+    void homeAndSearchPagesAreSettings() {
+        m_profile->WriteProfileString(QStringLiteral("Settings\\Browser View"), QStringLiteral("Home Page"),
+                                      QStringLiteral("http://127.0.0.1:8080/home"));
+        m_profile->WriteProfileString(QStringLiteral("Settings\\Browser View"), QStringLiteral("Search Page"),
+                                      QStringLiteral("http://127.0.0.1:8080/find"));
+        CBrowserView* view = m_app->OpenBrowser();
+        Fake(view)->m_calls.clear();
+        m_frame->ExecuteCommand(ID_BROWSER_HOME);
+        m_frame->ExecuteCommand(ID_BROWSER_SEARCH);
+        QCOMPARE(Fake(view)->m_calls, (QStringList{QStringLiteral("navigate http://127.0.0.1:8080/home"),
+                                                   QStringLiteral("navigate http://127.0.0.1:8080/find")}));
+    }
+
+    void stopEndsTheAnimationAtOnce() {
+        CBrowserView* view = m_app->OpenBrowser();
+        Fake(view)->m_pEvents->BeforeNavigate2(QUrl(QStringLiteral("http://127.0.0.1/slow")));
+        m_frame->Clear();
+        m_frame->ExecuteCommand(ID_STOP);
+        QCOMPARE(m_frame->m_busy, QList<int>{0});
+        QVERIFY(!view->IsNavigating());
+    }
+
+    void activationFollowsTheNavigation() {
+        CBrowserView* view = m_app->OpenBrowser();
+        QVERIFY(m_app->m_pPlain->OpenDocumentFile(QString()));
+        CChildFrame* browserFrame = view->GetParentFrame();
+        // Loading, then another window and back: the animation keeps running.
+        Fake(view)->m_pEvents->BeforeNavigate2(QUrl(QStringLiteral("http://127.0.0.1/slow")));
+        m_frame->Clear();
+        m_frame->MDIActivate(browserFrame);
+        QCOMPARE(m_frame->m_messages,
+                 (QList<QPair<UINT, LPARAM>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 1}}));
+        // Not loading: it stops.
+        Fake(view)->m_pEvents->NavigateComplete2(QUrl(QStringLiteral("http://127.0.0.1/slow")));
+        m_frame->MDIActivate(m_frame->GetChildFrames().at(1));
+        m_frame->Clear();
+        m_frame->MDIActivate(browserFrame);
+        QCOMPARE(m_frame->m_messages,
+                 (QList<QPair<UINT, LPARAM>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 0}}));
+    }
+
+    void ctrlOOpensTheWebFileDialog() {
+        CBrowserView* view = m_app->OpenBrowser();
+        const QString page = m_dir->filePath(QStringLiteral("page.htm"));
+        m_prompt->PushFileName(page);
+        Fake(view)->m_calls.clear();
+        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_app->m_nPortfolioOpens, 0);
+        QCOMPARE(m_prompt->fileRequests.size(), 1);
+        const FileDialogRequest& r = m_prompt->fileRequests[0];
+        QVERIFY(r.open);
+        QVERIFY(r.defaultName.isEmpty());
+        QCOMPARE(r.filter,
+                 QStringLiteral("HTML Files (*.htm *.html);;Text Files (*.txt);;GIF Files (*.gif);;JPEG "
+                                "Files (*.jpg *.jpeg);;AU Files (*.au);;AIFF Files (*.aif *.aiff);;XBM "
+                                "Files (*.xbm);;All Files (*)"));
+        QCOMPARE(Fake(view)->m_calls,
+                 QStringList{QStringLiteral("navigate ") + QUrl::fromLocalFile(page).toString()});
+
+        // Cancel goes nowhere.
+        Fake(view)->m_calls.clear();
+        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_prompt->fileRequests.size(), 2);
+        QVERIFY(Fake(view)->m_calls.isEmpty());
+
+        // Another window active: the command is the portfolio open again.
+        QVERIFY(m_app->m_pPlain->OpenDocumentFile(QString()));
+        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_app->m_nPortfolioOpens, 1);
+        QCOMPARE(m_prompt->fileRequests.size(), 2);
+    }
+
+    void closingEndsTheAnimation() {
+        CBrowserView* view = m_app->OpenBrowser();
+        Fake(view)->m_pEvents->BeforeNavigate2(QUrl(QStringLiteral("http://127.0.0.1/slow")));
+        const int destroyed = CFakeControl::s_nDestroyed;
+        m_frame->Clear();
+        view->GetParentFrame()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE(CFakeControl::s_nDestroyed, destroyed + 1);
+        QVERIFY(!m_frame->m_busy.isEmpty());
+        QCOMPARE(m_frame->m_busy.last(), 0);
+        QVERIFY(m_app->m_pBrowser->GetDocuments().empty());
+    }
+
+    void theWindowComesBackWhereItWas() {
+        CBrowserView* first = m_app->OpenBrowser();
+        CChildFrame* frame = first->GetParentFrame();
+        frame->setGeometry(30, 40, 320, 240);
+        SaveWindowPlacement(*m_profile, frame, QStringLiteral("tavbrowser"));
+        frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CBrowserView* second = m_app->OpenBrowser();
+        QCOMPARE(second->GetParentFrame()->geometry(), QRect(30, 40, 320, 240));
+    }
+
+    void anEngineThatCannotStartSaysSo() {
+        SetBrowserControlFactory([](QWidget*, IBrowserEvents*) { return nullptr; });
+        CBrowserView* view = m_app->OpenBrowser();
+        SetBrowserControlFactory(
+            [](QWidget* parent, IBrowserEvents* events) { return new CFakeControl(parent, events); });
+        QVERIFY(view);
+        QVERIFY(!view->GetBrowserControl());
+        // Its commands do nothing, and nothing breaks.
+        QVERIFY(m_frame->ExecuteCommand(ID_BROWSER_BACK));
+        QVERIFY(m_frame->ExecuteCommand(ID_STOP));
+        QVERIFY(!view->findChild<QLabel*>()->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBrowserView)
+#include "test_browserview.moc"
