@@ -51,7 +51,7 @@ CBrowserView::~CBrowserView() {
     // The main window may be gone already when the program ends.
     m_bNavigating = 0;
     if (m_pMainFrame)
-        m_pMainFrame->SendMessage(WM_QUOTE_BUSY, 0, 0);
+        m_pMainFrame->SendNotify(WM_QUOTE_BUSY, 0L);
     delete m_pControl;
     m_pControl = nullptr;
 }
@@ -73,11 +73,12 @@ IPrompt* CBrowserView::Prompt() const {
     return tmpl && tmpl->GetApp() ? tmpl->GetApp()->GetPrompt() : nullptr;
 }
 
-void CBrowserView::Notify(UINT message, LPARAM lParam) {
-    if (!m_pMainFrame)
-        m_pMainFrame = MainFrame();
+void CBrowserView::Notify(int message, const FrameNotifyParam& param) {
+    // Kept for the view's destruction, when its frame is on its way out.
+    if (CMDIFrameWnd* main = MainFrame())
+        m_pMainFrame = main;
     if (m_pMainFrame)
-        m_pMainFrame->SendMessage(message, 0, lParam);
+        m_pMainFrame->SendNotify(message, param);
 }
 
 QString CBrowserView::HomePage() const {
@@ -116,8 +117,8 @@ void CBrowserView::Navigate2(const QUrl& url) {
 void CBrowserView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
     if (activate) {
         update();
-        Notify(WM_PORTFOLIO_SUMMARY, 0);
-        Notify(WM_QUOTE_BUSY, m_bNavigating ? 1 : 0);
+        Notify(WM_PORTFOLIO_SUMMARY); // no record: the summary empties
+        Notify(WM_QUOTE_BUSY, m_bNavigating ? 1L : 0L);
     }
     CView::OnActivateView(activate, activateView, deactiveView);
 }
@@ -125,7 +126,7 @@ void CBrowserView::OnActivateView(bool activate, CView* activateView, CView* dea
 void CBrowserView::OnStop() {
     if (m_pControl)
         m_pControl->Stop();
-    Notify(WM_QUOTE_BUSY, 0);
+    Notify(WM_QUOTE_BUSY, 0L);
     m_bNavigating = 0;
 }
 
@@ -143,18 +144,17 @@ void CBrowserView::OnFileOpen() {
 }
 
 void CBrowserView::BeforeNavigate2(const QUrl&) {
-    Notify(WM_QUOTE_BUSY, 1);
+    Notify(WM_QUOTE_BUSY, 1L);
     m_bNavigating = 1;
 }
 
 void CBrowserView::NavigateComplete2(const QUrl&) {
-    Notify(WM_QUOTE_BUSY, 0);
+    Notify(WM_QUOTE_BUSY, 0L);
     m_bNavigating = 0;
 }
 
 void CBrowserView::DocumentComplete(const QUrl& url) {
-    const QString address = url.toString();
-    Notify(WM_ADDRESS_VISITED, ToLParam(&address));
+    Notify(WM_ADDRESS_VISITED, url.toString());
     m_bNavigating = 0;
 }
 

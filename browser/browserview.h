@@ -6,7 +6,7 @@
 // while the browser is active).
 
 #include "browsercontrol.h"
-#include "framemessages.h"
+#include "framenotify.h"
 #include "view.h"
 
 #include <QPointer>
@@ -55,7 +55,7 @@ public:
 private:
     void OnStop();
     void OnFileOpen();
-    void Notify(UINT message, LPARAM lParam);
+    void Notify(int message, const FrameNotifyParam& param = {});
     CMDIFrameWnd* MainFrame() const;
     CProfile* Profile() const;
     IPrompt* Prompt() const;

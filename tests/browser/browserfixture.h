@@ -21,22 +21,24 @@ public:
     explicit CRecordingFrame(CWinApp* app) : CMDIFrameWnd(app) {
         AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN);
     }
-    LRESULT SendMessage(UINT message, WPARAM, LPARAM lParam) override {
-        if (message == WM_ADDRESS_VISITED) {
-            m_addresses.append(*FromLParam<const QString>(lParam));
-            lParam = 0;
-        }
-        m_messages.append({message, lParam});
+    // Every notification as (message, value); an address is recorded apart,
+    // a summary with its record pointer as the value.
+    void SendNotify(int message, const FrameNotifyParam& param) override {
+        long value = param.value;
+        if (message == WM_ADDRESS_VISITED)
+            m_addresses.append(param.text);
+        else if (message == WM_PORTFOLIO_SUMMARY)
+            value = long(reinterpret_cast<quintptr>(param.pUserObj));
+        m_messages.append({message, value});
         if (message == WM_QUOTE_BUSY)
-            m_busy.append(int(lParam));
-        return 0;
+            m_busy.append(int(param.value));
     }
     void Clear() {
         m_messages.clear();
         m_busy.clear();
         m_addresses.clear();
     }
-    QList<QPair<UINT, LPARAM>> m_messages;
+    QList<QPair<int, long>> m_messages;
     QList<int> m_busy;
     QStringList m_addresses;
 };

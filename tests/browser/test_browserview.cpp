@@ -84,7 +84,7 @@ private slots:
         QVERIFY(view);
         QCOMPARE(Fake(view)->m_calls, QStringList{QStringLiteral("navigate about:blank")});
         // Becoming active: the summary is emptied and the animation follows the view.
-        QVERIFY(m_frame->m_messages.contains(qMakePair(WM_PORTFOLIO_SUMMARY, LPARAM(0))));
+        QVERIFY(m_frame->m_messages.contains(qMakePair(int(WM_PORTFOLIO_SUMMARY), 0L)));
         QCOMPARE(m_frame->m_busy, QList<int>{0});
         QVERIFY(!view->IsNavigating());
     }
@@ -97,8 +97,8 @@ private slots:
         Fake(view)->m_pEvents->NavigateComplete2(QUrl(QStringLiteral("http://127.0.0.1/a.htm")));
         QVERIFY(!view->IsNavigating());
         Fake(view)->m_pEvents->DocumentComplete(QUrl(QStringLiteral("http://127.0.0.1/a.htm")));
-        QCOMPARE(m_frame->m_messages, (QList<QPair<UINT, LPARAM>>{
-                                          {WM_QUOTE_BUSY, 1}, {WM_QUOTE_BUSY, 0}, {WM_ADDRESS_VISITED, 0}}));
+        QCOMPARE(m_frame->m_messages,
+                 (QList<QPair<int, long>>{{WM_QUOTE_BUSY, 1}, {WM_QUOTE_BUSY, 0}, {WM_ADDRESS_VISITED, 0}}));
         QCOMPARE(m_frame->m_addresses, QStringList{QStringLiteral("http://127.0.0.1/a.htm")});
     }
 
@@ -161,14 +161,14 @@ private slots:
         m_frame->Clear();
         m_frame->MDIActivate(browserFrame);
         QCOMPARE(m_frame->m_messages,
-                 (QList<QPair<UINT, LPARAM>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 1}}));
+                 (QList<QPair<int, long>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 1}}));
         // Not loading: it stops.
         Fake(view)->m_pEvents->NavigateComplete2(QUrl(QStringLiteral("http://127.0.0.1/slow")));
         m_frame->MDIActivate(m_frame->GetChildFrames().at(1));
         m_frame->Clear();
         m_frame->MDIActivate(browserFrame);
         QCOMPARE(m_frame->m_messages,
-                 (QList<QPair<UINT, LPARAM>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 0}}));
+                 (QList<QPair<int, long>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 0}}));
     }
 
     void ctrlOOpensTheWebFileDialog() {

@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(m_frame->m_busy.last(), 0);
         QVERIFY(!m_pView->IsNavigating());
         // The address comes after the animation stopped.
-        const auto busyOff = m_frame->m_messages.lastIndexOf(qMakePair(WM_QUOTE_BUSY, LPARAM(0)));
-        const auto visited = m_frame->m_messages.indexOf(qMakePair(WM_ADDRESS_VISITED, LPARAM(0)));
+        const auto busyOff = m_frame->m_messages.lastIndexOf(qMakePair(int(WM_QUOTE_BUSY), 0L));
+        const auto visited = m_frame->m_messages.indexOf(qMakePair(int(WM_ADDRESS_VISITED), 0L));
         QVERIFY(busyOff >= 0 && visited > busyOff);
     }
 
@@ -183,7 +183,7 @@ private slots:
         m_frame->Clear();
         m_frame->MDIActivate(browserFrame);
         QCOMPARE(m_frame->m_messages,
-                 (QList<QPair<UINT, LPARAM>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 0}}));
+                 (QList<QPair<int, long>>{{WM_PORTFOLIO_SUMMARY, 0}, {WM_QUOTE_BUSY, 0}}));
     }
 
     void ctrlOOpensALocalFile() {
