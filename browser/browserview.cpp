@@ -81,22 +81,21 @@ void CBrowserView::Notify(int message, const FrameNotifyParam& param) {
         m_pMainFrame->SendNotify(message, param);
 }
 
-QString CBrowserView::HomePage() const {
+QString CBrowserView::PageSetting(const char16_t* name, const char16_t* fallback) const {
+    const QString byDefault = QString::fromUtf16(fallback);
     const CProfile* profile = Profile();
-    const QString fallback = QString::fromUtf16(kDefaultHomePage);
     const QString page = profile ? profile->GetProfileString(QString::fromUtf16(kSettingsSection),
-                                                             QString::fromUtf16(kHomePageName), fallback)
-                                 : fallback;
-    return page.isEmpty() ? fallback : page;
+                                                             QString::fromUtf16(name), byDefault)
+                                 : byDefault;
+    return page.isEmpty() ? byDefault : page;
+}
+
+QString CBrowserView::HomePage() const {
+    return PageSetting(kHomePageName, kDefaultHomePage);
 }
 
 QString CBrowserView::SearchPage() const {
-    const CProfile* profile = Profile();
-    const QString fallback = QString::fromUtf16(kDefaultSearchPage);
-    const QString page = profile ? profile->GetProfileString(QString::fromUtf16(kSettingsSection),
-                                                             QString::fromUtf16(kSearchPageName), fallback)
-                                 : fallback;
-    return page.isEmpty() ? fallback : page;
+    return PageSetting(kSearchPageName, kDefaultSearchPage);
 }
 
 void CBrowserView::OnInitialUpdate() {

@@ -57,6 +57,8 @@ private:
     void OnFileOpen();
     void Notify(int message, const FrameNotifyParam& param = {});
     CMDIFrameWnd* MainFrame() const;
+    // A page address setting; empty or missing gives the default.
+    QString PageSetting(const char16_t* name, const char16_t* fallback) const;
     CProfile* Profile() const;
     IPrompt* Prompt() const;
 

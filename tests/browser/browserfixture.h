@@ -9,11 +9,17 @@
 #include "commandids.h"
 #include "doctemplate.h"
 #include "mdiframe.h"
+#include "profile.h"
+#include "scriptedprompt.h"
 #include "winapp.h"
 
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 class CRecordingFrame : public CMDIFrameWnd {
     Q_OBJECT
@@ -72,4 +78,29 @@ public:
     CDocTemplate* m_pPlain;
     CDocTemplate* m_pBrowser;
     int m_nPortfolioOpens = 0;
+};
+
+// Fresh settings, prompt, application and main window for a test.
+struct CBrowserTestEnv {
+    CBrowserTestEnv() {
+        profile = std::make_unique<CProfile>(dir.filePath(QStringLiteral("settings.ini")));
+        app = std::make_unique<CBrowserTestApp>(*profile, prompt);
+        frame = std::make_unique<CRecordingFrame>(app.get());
+        app->SetMainWnd(frame.get());
+        frame->resize(900, 700);
+        frame->show();
+    }
+    ~CBrowserTestEnv() {
+        app->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame.reset();
+        app.reset();
+    }
+    bool Exposed() { return QTest::qWaitForWindowExposed(frame.get()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CProfile> profile;
+    CScriptedPrompt prompt;
+    std::unique_ptr<CBrowserTestApp> app;
+    std::unique_ptr<CRecordingFrame> frame;
 };

@@ -46,11 +46,12 @@ public:
 class TestBrowserView : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<CProfile> m_profile;
-    std::unique_ptr<CScriptedPrompt> m_prompt;
-    std::unique_ptr<CBrowserTestApp> m_app;
-    std::unique_ptr<CRecordingFrame> m_frame;
+    std::unique_ptr<CBrowserTestEnv> m_env;
+    CBrowserTestApp* m_app = nullptr;
+    CRecordingFrame* m_frame = nullptr;
+    CProfile* m_profile = nullptr;
+    CScriptedPrompt* m_prompt = nullptr;
+    const QTemporaryDir* m_dir = nullptr;
 
     static CFakeControl* Fake(CBrowserView* view) {
         return static_cast<CFakeControl*>(view->GetBrowserControl());
@@ -62,22 +63,15 @@ private slots:
             [](QWidget* parent, IBrowserEvents* events) { return new CFakeControl(parent, events); });
     }
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_profile = std::make_unique<CProfile>(m_dir->filePath(QStringLiteral("settings.ini")));
-        m_prompt = std::make_unique<CScriptedPrompt>();
-        m_app = std::make_unique<CBrowserTestApp>(*m_profile, *m_prompt);
-        m_frame = std::make_unique<CRecordingFrame>(m_app.get());
-        m_app->SetMainWnd(m_frame.get());
-        m_frame->resize(800, 600);
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_env = std::make_unique<CBrowserTestEnv>();
+        m_app = m_env->app.get();
+        m_frame = m_env->frame.get();
+        m_profile = m_env->profile.get();
+        m_prompt = &m_env->prompt;
+        m_dir = &m_env->dir;
+        QVERIFY(m_env->Exposed());
     }
-    void cleanup() {
-        m_app->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_frame.reset();
-        m_app.reset();
-    }
+    void cleanup() { m_env.reset(); }
 
     void startsOnABlankPageAndClearsTheSummary() {
         CBrowserView* view = m_app->OpenBrowser();
@@ -176,7 +170,7 @@ private slots:
         const QString page = m_dir->filePath(QStringLiteral("page.htm"));
         m_prompt->PushFileName(page);
         Fake(view)->m_calls.clear();
-        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(m_app->m_nPortfolioOpens, 0);
         QCOMPARE(m_prompt->fileRequests.size(), 1);
         const FileDialogRequest& r = m_prompt->fileRequests[0];
@@ -191,13 +185,13 @@ private slots:
 
         // Cancel goes nowhere.
         Fake(view)->m_calls.clear();
-        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(m_prompt->fileRequests.size(), 2);
         QVERIFY(Fake(view)->m_calls.isEmpty());
 
         // Another window active: the command is the portfolio open again.
         QVERIFY(m_app->m_pPlain->OpenDocumentFile(QString()));
-        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(m_app->m_nPortfolioOpens, 1);
         QCOMPARE(m_prompt->fileRequests.size(), 2);
     }

@@ -74,11 +74,9 @@ constexpr int kLoadTimeout = 15000;
 class TestWebBrowser : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<CProfile> m_profile;
-    CScriptedPrompt m_prompt;
-    std::unique_ptr<CBrowserTestApp> m_app;
-    std::unique_ptr<CRecordingFrame> m_frame;
+    std::unique_ptr<CBrowserTestEnv> m_env;
+    CBrowserTestApp* m_app = nullptr;
+    CRecordingFrame* m_frame = nullptr;
     CPageServer m_server;
     CBrowserView* m_pView = nullptr;
 
@@ -93,20 +91,12 @@ class TestWebBrowser : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_server.Listen());
-        m_profile = std::make_unique<CProfile>(m_dir.filePath(QStringLiteral("settings.ini")));
-        m_app = std::make_unique<CBrowserTestApp>(*m_profile, m_prompt);
-        m_frame = std::make_unique<CRecordingFrame>(m_app.get());
-        m_app->SetMainWnd(m_frame.get());
-        m_frame->resize(900, 700);
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_env = std::make_unique<CBrowserTestEnv>();
+        m_app = m_env->app.get();
+        m_frame = m_env->frame.get();
+        QVERIFY(m_env->Exposed());
     }
-    void cleanupTestCase() {
-        m_app->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_frame.reset();
-        m_app.reset();
-    }
+    void cleanupTestCase() { m_env.reset(); }
 
     void theEngineWaitsForTheFirstBrowserWindow() {
         QVERIFY(!IsBrowserEngineLoaded());
@@ -187,16 +177,17 @@ private slots:
     }
 
     void ctrlOOpensALocalFile() {
-        const QString page = m_dir.filePath(QStringLiteral("local.htm"));
+        const QString page = m_env->dir.filePath(QStringLiteral("local.htm"));
         QFile f(page);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<html><head><title>Local page</title></head><body>here</body></html>");
         f.close();
-        m_prompt.PushFileName(page);
+        m_env->prompt.PushFileName(page);
         m_frame->Clear();
-        QTest::keyClick(m_frame.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(m_prompt.fileRequests.size(), 1);
-        QVERIFY(m_prompt.fileRequests[0].filter.startsWith(QLatin1String("HTML Files (*.htm *.html);;")));
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_env->prompt.fileRequests.size(), 1);
+        QVERIFY(
+            m_env->prompt.fileRequests[0].filter.startsWith(QLatin1String("HTML Files (*.htm *.html);;")));
         QCOMPARE(m_app->m_nPortfolioOpens, 0);
         QTRY_COMPARE_WITH_TIMEOUT(Caption(), QStringLiteral("Local page"), kLoadTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(m_frame->m_addresses.contains(QUrl::fromLocalFile(page).toString()),
