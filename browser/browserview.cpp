@@ -32,18 +32,21 @@ CBrowserView::CBrowserView() {
         layout->addWidget(m_pFailure);
     }
 
-    const auto control = [this](void (IBrowserControl::*op)()) {
-        return [this, op] {
-            if (m_pControl)
-                (m_pControl->*op)();
-        };
-    };
-    OnCommandId(ID_BROWSER_BACK, control(&IBrowserControl::GoBack));
-    OnCommandId(ID_BROWSER_FORWARD, control(&IBrowserControl::GoForward));
+    OnCommandId(ID_BROWSER_BACK, [this] {
+        if (m_pControl)
+            m_pControl->GoBack();
+    });
+    OnCommandId(ID_BROWSER_FORWARD, [this] {
+        if (m_pControl)
+            m_pControl->GoForward();
+    });
     OnCommandId(ID_BROWSER_HOME, [this] { Navigate2(QUrl::fromUserInput(HomePage())); });
     OnCommandId(ID_BROWSER_SEARCH, [this] { Navigate2(QUrl::fromUserInput(SearchPage())); });
     OnCommandId(ID_STOP, [this] { OnStop(); });
-    OnCommandId(ID_REFRESH, control(&IBrowserControl::Refresh));
+    OnCommandId(ID_REFRESH, [this] {
+        if (m_pControl)
+            m_pControl->Refresh();
+    });
     OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
 }
 

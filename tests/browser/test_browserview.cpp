@@ -3,6 +3,7 @@
 // main window, the caption and activation.
 #include "browserengine.h"
 #include "browserfixture.h"
+#include "fakebrowsercontrol.h"
 #include "profile.h"
 #include "scriptedprompt.h"
 #include "windowplacement.h"
@@ -11,37 +12,6 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-class CFakeControl : public IBrowserControl {
-public:
-    CFakeControl(QWidget* parent, IBrowserEvents* events)
-        : m_pWidget(new QWidget(parent)), m_pEvents(events) {}
-    ~CFakeControl() override { ++s_nDestroyed; }
-    QWidget* Widget() override { return m_pWidget; }
-    void Navigate2(const QUrl& url) override { m_calls << QStringLiteral("navigate ") + url.toString(); }
-    void GoBack() override { m_calls << QStringLiteral("back"); }
-    void GoForward() override { m_calls << QStringLiteral("forward"); }
-    void Stop() override { m_calls << QStringLiteral("stop"); }
-    void Refresh() override { m_calls << QStringLiteral("refresh"); }
-    QUrl LocationURL() const override { return QUrl(); }
-    QString LocationName() const override { return QString(); }
-
-    // A whole page load as the engine reports it.
-    void Load(const QUrl& url, const QString& title) {
-        m_pEvents->BeforeNavigate2(url);
-        m_pEvents->NavigateComplete2(url);
-        m_pEvents->DocumentComplete(url);
-        m_pEvents->TitleChange(title);
-    }
-    QWidget* m_pWidget;
-    IBrowserEvents* m_pEvents;
-    QStringList m_calls;
-    static inline int s_nDestroyed = 0;
-};
-
-} // namespace
 
 class TestBrowserView : public QObject {
     Q_OBJECT

@@ -1,0 +1,144 @@
+#include "menuscommands.h"
+
+#include "aboutdlg.h"
+#include "appsettings.h"
+#include "commandids.h"
+#include "favorites.h"
+#include "favoritesmenu.h"
+#include "mdiframe.h"
+#include "shellopen.h"
+#include "winapp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+constexpr UINT kHelpCommandBase = 0x10000; // help context of a menu command
+
+class CWaitCursor {
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+} // namespace
+
+QString ProgramHelpFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
+}
+
+CFrameCommands::CFrameCommands(Context context, QObject* parent)
+    : QObject(parent), m_ctx(std::move(context)) {
+    OnCommandId(ID_BROKER_PAGE,
+                [this] { OpenInBrowser(m_ctx.settings ? m_ctx.settings->m_strBrokerURL : QString()); });
+    OnCommandId(ID_BROKER_PAGE_IN_BROWSER, [this] {
+        if (m_ctx.settings)
+            OpenWithShell(m_ctx.settings->m_strBrokerURL);
+    });
+    OnCommandId(ID_OTHER_TOOL, [this] { OnOtherTool(); });
+    OnCommandId(ID_MAKER_WEB_SITE, [this] { OpenWithShell(CAboutDlg::MakerWebSite()); });
+    OnCommandRange(ID_FAVORITE_FIRST, ID_FAVORITE_LAST, [this](UINT id) { OnFavorite(id); });
+    OnCommandId(ID_HELP_FINDER, [this] { ShowHelp(0); });
+    // F1 and Shift+F1 outside a menu: the guide's first page.
+    OnCommandId(ID_HELP, [this] { ShowHelp(0); });
+    OnCommandId(ID_CONTEXT_HELP, [this] { ShowHelp(0); });
+}
+
+CBrowserView* CFrameCommands::OpenInBrowser(const QString& address, BrowserShow show) {
+    CDocTemplate* type = m_ctx.browserType ? m_ctx.browserType() : nullptr;
+    return OpenInBuiltInBrowser(type, m_ctx.frame, address, show,
+                                m_ctx.app ? m_ctx.app->GetPrompt() : nullptr);
+}
+
+void CFrameCommands::OpenBrokerPage() {
+    OpenInBrowser(m_ctx.settings ? m_ctx.settings->m_strBrokerURL : QString(), BrowserShow::AsIs);
+}
+
+void CFrameCommands::OpenWithShell(const QString& target) {
+    if (!m_ctx.shell || target.trimmed().isEmpty())
+        return;
+    CWaitCursor wait;
+    m_ctx.shell->Open(target.trimmed());
+}
+
+void CFrameCommands::OnOtherTool() {
+    if (!m_ctx.settings || !m_ctx.shell)
+        return;
+    const CToolLaunch plan = PlanToolCommand(m_ctx.settings->m_strToolCommand);
+    CWaitCursor wait;
+    RunToolCommand(plan, *m_ctx.shell, m_ctx.app ? m_ctx.app->GetPrompt() : nullptr, m_ctx.startProgram);
+}
+
+void CFrameCommands::OnFavorite(UINT id) {
+    const qsizetype index = qsizetype(id - ID_FAVORITE_FIRST);
+    if (index < m_favoriteUrls.size())
+        OpenInBrowser(m_favoriteUrls[index]);
+}
+
+void CFrameCommands::RebuildFavoritesMenu(QMenu* menu) {
+    CFavoritesMenu model;
+    // The list keeps what it held beyond this menu: indexes 0 to n - 1 are the menu's.
+    BuildFavoritesMenu(m_ctx.favoritesFolder, 0, model, m_favoriteUrls);
+    const QFont font = m_ctx.frame ? m_ctx.frame->font() : QApplication::font();
+    FillFavoritesMenu(menu, model, font, [this](UINT id, const QString& text, QMenu* parent) {
+        if (m_ctx.frame)
+            return m_ctx.frame->CreateCommandAction(id, text, parent);
+        auto* action = new QAction(text, parent);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        return action;
+    });
+}
+
+QString CFrameCommands::HelpAddress(UINT context) const {
+    QString folder = m_ctx.helpFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString page = QStringLiteral("file://") + folder + QStringLiteral("default.htm");
+    if (context == 0)
+        return page;
+    return page + QStringLiteral("#0x") +
+           QStringLiteral("%1").arg(context, 5, 16, QLatin1Char('0')).toUpper();
+}
+
+void CFrameCommands::ShowHelp(UINT context) {
+    OpenInBrowser(HelpAddress(context), BrowserShow::Restored);
+}
+
+bool CFrameCommands::HelpOnMenuItem(QMenu* menu) {
+    QAction* item = menu ? menu->activeAction() : nullptr;
+    if (!item || item->menu() || item->isSeparator())
+        return false;
+    bool ok = false;
+    const UINT id = item->data().toUInt(&ok);
+    if (!ok || id == 0)
+        return false;
+    // The menus close first, as they do when an item is chosen.
+    for (QWidget* w = menu; w;) {
+        auto* m = qobject_cast<QMenu*>(w);
+        if (!m)
+            break;
+        QWidget* parentMenu = m->parentWidget();
+        m->hide();
+        w = parentMenu;
+    }
+    ShowHelp(kHelpCommandBase + id);
+    return true;
+}
+
+bool CFrameCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            // A help request on anything but an item does nothing.
+            HelpOnMenuItem(menu);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
