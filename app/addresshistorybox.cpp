@@ -1,7 +1,11 @@
 #include "addresshistorybox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 CAddressBox::CAddressBox(QComboBox* box, Opener open, QObject* parent)
     : QObject(parent), m_pBox(box), m_open(std::move(open)) {
@@ -11,6 +15,26 @@ CAddressBox::CAddressBox(QComboBox* box, Opener open, QObject* parent)
     m_pBox->setCompleter(nullptr);
     connect(m_pBox->lineEdit(), &QLineEdit::returnPressed, this, &CAddressBox::OnEnter);
     connect(m_pBox, &QComboBox::activated, this, &CAddressBox::OnChosen);
+    // The box also picks the item matching typed text when the field is left
+    // or Enter is pressed; only a choice from the list opens an item. The box
+    // gets the keys and the focus first and hands them to its field.
+    m_pBox->installEventFilter(this);
+    m_pBox->lineEdit()->installEventFilter(this);
+}
+
+bool CAddressBox::eventFilter(QObject* watched, QEvent* event) {
+    const bool enter =
+        event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    // The focus going to the box's own list is not leaving the field.
+    const bool left = event->type() == QEvent::FocusOut && !m_pBox->view()->isVisible() &&
+                      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    if ((watched == m_pBox || watched == m_pBox->lineEdit()) && (enter || left)) {
+        m_bFromField = true;
+        // Whatever the field's handling does happens before the next turn of the loop.
+        QTimer::singleShot(0, this, [this] { m_bFromField = false; });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CAddressBox::Load(const CProfile& profile) {
@@ -42,15 +66,12 @@ void CAddressBox::SyncList() {
 
 void CAddressBox::OnEnter() {
     const QString text = m_pBox->lineEdit()->text();
-    // Text equal to an item comes as a choice of that item (OnChosen).
-    if (text.isEmpty() || !m_open || m_pBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
-        return;
-    m_open(text);
+    if (!text.isEmpty() && m_open)
+        m_open(text);
 }
 
 void CAddressBox::OnChosen(int index) {
-    if (index < 0 || index >= m_pBox->count() || !m_open)
+    if (m_bFromField || index < 0 || index >= m_pBox->count() || !m_open)
         return;
-    // An Enter in the edit field that matches an item arrives here too.
     m_open(m_pBox->itemText(index).left(CAddressHistory::kMaxAddressChars));
 }

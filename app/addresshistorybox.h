@@ -30,6 +30,8 @@ public:
 
     const CAddressHistory& History() const { return m_history; }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnEnter();
     void OnChosen(int index);
@@ -38,4 +40,5 @@ private:
     QPointer<QComboBox> m_pBox;
     Opener m_open;
     CAddressHistory m_history;
+    bool m_bFromField = false; // the edit field is being left or confirmed
 };
