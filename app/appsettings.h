@@ -60,5 +60,6 @@ struct CSettingKey {
 extern const std::array<CSettingKey, 18> kSettingKeys;
 
 // Defaults that are addresses of outside sites.
-inline constexpr const char16_t* kDefaultBrokerURL = u"http://www.datek.com/";
+// The "Datek" entry of the settings sheet's broker list: the old broker's business lives on there.
+inline constexpr const char16_t* kDefaultBrokerURL = u"https://www.schwab.com/";
 inline constexpr const char16_t* kDefaultQuoteServerURL = u"http://127.0.0.1:8701";

@@ -6,6 +6,8 @@
 
 #include "accountdoc.h"
 
+#include "browserdoc.h"
+#include "browserview.h"
 #include "childframe.h"
 #include "doctemplate.h"
 #include "historydoc.h"
@@ -62,4 +64,12 @@ void CTavinelApp::RegisterDocTemplates() {
         [this](CDocument*) { return new CHistoryView(GetProfile()); }, FrameWithIcon(kIconDocHistory));
     history->SetSaveFunction(SaveAccountDoc);
     m_pHistoryTemplate = AddDocTemplate(std::move(history));
+
+    // The browser's window loads the web engine only when it first opens.
+    m_pBrowserTemplate = AddDocTemplate(std::make_unique<CDocTemplate>(
+        IDR_BROWSER,
+        QStringLiteral(
+            "Kestrune Browser\nBrowser\nBrowser\nBrowser Files (*.htm)\n.htm\nBrowser.Document\nBrowser "
+            "Document\n"),
+        [] { return std::make_unique<CBrowserDoc>(); }, [](CDocument*) { return new CBrowserView; }));
 }

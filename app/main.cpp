@@ -1,6 +1,7 @@
 // Tavinel: the stock portfolio manager's main program.
 
 #include "controlregistration.h"
+#include "browserengine.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "qtprompt.h"
@@ -13,6 +14,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before the application object: the web engine, loaded with the first
+    // browser window, needs its graphics contexts shared from the start.
+    PrepareBrowserEngine();
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));

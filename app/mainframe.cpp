@@ -1,19 +1,24 @@
 #include "mainframe.h"
 
+#include "addresshistorybox.h"
 #include "busyanimation.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "doctemplate.h"
+#include "favorites.h"
 #include "mainmenus.h"
+#include "menuscommands.h"
 #include "oledatetime.h"
 #include "profile.h"
 #include "resources.h"
+#include "shellopen.h"
 #include "summarybar.h"
 #include "tavinelapp.h"
 #include "tavineldoc.h"
 #include "view.h"
 #include "windowplacement.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -74,9 +79,33 @@ CMainFrame::CMainFrame(CTavinelApp* app, QWidget* parent) : CMDIFrameWnd(app, pa
     setWindowTitle(QStringLiteral("Tavinel"));
     setWindowIcon(QIcon(QString(kIconAppSvg)));
     CreateCommands();
+
+    static CDesktopShell s_shell;
+    CFrameCommands::Context ctx;
+    ctx.app = app;
+    ctx.settings = app;
+    ctx.frame = this;
+    ctx.shell = &s_shell;
+    ctx.browserType = [app] { return app->m_pBrowserTemplate; };
+    ctx.settingsViewTypes = [app] {
+        return std::vector<CDocTemplate*>{app->m_pPortfolioTemplate, app->m_pWatchTemplate};
+    };
+    ctx.favoritesFolder = FavoritesFolder();
+    ctx.helpFolder = ProgramHelpFolder();
+    m_pFrameCommands = new CFrameCommands(std::move(ctx), this);
+    // F1 on an item of an open menu shows that command's help page.
+    qApp->installEventFilter(m_pFrameCommands);
 }
 
 CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::OnCommand(UINT id) {
+    return CMDIFrameWnd::OnCommand(id) || m_pFrameCommands->OnCommand(id);
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+    return CMDIFrameWnd::OnUpdateCommand(ui) || m_pFrameCommands->OnUpdateCommand(ui);
+}
 
 bool CMainFrame::Create() {
     // 1. The saved placement, applied hidden: start-up shows the window afterwards.
@@ -100,6 +129,8 @@ bool CMainFrame::Create() {
     // 5. The bars as the user left them.
     if (m_pTavinelApp->m_bSaveWorkspace)
         RestoreBarState();
+    // 6. The address history.
+    m_pAddressHistory->Load(m_pTavinelApp->GetProfile());
     return true;
 }
 
@@ -180,6 +211,9 @@ void CMainFrame::CreateToolBar() {
             menu->setObjectName(QStringLiteral("FavoritesMenu"));
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            // Built anew from the Favorites folder each time it opens.
+            connect(menu, &QMenu::aboutToShow, this,
+                    [this, menu] { m_pFrameCommands->RebuildFavoritesMenu(menu); });
         }
     }
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
@@ -206,6 +240,8 @@ void CMainFrame::CreateAddressBar() {
     m_pAddressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pAddressBox->setMinimumContentsLength(40);
     label->setBuddy(m_pAddressBox);
+    m_pAddressHistory = new CAddressBox(
+        m_pAddressBox, [this](const QString& address) { m_pFrameCommands->OpenInBrowser(address); }, this);
     m_pAddressBar->addWidget(label);
     m_pAddressBar->addWidget(m_pAddressBox);
     addToolBar(Qt::TopToolBarArea, m_pAddressBar);
@@ -285,7 +321,7 @@ void CMainFrame::SendNotify(int message, const FrameNotifyParam& param) {
         OnReloadPortfolios();
         return;
     case WM_OPEN_BROKER_PAGE:
-        // The broker page opens in the built-in browser, which this build does not have.
+        m_pFrameCommands->OpenBrokerPage();
         return;
     default:
         return;
@@ -309,13 +345,7 @@ void CMainFrame::ShowSummaryOf(int message, const CUserObj* user) {
 void CMainFrame::OnAddressVisited(const QString& address) {
     if (address.isEmpty())
         return;
-    m_pAddressBox->setEditText(address);
-    bool known = false;
-    for (int i = 0; i < m_pAddressBox->count() && !known; ++i)
-        known = m_pAddressBox->itemText(i).compare(address, Qt::CaseInsensitive) == 0;
-    if (!known)
-        m_pAddressBox->addItem(address);
-    m_pAddressBox->setEditText(address);
+    m_pAddressHistory->OnAddressVisited(address);
     m_pAnimation->Stop();
 }
 
@@ -408,8 +438,9 @@ void CMainFrame::SavePlacement() {
 }
 
 bool CMainFrame::OnClose() {
-    // The bars' state is kept whatever "Save Workspace" says; the framework's close
-    // then records the workspace and closes every document.
+    // The address history, then the bars' state, kept whatever "Save Workspace"
+    // says; the framework's close then records the workspace and closes every document.
+    m_pAddressHistory->Save(m_pTavinelApp->GetProfile());
     SaveBarState();
     if (!CMDIFrameWnd::OnClose())
         return false;

@@ -10,7 +10,9 @@
 #include <QMap>
 #include <QTimer>
 
+class CAddressBox;
 class CBusyAnimation;
+class CFrameCommands;
 class CSummaryBar;
 class CTavinelApp;
 class CUserObj;
@@ -63,6 +65,13 @@ public:
     // Menu texts that follow the settings: the broker items and the other tool.
     void OnInitMenuPopup(QMenu* popup, int index, bool sysMenu) override;
 
+    // The commands of the menus that no document window owns (settings sheet,
+    // broker page, other tool, favourites, help), after the window's own.
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+    CFrameCommands* GetFrameCommands() const { return m_pFrameCommands; }
+    CAddressBox* GetAddressHistory() const { return m_pAddressHistory; }
+
 protected:
     void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) override;
     bool OnClose() override;
@@ -101,6 +110,8 @@ private:
     QLabel* m_pTimePane = nullptr;
     QLabel* m_pSourcePane = nullptr;
     CSummaryBar* m_pSummaryBar = nullptr;
+    CFrameCommands* m_pFrameCommands = nullptr;
+    CAddressBox* m_pAddressHistory = nullptr;
     int m_nClockTimer = 0;
     UINT m_nMenuResource = 0;
     QMap<UINT, QList<QMenu*>> m_menus;

@@ -6,6 +6,7 @@
 #include "favorites.h"
 #include "favoritesmenu.h"
 #include "mdiframe.h"
+#include "settingssheet.h"
 #include "shellopen.h"
 #include "winapp.h"
 
@@ -43,6 +44,12 @@ CFrameCommands::CFrameCommands(Context context, QObject* parent)
             OpenWithShell(m_ctx.settings->m_strBrokerURL);
     });
     OnCommandId(ID_OTHER_TOOL, [this] { OnOtherTool(); });
+    OnCommandId(ID_SETTINGS, [this] {
+        if (m_ctx.settings && m_ctx.app)
+            EditSettings(*m_ctx.settings, m_ctx.app->GetProfile(), m_ctx.app->GetPrompt(),
+                         m_ctx.settingsViewTypes ? m_ctx.settingsViewTypes() : std::vector<CDocTemplate*>(),
+                         m_ctx.frame);
+    });
     OnCommandId(ID_MAKER_WEB_SITE, [this] { OpenWithShell(CAboutDlg::MakerWebSite()); });
     OnCommandRange(ID_FAVORITE_FIRST, ID_FAVORITE_LAST, [this](UINT id) { OnFavorite(id); });
     OnCommandId(ID_HELP_FINDER, [this] { ShowHelp(0); });

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's commands that belong to no document window: the broker
+// The main window's commands that belong to no document window: the
+// settings sheet (32825), the broker
 // page in the built-in browser (32777) and in the desktop's browser (32784),
 // the other tool (32837), the maker's web site (32782), the favourites
 // (3584 + i) with the Favorites drop-down, and help pages shown in the
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 struct CAppSettings;
 class CBrowserView;
@@ -27,11 +29,13 @@ class CFrameCommands : public QObject, public CCmdTarget {
 public:
     struct Context {
         CWinApp* app = nullptr;
-        const CAppSettings* settings = nullptr;
+        CAppSettings* settings = nullptr;
         CMDIFrameWnd* frame = nullptr;
         IShellOpen* shell = nullptr;
         // The browser document type (registered after the main window is made).
         std::function<CDocTemplate*()> browserType;
+        // The types whose windows the settings sheet redraws (portfolio, stock watch).
+        std::function<std::vector<CDocTemplate*>()> settingsViewTypes;
         QString favoritesFolder;     // the user's Favorites folder
         QString helpFolder;          // where default.htm is, with a trailing separator
         ProgramStarter startProgram; // empty: QProcess::startDetached

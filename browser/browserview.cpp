@@ -12,6 +12,7 @@
 #include "winapp.h"
 #include "windowplacement.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -51,12 +52,21 @@ CBrowserView::CBrowserView() {
 }
 
 CBrowserView::~CBrowserView() {
-    // The main window may be gone already when the program ends.
-    m_bNavigating = 0;
-    if (m_pMainFrame)
-        m_pMainFrame->SendNotify(WM_QUOTE_BUSY, 0L);
+    // The main window heard of the end when the window closed (OnWindowClosing);
+    // by now it may be on its way out itself.
     delete m_pControl;
     m_pControl = nullptr;
+}
+
+bool CBrowserView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == GetParentFrame())
+        OnWindowClosing();
+    return CView::eventFilter(watched, event);
+}
+
+void CBrowserView::OnWindowClosing() {
+    Notify(WM_QUOTE_BUSY, 0L);
+    m_bNavigating = 0;
 }
 
 CMDIFrameWnd* CBrowserView::MainFrame() const {
@@ -77,11 +87,8 @@ IPrompt* CBrowserView::Prompt() const {
 }
 
 void CBrowserView::Notify(int message, const FrameNotifyParam& param) {
-    // Kept for the view's destruction, when its frame is on its way out.
     if (CMDIFrameWnd* main = MainFrame())
-        m_pMainFrame = main;
-    if (m_pMainFrame)
-        m_pMainFrame->SendNotify(message, param);
+        main->SendNotify(message, param);
 }
 
 QString CBrowserView::PageSetting(const char16_t* name, const char16_t* fallback) const {
@@ -104,6 +111,7 @@ QString CBrowserView::SearchPage() const {
 void CBrowserView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (CChildFrame* frame = GetParentFrame()) {
+        frame->installEventFilter(this);
         frame->update();
         if (CProfile* profile = Profile())
             RestoreWindowPlacement(*profile, frame, QString::fromUtf16(CBrowserDoc::kEntry), false);

@@ -9,8 +9,6 @@
 #include "framenotify.h"
 #include "view.h"
 
-#include <QPointer>
-
 class CMDIFrameWnd;
 class CProfile;
 class IPrompt;
@@ -52,9 +50,14 @@ public:
     void DocumentComplete(const QUrl& url) override;
     void TitleChange(const QString& title) override;
 
+protected:
+    // The window closing: the view's end, while the main window still listens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnStop();
     void OnFileOpen();
+    void OnWindowClosing();
     void Notify(int message, const FrameNotifyParam& param = {});
     CMDIFrameWnd* MainFrame() const;
     // A page address setting; empty or missing gives the default.
@@ -65,5 +68,4 @@ private:
     int m_bNavigating = 0;
     IBrowserControl* m_pControl = nullptr;
     QLabel* m_pFailure = nullptr;
-    QPointer<CMDIFrameWnd> m_pMainFrame;
 };

@@ -199,6 +199,8 @@ private slots:
         QCOMPARE(urls->count(), 6);
         for (int i = 0; i < urls->count(); ++i)
             QVERIFY(urls->itemText(i).startsWith(QLatin1String("https://")));
+        // The default broker page is the one named "Datek" in the list.
+        QCOMPARE(urls->itemText(1), QString::fromUtf16(kDefaultBrokerURL));
         QVERIFY(!brokerNames->isVisibleTo(&sheet));
         QCOMPARE(Find<QComboBox>(&sheet, "toolCommand")->itemText(0), QStringLiteral("Calc.exe"));
         QCOMPARE(Find<QComboBox>(&sheet, "toolNames")->itemText(0), QStringLiteral("Calc&ulator"));

@@ -1,0 +1,177 @@
+// The main window's menus through the program itself: the settings sheet
+// from the View menu, the broker page, the Favorites drop-down, the address
+// box with its history and the help pages, all in the built-in browser
+// (a test control in place of the web engine).
+#include "addresshistorybox.h"
+#include "appfixture.h"
+#include "browserengine.h"
+#include "browserview.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "fakebrowsercontrol.h"
+#include "favorites.h"
+#include "mainmenus.h"
+#include "settingssheet.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QToolButton>
+
+class TestMainMenus : public QObject {
+    Q_OBJECT
+
+    static CBrowserView* Browser(CTavinelApp& app) {
+        const auto& docs = app.m_pBrowserTemplate->GetDocuments();
+        return docs.empty() ? nullptr : dynamic_cast<CBrowserView*>(docs.front()->GetViews().value(0));
+    }
+    static QStringList Calls(CTavinelApp& app) {
+        CBrowserView* view = Browser(app);
+        return view ? static_cast<CFakeControl*>(view->GetBrowserControl())->m_calls : QStringList();
+    }
+    static QAction* MenuItem(CMainFrame& frame, UINT id) {
+        for (QAction* top : frame.menuBar()->actions()) {
+            if (!top->menu())
+                continue;
+            for (QAction* item : top->menu()->actions()) {
+                if (item->data().toUInt() == id)
+                    return item;
+            }
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        SetBrowserControlFactory(
+            [](QWidget* parent, IBrowserEvents* events) { return new CFakeControl(parent, events); });
+    }
+
+    void propertiesRunsTheSettingsSheet() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        QAction* properties = MenuItem(fx.Frame(), ID_SETTINGS);
+        QVERIFY(properties);
+        QCOMPARE(properties->text(), QStringLiteral("Properties..."));
+        QTimer::singleShot(0, [] {
+            auto* sheet = qobject_cast<CSettings*>(QApplication::activeModalWidget());
+            if (!sheet)
+                qFatal("no settings sheet");
+            auto* spin = sheet->findChild<CSpinEdit*>(QStringLiteral("portfolioMinutes"));
+            spin->setValue(3);
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        fx.Frame().UpdateMenuItems(qobject_cast<QMenu*>(properties->parent()));
+        QVERIFY(properties->isEnabled());
+        properties->trigger();
+        QCOMPARE(app.m_nStockViewInterval, 180000);
+        QCOMPARE(fx.Profile().GetProfileInt(QStringLiteral("Settings\\Refresh Interval"),
+                                            QStringLiteral("Stock View"), 0),
+                 180000);
+    }
+
+    void theBrokerPageOpensInTheBuiltInBrowser() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        app.m_strBrokerURL = QStringLiteral("http://127.0.0.1:9/broker");
+        QVERIFY(fx.Frame().ExecuteCommand(ID_BROKER_PAGE));
+        QVERIFY(Browser(app));
+        QCOMPARE(Calls(app).last(), QStringLiteral("navigate http://127.0.0.1:9/broker"));
+        QCOMPARE(fx.Frame().GetMenuResource(), IDR_BROWSER);
+        // The workspace's broker note opens the same window.
+        fx.Frame().SendNotify(WM_OPEN_BROKER_PAGE);
+        QCOMPARE(app.m_pBrowserTemplate->GetDocuments().size(), size_t(1));
+        QCOMPARE(Calls(app).size(), 3);
+    }
+
+    void theFavoritesButtonsMenu() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        const QString folder = FavoritesFolder();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Zed")));
+        for (const auto& [name, url] :
+             {std::pair{"/b.url", "http://127.0.0.1/b"}, std::pair{"/A.url", "http://127.0.0.1/a"},
+              std::pair{"/Zed/c.url", "http://127.0.0.1/c"}}) {
+            QFile f(folder + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[InternetShortcut]\r\nURL=") + url + "\r\n");
+        }
+        QToolButton* button = fx.Frame().GetFavoritesButton();
+        QVERIFY(button && button->menu());
+        QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+        QMenu* menu = button->menu();
+        menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction*> items = menu->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QStringLiteral("Zed"));
+        QCOMPARE(items[1]->data().toUInt(), 3584u);
+        QCOMPARE(items[2]->data().toUInt(), 3585u);
+        QCOMPARE(items[0]->menu()->actions()[0]->data().toUInt(), 3586u);
+        menu->hide();
+        items[1]->trigger();
+        QCOMPARE(Calls(app).last(), QStringLiteral("navigate http://127.0.0.1/a"));
+        QDir(folder).removeRecursively();
+    }
+
+    void theAddressBoxKeepsItsHistory() {
+        CAppFixture fx;
+        fx.Profile().WriteProfileString(QStringLiteral("Settings\\Browser View"), QStringLiteral("Address0"),
+                                        QStringLiteral("http://127.0.0.1/one"));
+        fx.Profile().WriteProfileString(QStringLiteral("Settings\\Browser View"), QStringLiteral("Address2"),
+                                        QStringLiteral("http://127.0.0.1/hidden"));
+        CTavinelApp& app = fx.Start();
+        QComboBox* box = fx.Frame().GetAddressBox();
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->itemText(0), QStringLiteral("http://127.0.0.1/one"));
+
+        // Enter in the field opens the browser; the page it reaches is kept once.
+        box->setFocus();
+        box->lineEdit()->setText(QStringLiteral("http://127.0.0.1/two"));
+        QTest::keyClick(box, Qt::Key_Return);
+        CBrowserView* view = Browser(app);
+        QVERIFY(view);
+        QCOMPARE(Calls(app).last(), QStringLiteral("navigate http://127.0.0.1/two"));
+        auto* control = static_cast<CFakeControl*>(view->GetBrowserControl());
+        control->Load(QUrl(QStringLiteral("http://127.0.0.1/two")), QStringLiteral("Two"));
+        control->Load(QUrl(QStringLiteral("http://127.0.0.1/two")), QStringLiteral("Two"));
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentText(), QStringLiteral("http://127.0.0.1/two"));
+
+        // A script address is refused.
+        box->lineEdit()->setText(QStringLiteral("javascript:alert(1)"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(fx.Prompt().asked.size(), 1);
+        QVERIFY(fx.Prompt().asked[0].text.contains(QLatin1String("javascript:alert(1)")));
+
+        fx.Stop();
+        QCOMPARE(fx.Profile().GetProfileString(QStringLiteral("Settings\\Browser View"),
+                                               QStringLiteral("Address1")),
+                 QStringLiteral("http://127.0.0.1/two"));
+        QCOMPARE(fx.Profile().GetProfileString(QStringLiteral("Settings\\Browser View"),
+                                               QStringLiteral("Address2")),
+                 QStringLiteral("http://127.0.0.1/hidden"));
+    }
+
+    void helpTopicsShowTheGuide() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        QVERIFY(fx.Frame().ExecuteCommand(ID_HELP_FINDER));
+        QVERIFY(Browser(app));
+        const QString guide =
+            QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/default.htm"))
+                .toString();
+        QCOMPARE(Calls(app).last(), QStringLiteral("navigate ") + guide);
+        QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/default.htm")));
+    }
+};
+
+QTEST_MAIN(TestMainMenus)
+#include "test_mainmenus.moc"
