@@ -8,7 +8,7 @@
 #include <QTimer>
 
 CAddressBox::CAddressBox(QComboBox* box, Opener open, QObject* parent)
-    : QObject(parent), m_pBox(box), m_open(std::move(open)) {
+    : QObject(parent), m_pBox(box), m_pWatchedBox(box), m_pWatchedEdit(nullptr), m_open(std::move(open)) {
     m_pBox->setEditable(true);
     m_pBox->setInsertPolicy(QComboBox::NoInsert);
     // The box opens what is typed exactly; no completion rewrites it.
@@ -20,16 +20,20 @@ CAddressBox::CAddressBox(QComboBox* box, Opener open, QObject* parent)
     // gets the keys and the focus first and hands them to its field.
     m_pBox->installEventFilter(this);
     m_pBox->lineEdit()->installEventFilter(this);
+    m_pWatchedEdit = m_pBox->lineEdit();
+    m_pList = m_pBox->view();
 }
 
 bool CAddressBox::eventFilter(QObject* watched, QEvent* event) {
     const bool enter =
         event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-    // The focus going to the box's own list is not leaving the field.
-    const bool left = event->type() == QEvent::FocusOut && !m_pBox->view()->isVisible() &&
+    // The focus going to the box's own list is not leaving the field. The box
+    // may be on its way out here (it loses the focus as it goes): it is only
+    // compared, and its parts are reached through guarded pointers.
+    const bool left = event->type() == QEvent::FocusOut && !(m_pList && m_pList->isVisible()) &&
                       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
-    if ((watched == m_pBox || watched == m_pBox->lineEdit()) && (enter || left)) {
+    if ((watched == m_pWatchedBox || watched == m_pWatchedEdit) && (enter || left)) {
         m_bFromField = true;
         // Whatever the field's handling does happens before the next turn of the loop.
         QTimer::singleShot(0, this, [this] { m_bFromField = false; });

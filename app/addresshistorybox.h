@@ -38,6 +38,11 @@ private:
     void SyncList();
 
     QPointer<QComboBox> m_pBox;
+    // The box and its field, for the event filter's comparisons only; its list
+    // as a plain widget, which it still is while the box goes.
+    const QObject* m_pWatchedBox;
+    const QObject* m_pWatchedEdit;
+    QPointer<QWidget> m_pList;
     Opener m_open;
     CAddressHistory m_history;
     bool m_bFromField = false; // the edit field is being left or confirmed
