@@ -25,6 +25,7 @@ for program in tavinel fennick quotegate tvpdump ticora-query; do
         fail "$bindir/$program does not lead to $appdir/$program"
 done
 [[ -f $app/libticora.so ]] || fail "$appdir/libticora.so missing"
+[[ -f $app/libtavinel_webengine.so ]] || fail "$appdir/libtavinel_webengine.so (the browser's web engine) missing"
 [[ -f $app/default.htm ]] || fail "help page default.htm missing"
 for page in mainwindow portfolio stockwatch history browser settings files quotes tools; do
     [[ -f $app/guide/$page.htm ]] || fail "help page guide/$page.htm missing"
