@@ -5,7 +5,6 @@
 #include "tavinelapp.h"
 
 #include "accountdoc.h"
-
 #include "browserdoc.h"
 #include "browserview.h"
 #include "childframe.h"
@@ -16,6 +15,7 @@
 #include "resources.h"
 #include "tavineldoc.h"
 #include "tavinelview.h"
+
 #include <QIcon>
 
 namespace {
@@ -71,5 +71,6 @@ void CTavinelApp::RegisterDocTemplates() {
         QStringLiteral(
             "Kestrune Browser\nBrowser\nBrowser\nBrowser Files (*.htm)\n.htm\nBrowser.Document\nBrowser "
             "Document\n"),
-        [] { return std::make_unique<CBrowserDoc>(); }, [](CDocument*) { return new CBrowserView; }));
+        [] { return std::make_unique<CBrowserDoc>(); }, [](CDocument*) { return new CBrowserView; },
+        FrameWithIcon(kIconDocBrowser)));
 }
