@@ -33,7 +33,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <bit>
 
 const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
 
@@ -143,14 +142,6 @@ QString CTavinelView::ColumnText(CTickerObj& h, int col) {
     default:
         return QString();
     }
-}
-
-const QString& CTavinelView::CTimeTexts::Text(const COleDateTime& when) {
-    const quint64 key = (quint64(std::bit_cast<quint64>(when.m_dt)) << 2) ^ quint64(when.m_status);
-    auto it = m_texts.constFind(key);
-    if (it == m_texts.constEnd())
-        it = m_texts.insert(key, when.Format());
-    return *it;
 }
 
 void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeTexts* times) {

@@ -7,6 +7,7 @@
 
 #include "printout.h"
 #include "quotecycle.h"
+#include "timetexts.h"
 #include "viewdraw.h"
 
 #include <QHash>
@@ -63,15 +64,6 @@ public:
 
     // The text of column col for a holding (FormatCost also sets its cost).
     static QString ColumnText(CTickerObj& holding, int col);
-    // The last trade times already written in the user's locale during one pass
-    // over the rows: many holdings share one.
-    class CTimeTexts {
-    public:
-        const QString& Text(const COleDateTime& when);
-
-    private:
-        QHash<quint64, QString> m_texts;
-    };
     // The list's comparison; param is the sort column, the direction the shared flag.
     static int CompareRows(void* a, void* b, qintptr param);
     // The sort direction flag shared by every portfolio window.
