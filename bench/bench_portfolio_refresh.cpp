@@ -14,21 +14,18 @@
 #include "viewquotecontrol.h"
 #include "winapp.h"
 
-#include "cocreate.h"
 #include "quoteapply.h"
 #include "quotectlclient.h"
+#include "refreshbench.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
+
+using namespace refreshbench;
 
 namespace {
 
@@ -46,36 +43,18 @@ public:
     CDocTemplate* m_pType;
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Time(const std::function<void()>& work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return clock.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessSet();
     QApplication qapp(argc, argv);
-    QTemporaryDir dir;
-    qputenv("TAVINEL_CLASSES_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
-    QLibrary ticora(QStringLiteral(TICORA_LIBRARY));
-    auto reg = reinterpret_cast<PFN_DllRegisterServer>(ticora.resolve("DllRegisterServer"));
-    if (!reg || reg() != S_OK) {
-        std::fprintf(stderr, "cannot register the quote control\n");
+    CRefreshBench bench(QStringLiteral(TICORA_LIBRARY));
+    if (!bench.Init())
         return 1;
-    }
+    QTemporaryDir& dir = bench.dir;
+    CTestQuoteServer& server = bench.server;
+    CProfile& profile = bench.profile;
 
-    CTestQuoteServer server;
-    if (!server.Listen())
-        return 1;
     // Each ticker last traded at its own minute of the trading day, 9:30 to 16:00.
     for (int i = 0; i < kHoldings; ++i) {
         const QString ticker = QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -86,9 +65,7 @@ int main(int argc, char** argv) {
                                 (minute >= 12 * 60 ? "PM" : "AM");
         server.SetLine(ticker, CTestQuoteServer::DefaultLine(ticker).replace("4:01PM", time));
     }
-    CProfile profile(dir.filePath(QStringLiteral("settings.ini")));
-    profile.WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"), QStringLiteral("Auto Update"), 0);
-    CScriptedPrompt prompt;
+    CScriptedPrompt& prompt = bench.prompt;
     CBenchApp app(profile, prompt);
     CMDIFrameWnd main(&app);
     app.SetMainWnd(&main);
@@ -122,17 +99,7 @@ int main(int argc, char** argv) {
     std::vector<double> round, apply, refresh, paint, reply, copy, save;
     for (int r = 0; r < kRounds; ++r) {
         // The whole round: the tick, 120 downloads, the reply's handling, the repaint.
-        QEventLoop wait;
-        const auto done = QObject::connect(
-            &view->QuoteControl().Ctl(), &CQuoteCtl::OnQuote, &wait, [&] { wait.quit(); },
-            Qt::QueuedConnection);
-        QElapsedTimer clock;
-        clock.start();
-        emit view->QuoteControl().Ctl().OnTimer();
-        wait.exec();
-        QObject::disconnect(done);
-        list.viewport()->repaint();
-        round.push_back(clock.nsecsElapsed() / 1e6);
+        round.push_back(Round(view->QuoteControl().Ctl(), list.viewport()));
 
         // The parts, on the reply the control still holds.
         apply.push_back(Time([&] { view->ApplyQuotes(); }));

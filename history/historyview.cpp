@@ -13,20 +13,9 @@
 
 #include <QMenu>
 
-namespace {
-
-std::vector<int> DefaultWidths() {
-    std::vector<int> widths;
-    for (const CHistoryColumn& c : kHistoryColumns)
-        widths.push_back(c.defaultWidth);
-    return widths;
-}
-
-} // namespace
-
 CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
     : CHistoryViewDraw(parent), m_profile(profile), m_settings(profile, QString::fromUtf16(kSettingsSection)),
-      m_viewSettings(profile), m_widths(m_settings.LoadWidths(DefaultWidths())) {
+      m_viewSettings(profile), m_widths(m_settings.LoadWidthsOf(kHistoryColumns)) {
     OnCommandId(ID_REFRESH, [this] { OnRefresh(); });
     OnCommandId(
         ID_DELETE_STOCK, [this] { OnDeleteEntries(); },

@@ -17,6 +17,13 @@ public:
     CListSettings(CProfile& profile, const QString& section) : m_profile(profile), m_strSection(section) {}
 
     std::vector<int> LoadWidths(const std::vector<int>& defaults) const;
+    // The same with the defaults of a column table (each column's defaultWidth).
+    template <typename Columns> std::vector<int> LoadWidthsOf(const Columns& columns) const {
+        std::vector<int> defaults;
+        for (const auto& c : columns)
+            defaults.push_back(c.defaultWidth);
+        return LoadWidths(defaults);
+    }
     // The list's current widths of columns 0..count-1.
     void SaveWidths(const CListCtrl& list, int count);
     void SaveWidths(const std::vector<int>& widths);

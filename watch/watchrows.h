@@ -28,6 +28,7 @@ inline constexpr std::array<CWatchColumn, 10> kWatchColumns{{
 }};
 inline constexpr int kWatchColumnCount = int(kWatchColumns.size());
 inline constexpr int kWatchChangeColumn = 3;
+inline constexpr int kWatchTimeColumn = 9;
 
 // The text of column (0..9) for entry; an unknown column gives the empty text.
 // The number formats go through the record's buffer, so entry is not const.

@@ -82,6 +82,17 @@ private slots:
         QCOMPARE(ibm->m_dValue, 0.0);
     }
 
+    // The stock watch reads its volumes the same way: every digit, the point dropped.
+    void volumeMadeOfEveryDigit() {
+        CTickerList entries;
+        CTickerObj* e = Add(entries, u"IBM"_s);
+        FakeQuotes q;
+        q.lines[u"IBM"_s] =
+            QStringList{u"1"_s, u"0"_s, u"12.5"_s, u"0"_s, u"0"_s, u"0"_s, u"11/10/1998"_s, u"4:01PM"_s};
+        ApplyQuotes(entries, q);
+        QCOMPARE(e->m_dVolume, 125.0);
+    }
+
     void sameLineForEveryHoldingOfATicker() {
         CTickerList holdings;
         CTickerObj* first = Add(holdings, u"IBM"_s);

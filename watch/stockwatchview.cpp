@@ -1,0 +1,335 @@
+#include "stockwatchview.h"
+
+#include "alarmsettings.h"
+#include "childframe.h"
+#include "commandids.h"
+#include "doctemplate.h"
+#include "framenotify.h"
+#include "mdiframe.h"
+#include "prompt.h"
+#include "quoteapply.h"
+#include "recorddrag.h"
+#include "resources.h"
+#include "soundservice.h"
+#include "stockwatchdlg.h"
+#include "stockwatchdoc.h"
+#include "viewquotecontrol.h"
+#include "watchrows.h"
+#include "winapp.h"
+#include "windowplacement.h"
+
+#include <QMenu>
+
+int CStockWatchView::s_nSortDirection = 1;
+
+CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, QWidget* parent)
+    : CStockWatchViewDraw(parent), m_profile(profile),
+      m_listSettings(profile, QString::fromUtf16(kSettingsSection)), m_viewSettings(profile),
+      m_pSounds(sounds), m_widths(m_listSettings.LoadWidthsOf(kWatchColumns)),
+      m_nSortColumn(m_listSettings.LoadSort()), m_colours(ReadAlarmColours(profile)),
+      m_sounder(
+          kSoundAlarmLow, kSoundAlarmHigh, [this] { return ReadAlarmSounds(m_profile); },
+          [this](const QString& source) {
+              if (m_pSounds)
+                  m_pSounds->Play(source);
+          },
+          this) {
+    s_nSortDirection = m_listSettings.LoadSortDirection();
+    IQuoteListHost& host = *this;
+    m_pQuotes = std::make_unique<CViewQuoteControl>(kQuoteControlId, host, false,
+                                                    [this](long code) { OnQuote(code); });
+
+    const auto selected = [this](CCmdUI& ui) { ui.Enable(FirstSelectedEntry() != nullptr); };
+    OnCommandId(ID_ADD_STOCK, [this] { OnAddStock(); });
+    OnCommandId(
+        ID_WATCH_PROPERTIES, [this] { OnProperties(); }, selected);
+    OnCommandId(
+        ID_REFRESH, [this] { OnRefresh(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanRefresh()); });
+    OnCommandId(
+        ID_STOP, [this] { OnStop(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanStop()); });
+    OnCommandId(
+        ID_ALARM_ONOFF, [this] { OnAlarmOnOff(); }, selected);
+    OnCommandId(ID_DELETE_STOCK, [this] { OnDeleteStock(); });
+    OnCommandId(ID_BROKER_LINK, [this] {
+        if (CChildFrame* frame = GetParentFrame(); frame && frame->GetMainFrame())
+            frame->GetMainFrame()->RouteCommand(ID_BROKER_PAGE);
+    });
+}
+
+CStockWatchView::~CStockWatchView() {
+    m_sounder.StopAll();
+    m_pQuotes->Close();
+    if (GetListCtrl().GetColumnCount() == kWatchColumnCount)
+        m_listSettings.SaveWidths(GetListCtrl(), kWatchColumnCount);
+    m_listSettings.SaveSort(m_nSortColumn);
+}
+
+CStockWatchDoc* CStockWatchView::GetDocument() const {
+    return dynamic_cast<CStockWatchDoc*>(CStockWatchViewDraw::GetDocument());
+}
+
+CUserObj* CStockWatchView::GetUserObj() const {
+    CStockWatchDoc* doc = GetDocument();
+    return doc ? doc->m_pUserObj.get() : nullptr;
+}
+
+CQuoteCycle& CStockWatchView::Cycle() const {
+    return m_pQuotes->Cycle();
+}
+
+void CStockWatchView::NotifyQuoteBusy(bool busy) {
+    NotifyMainFrame(WM_QUOTE_BUSY, busy ? 1L : 0L);
+}
+
+int CStockWatchView::QuoteRowCount() const {
+    return GetListCtrl().GetItemCount();
+}
+
+void CStockWatchView::OnInitialUpdate() {
+    CStockWatchViewDraw::OnInitialUpdate();
+    CStockWatchDoc* doc = GetDocument();
+    if (doc && GetParentFrame())
+        RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
+    CListCtrl& list = GetListCtrl();
+    for (int c = 0; c < kWatchColumnCount; ++c)
+        list.InsertColumn(c, QString::fromUtf16(kWatchColumns[size_t(c)].title), LVCFMT_RIGHT,
+                          m_widths[size_t(c)]);
+    CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
+    if (user) {
+        CTimeTexts times;
+        for (const auto& entry : user->m_holdings) {
+            if (entry->m_dtLastTrade.GetStatus() == COleDateTime::invalid)
+                entry->m_dtLastTrade = COleDateTime(0.0);
+            const int row = list.InsertItem(list.GetItemCount(), entry->m_strTicker, entry.get());
+            SetRowTexts(row, *entry, &times);
+        }
+    }
+    SortRows();
+    BuildTickerList();
+    Cycle().ArmSoon();
+    list.RegisterDropTarget(true);
+}
+
+void CStockWatchView::OnUpdate(IView* sender, long hint) {
+    m_colours = ReadAlarmColours(m_profile);
+    GetListCtrl().viewport()->update();
+    CStockWatchViewDraw::OnUpdate(sender, hint);
+}
+
+void CStockWatchView::SetRowTexts(int row, CTickerObj& entry, CTimeTexts* times) {
+    CListCtrl& list = GetListCtrl();
+    for (int c = 0; c < kWatchColumnCount; ++c) {
+        if (c == kWatchTimeColumn && times)
+            list.SetItemText(row, c, times->Text(entry.m_dtLastTrade));
+        else
+            list.SetItemText(row, c, WatchCellText(entry, c));
+    }
+}
+
+void CStockWatchView::InsertAtTop(CTickerObj* entry) {
+    GetListCtrl().InsertItem(0, entry->m_strTicker, entry);
+    SetRowTexts(0, *entry);
+}
+
+void CStockWatchView::BuildTickerList() {
+    CUserObj* user = GetUserObj();
+    m_strTickers = user ? ::BuildTickerList(user->m_holdings) : QString();
+}
+
+void CStockWatchView::SortRows() {
+    const int column = m_nSortColumn;
+    const int direction = s_nSortDirection;
+    GetListCtrl().SortItems([column, direction](void* a, void* b) {
+        return CompareWatchEntries(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), column,
+                                   direction);
+    });
+}
+
+void CStockWatchView::Save() {
+    // A failed write is reported by the document, once; the change stays here.
+    if (CStockWatchDoc* doc = GetDocument())
+        doc->SaveToFile();
+}
+
+void CStockWatchView::OnQuote(long errorCode) {
+    if (errorCode == 0) {
+        if (CUserObj* user = GetUserObj())
+            ApplyQuotes(user->m_holdings, *m_pQuotes);
+        Save();
+        RewriteRows();
+    }
+    Cycle().ArmAfterReply(errorCode);
+    NotifyQuoteBusy(false);
+}
+
+void CStockWatchView::RewriteRows() {
+    CListCtrl& list = GetListCtrl();
+    CTimeTexts times;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (auto* entry = list.GetItemPtr<CTickerObj>(row))
+            SetRowTexts(row, *entry, &times);
+    }
+    EvaluateAlarms();
+    list.viewport()->update(QRect(0, 0, kIconStripWidth, list.viewport()->height()));
+}
+
+void CStockWatchView::EvaluateAlarms() {
+    CListCtrl& list = GetListCtrl();
+    QList<const CTickerObj*> entries;
+    entries.reserve(list.GetItemCount());
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        entries.append(list.GetItemPtr<CTickerObj>(row));
+    m_sounder.Start(::EvaluateAlarms(entries));
+}
+
+QColor CStockWatchView::GetRowColour(const DRAWITEMSTRUCT& dis, const QColor& listBackground) {
+    const auto* entry = static_cast<const CTickerObj*>(dis.itemData);
+    if (!entry)
+        return listBackground;
+    const AlarmFill fill = AlarmRowFill(*entry);
+    if (fill == AlarmFill::List)
+        return listBackground;
+    return ToQColor(m_colours.ColourOf(fill, 0));
+}
+
+void CStockWatchView::OnAddStock() {
+    CStockWatchDoc* doc = GetDocument();
+    CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
+    if (!user)
+        return;
+    auto entry = std::make_unique<CTickerObj>();
+    CStockWatchDlg dlg(CStockWatchDlg::Mode::Add, *entry, doc->GetPrompt(), this);
+    if (dlg.DoModal() != IDOK)
+        return; // the new record goes with entry
+    CTickerObj* added = user->m_holdings.AddTail(std::move(entry));
+    BuildTickerList();
+    Save();
+    InsertAtTop(added);
+    GetListCtrl().SelectOnly(0);
+    Cycle().ArmSoon();
+}
+
+CTickerObj* CStockWatchView::FirstSelectedEntry() const {
+    const CListCtrl& list = GetListCtrl();
+    const int row = list.GetFirstSelectedItem();
+    return row >= 0 ? list.GetItemPtr<CTickerObj>(row) : nullptr;
+}
+
+void CStockWatchView::OnProperties() {
+    CTickerObj* entry = FirstSelectedEntry();
+    if (!entry)
+        return;
+    CStockWatchDlg dlg(CStockWatchDlg::Mode::Properties, *entry, GetDocument()->GetPrompt(), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    Save();
+    RewriteRows();
+    Cycle().ArmSoon();
+}
+
+void CStockWatchView::OnDeleteStock() {
+    CListCtrl& list = GetListCtrl();
+    const int first = list.GetFirstSelectedItem();
+    CStockWatchDoc* doc = GetDocument();
+    if (first < 0 || !doc)
+        return;
+    const int count = list.GetSelectedCount();
+    const QString question =
+        count > 1 ? QStringLiteral("Are you sure you to delete the selected (%1) stock?").arg(count)
+                  : QStringLiteral("Are you sure you to delete %1").arg(list.GetItemText(first, 0));
+    if (IPrompt* prompt = doc->GetPrompt();
+        prompt && prompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    CUserObj* user = GetUserObj();
+    for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetFirstSelectedItem()) {
+        auto* entry = list.GetItemPtr<CTickerObj>(row);
+        std::unique_ptr<CTickerObj> gone;
+        if (const int index = user && entry ? user->m_holdings.Find(entry) : -1; index >= 0)
+            gone = user->m_holdings.TakeAt(index);
+        list.DeleteItem(row); // the row goes before its entry
+    }
+    BuildTickerList();
+    Save();
+}
+
+void CStockWatchView::OnAlarmOnOff() {
+    CTickerObj* entry = FirstSelectedEntry();
+    if (!entry)
+        return;
+    entry->m_bAlarmDisabled = entry->m_bAlarmDisabled == 0 ? 1 : 0;
+    Save();
+    RewriteRows();
+}
+
+void CStockWatchView::OnRefresh() {
+    Cycle().Refresh();
+}
+
+void CStockWatchView::OnStop() {
+    Cycle().Stop();
+}
+
+void CStockWatchView::OnColumnClick(int column) {
+    ClickSortColumn(column, m_nSortColumn, s_nSortDirection);
+    SortRows();
+    m_listSettings.SaveSortDirection(s_nSortDirection);
+}
+
+void CStockWatchView::OnBeginDrag() {
+    DragSelectedRecords(GetListCtrl(), &m_bDragging);
+}
+
+void CStockWatchView::OnDoubleClick() {
+    OnProperties();
+}
+
+Qt::DropAction CStockWatchView::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers) {
+    return StockListDropAction(m_bDragging != 0, data, modifiers);
+}
+
+bool CStockWatchView::OnDrop(const QMimeData* data, Qt::DropAction) {
+    CStockWatchDoc* doc = GetDocument();
+    CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
+    if (!user || m_bDragging)
+        return false;
+    // Each at the top in turn, so several end up in reverse order.
+    for (std::unique_ptr<CTickerObj>& record : DroppedRecords(data))
+        InsertAtTop(user->m_holdings.AddTail(std::move(record)));
+    BuildTickerList();
+    Save();
+    return true;
+}
+
+QMenu* CStockWatchView::CreateContextMenu() {
+    auto* menu = new QMenu(this);
+    const auto add = [menu](UINT id, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setData(id);
+        return a;
+    };
+    const CTickerObj* entry = FirstSelectedEntry();
+    add(ID_ADD_STOCK, QStringLiteral("Add Stock..."));
+    add(ID_BROKER_LINK, m_viewSettings.BrokerText());
+    add(ID_REFRESH, QStringLiteral("&Refresh"));
+    add(ID_DELETE_STOCK, QStringLiteral("&Delete Stock"));
+    QString alarm = QStringLiteral("&Alarm On/Of");
+    if (entry)
+        alarm = entry->m_bAlarmDisabled ? QStringLiteral("&Alarm On") : QStringLiteral("&Alarm Off");
+    add(ID_ALARM_ONOFF, alarm);
+    add(ID_WATCH_PROPERTIES, QStringLiteral("Properties..."))->setEnabled(entry != nullptr);
+    return menu;
+}
+
+void CStockWatchView::OnContextMenu(QPoint globalPos) {
+    std::unique_ptr<QMenu> menu(CreateContextMenu());
+    if (QAction* chosen = menu->exec(globalPos))
+        OnCommand(chosen->data().toUInt());
+}
+
+void CStockWatchView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate) {
+        NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
+        NotifyQuoteBusy(Cycle().IsBusy());
+    }
+    CStockWatchViewDraw::OnActivateView(activate, activateView, deactiveView);
+}
