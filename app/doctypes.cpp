@@ -13,6 +13,8 @@
 #include "historyview.h"
 #include "mainmenus.h"
 #include "resources.h"
+#include "stockwatchdoc.h"
+#include "stockwatchview.h"
 #include "tavineldoc.h"
 #include "tavinelview.h"
 
@@ -54,6 +56,16 @@ void CTavinelApp::RegisterDocTemplates() {
         [this](CDocument*) { return new CTavinelView(this); }, FrameWithIcon(kIconDocPortfolio));
     portfolio->SetSaveFunction(SaveAccountDoc);
     m_pPortfolioTemplate = AddDocTemplate(std::move(portfolio));
+
+    auto watch = std::make_unique<CDocTemplate>(
+        IDR_STOCKWATCH,
+        QStringLiteral("Kestrune Watch\nStockWatch\nStockWatch\nStock Watch Files (*.tvpw)\n.tvpw\n"
+                       "StockWatch.Document\nStockWatch Document\n"),
+        [] { return std::make_unique<CStockWatchDoc>(); },
+        [this](CDocument*) { return new CStockWatchView(GetProfile(), &m_sounds); },
+        FrameWithIcon(kIconDocStockWatch));
+    watch->SetSaveFunction(SaveAccountDoc);
+    m_pWatchTemplate = AddDocTemplate(std::move(watch));
 
     auto history = std::make_unique<CDocTemplate>(
         IDR_HISTORY,

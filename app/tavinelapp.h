@@ -6,6 +6,7 @@
 
 #include "appsettings.h"
 #include "newportfoliorequest.h"
+#include "soundservice.h"
 #include "tavinelview.h"
 #include "winapp.h"
 
@@ -97,6 +98,8 @@ private:
     void StartQuoteGate();
 
     CMainFrame* m_pMainFrame = nullptr;
+    // The alarm sounds of the stock watch windows.
+    CQtSoundService m_sounds;
     std::unique_ptr<CQuoteGateProcess> m_pQuoteGate;
     QString m_strQuoteGateAddress;
 };
