@@ -1,7 +1,7 @@
 // Tavinel: the stock portfolio manager's main program.
 
-#include "controlregistration.h"
 #include "browserengine.h"
+#include "controlregistration.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "qtprompt.h"

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     const QSize space = area->viewport()->size();
     for (QMdiSubWindow* w : windows) {
         const bool watch = w->windowTitle().startsWith(QStringLiteral("Stock Watch"));
-        w->setGeometry(watch ? QRect(70, space.height() / 2 + 10, space.width() - 80, space.height() / 2 - 20)
-                             : QRect(10, 10, space.width() - 20, space.height() / 2 + 20));
+        w->setGeometry(watch ? QRect(60, space.height() / 2 + 4, space.width() - 70, space.height() / 2 - 12)
+                             : QRect(10, 8, space.width() - 20, space.height() / 2 - 16));
     }
     for (QMdiSubWindow* w : windows) {
         if (w->windowTitle().startsWith(QStringLiteral("Portfolio")))

@@ -38,13 +38,13 @@ CTavinelApp::CTavinelApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, 
 
 CTavinelApp::~CTavinelApp() {
     m_pQuoteGate.reset();
+    // The windows (and their views, which play through the sounds) go first.
     delete m_pMainFrame;
 }
 
 void CTavinelApp::OnAppAbout() {
-    CQtSoundService sounds;
     CDesktopShell shell;
-    CAboutDlg dlg(GetPrompt(), sounds, shell, m_pMainFrame);
+    CAboutDlg dlg(GetPrompt(), m_sounds, shell, m_pMainFrame);
     dlg.DoModal();
 }
 

@@ -47,6 +47,7 @@ class TestFileCommands : public QObject {
 private slots:
     void newPortfolioWithTheDefaultName();
     void nameRequired();
+    void newStockWatch();
     void replaceQuestion_data();
     void replaceQuestion();
     void replacingClosesTheWindowOnTheOldFile();
@@ -85,6 +86,30 @@ void TestFileCommands::nameRequired() {
     QCOMPARE(fx.Prompt().asked.front().type & 0xF0, MB_ICONINFORMATION);
     QVERIFY(fx.Windows().isEmpty());
     QVERIFY(QDir(fx.DataFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestFileCommands::newStockWatch() {
+    CAppFixture fx;
+    const QString old = fx.MakePortfolio(u"Tech"_s, 2000.0, {{u"AAPL"_s, 0, 0, 1.0}}, {}, u".tvpw"_s);
+    fx.Start();
+    FillNextDialog([](CNewDocDlg&) {});
+    QVERIFY(fx.Frame().ExecuteCommand(ID_NEW_STOCK_WATCH));
+    const QString path = fx.DataFile(u"Enter Stockwatch Name.tvpw"_s);
+    QCOMPARE(FileSize(path), 0);
+    QCOMPARE(fx.Windows().size(), 1);
+    QCOMPARE(fx.Windows().front()->GetActiveView()->GetDocTemplate()->GetResourceID(), IDR_STOCKWATCH);
+    QCOMPARE(fx.Windows().front()->GetActiveView()->GetDocument()->GetTitle(),
+             u"Stock Watch: Enter Stockwatch Name"_s);
+    QCOMPARE(fx.Frame().GetMenuResource(), IDR_STOCKWATCH);
+
+    // An existing name asks with the stock watch's own title.
+    fx.Prompt().PushAnswer(IDNO);
+    FillNextDialog([](CNewDocDlg& dlg) { dlg.NameEdit()->setText(u"Tech"_s); });
+    fx.Frame().ExecuteCommand(ID_NEW_STOCK_WATCH);
+    QCOMPARE(fx.Prompt().asked.size(), 1);
+    QCOMPARE(fx.Prompt().asked.front().caption, u"Create New Stock Watch"_s);
+    QVERIFY(FileSize(old) > 0);
+    QCOMPARE(fx.Windows().size(), 1);
 }
 
 void TestFileCommands::replaceQuestion_data() {

@@ -42,6 +42,7 @@ private slots:
     void frameShowsAndClears();
     void lossIsRedProfitIsGreen();
     void historyWindowShowsItsSummary();
+    void stockWatchWindowCountsItsEntries();
 };
 
 void TestSummary::portfolioRows_data() {
@@ -196,6 +197,23 @@ void TestSummary::historyWindowShowsItsSummary() {
     // A second History command on the same file opens a second window.
     QVERIFY(fx.App().OpenHistoryDocument(path));
     QCOMPARE(fx.Windows().size(), 2);
+}
+
+void TestSummary::stockWatchWindowCountsItsEntries() {
+    CAppFixture fx;
+    QList<CAppFixture::Holding> entries;
+    for (int i = 0; i < 12; ++i)
+        entries.append({u"W%1"_s.arg(i), 0, 0, 1.0 + i});
+    const QString watch = fx.MakePortfolio(u"Twelve"_s, 2000.0, entries, {}, u".tvpw"_s);
+    const QString portfolio = fx.MakePortfolio(u"P"_s, 10.0, {{u"IBM"_s, 2, 10.0, 11.0}});
+    fx.Start();
+    QVERIFY(fx.App().OpenDocumentFile(portfolio));
+    QVERIFY(fx.App().OpenDocumentFile(watch));
+    const Rows expected{{u"Symbols"_s, QString()}, {u"_________"_s, u"_________"_s}, {u"Total"_s, u"12"_s}};
+    QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows(), expected);
+    // Back to the portfolio: its summary again.
+    fx.Frame().MDIActivate(fx.Windows().front());
+    QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows().front(), (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}));
 }
 
 QTEST_MAIN(TestSummary)

@@ -62,7 +62,7 @@ void TestWorkspace::windowsComeBackAtNextStart() {
     CAppFixture fx;
     const QString a = fx.MakePortfolio(u"Alpha"_s, 10.0, {{u"IBM"_s, 1, 2.0, 3.0}});
     const QString b = fx.MakePortfolio(u"Beta"_s, 20.0);
-    const QString w = fx.MakePortfolio(u"Gamma"_s, 30.0);
+    const QString w = fx.MakePortfolio(u"Watch"_s, 2000.0, {{u"AAPL"_s, 0, 0, 1.0}}, {}, u".tvpw"_s);
     // An older entry of the recent file list does not survive the exit.
     fx.Profile().WriteProfileString(kRecent, u"File1"_s, fx.DataFile(u"old.tvp"_s));
     fx.Start();
@@ -83,12 +83,12 @@ void TestWorkspace::windowsComeBackAtNextStart() {
     places.insert(a, fx.Windows()[3]->geometry());
     fx.Stop();
 
-    // Recorded once per file, in the order of the types: the portfolios, then the history.
+    // Recorded once per file, in the order of the types: portfolios, stock watch, history.
     QCOMPARE(RecentEntries(fx.Profile()), (QStringList{a, w, b}));
 
     fx.Start();
     // The most recently added first: the history comes back as the portfolio it was on, once.
-    const QList<QPair<QString, UINT>> expected{{a, 129}, {w, 129}, {b, 129}};
+    const QList<QPair<QString, UINT>> expected{{a, 129}, {w, 134}, {b, 129}};
     QCOMPARE(OpenWindows(fx), expected);
     for (CChildFrame* f : fx.Windows())
         QCOMPARE(f->geometry(), places.value(f->GetActiveView()->GetDocument()->GetPathName()));
@@ -127,6 +127,8 @@ void TestWorkspace::entriesChooseTheirType_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("type");
     QTest::newRow("portfolio") << u"Retire.tvp"_s << 129;
+    QTest::newRow("stock watch") << u"Tech.tvpw"_s << 134;
+    QTest::newRow(".tvpw wins over .tvp") << u"a.tvp.tvpw"_s << 134;
     QTest::newRow("upper case extension") << u"BIG.TVP"_s << 129;
 }
 
