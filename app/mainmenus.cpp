@@ -96,8 +96,9 @@ QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
     switch (resource) {
     case IDR_PORTFOLIO:
         bar.append(
-            f->CreatePopupMenu(QStringLiteral("&Portfolio"),
-                               {{ID_HISTORY, u"History..."}, {ID_PORTFOLIO_PROPERTIES, u"&Properties..."}}));
+            f->CreatePopupMenu(QStringLiteral("&Portfolio"), {{ID_HISTORY, u"History..."},
+                                                              {ID_EXPORT_CSV, u"&Export to CSV..."},
+                                                              {ID_PORTFOLIO_PROPERTIES, u"&Properties..."}}));
         bar.append(f->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_PURCHASE, u"Stock P&urchase..."},
                                                                  {ID_STOCK_SALE, u"&Stock Sale..."},
                                                                  {ID_STOCK_SPLIT, u"St&ock Split..."},

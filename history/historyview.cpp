@@ -2,8 +2,10 @@
 
 #include "childframe.h"
 #include "commandids.h"
+#include "csvexport.h"
 #include "doctemplate.h"
 #include "framenotify.h"
+#include "historycsv.h"
 #include "historydoc.h"
 #include "historyrows.h"
 #include "mdiframe.h"
@@ -20,6 +22,7 @@ CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
     OnCommandId(
         ID_DELETE_STOCK, [this] { OnDeleteEntries(); },
         [this](CCmdUI& ui) { ui.Enable(GetListCtrl().GetFirstSelectedItem() >= 0); });
+    OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
     OnCommandId(ID_BROKER_LINK, [this] {
         if (CChildFrame* frame = GetParentFrame(); frame && frame->GetMainFrame())
             frame->GetMainFrame()->RouteCommand(ID_BROKER_PAGE);
@@ -100,12 +103,29 @@ void CHistoryView::OnDeleteEntries() {
     list.SelectOnly(last);
 }
 
+void CHistoryView::OnExportCsv() {
+    CHistoryDoc* doc = GetDocument();
+    IPrompt* prompt = doc ? doc->GetPrompt() : nullptr;
+    if (!doc || !prompt)
+        return;
+    // The entries as the list shows them, deletions made here included.
+    std::vector<const CTickerObj*> entries;
+    const CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (const auto* e = list.GetItemPtr<CTickerObj>(row))
+            entries.push_back(e);
+    }
+    ExportCsv(*prompt, *doc, HistoryCsv(entries));
+}
+
 QMenu* CHistoryView::CreateContextMenu() {
     auto* menu = new QMenu(this);
     const auto add = [menu](UINT id, const QString& text) { menu->addAction(text)->setData(id); };
     add(ID_BROKER_LINK, m_viewSettings.BrokerText());
     menu->addSeparator();
     add(ID_DELETE_STOCK, QStringLiteral("&Delete Entries"));
+    menu->addSeparator();
+    add(ID_EXPORT_CSV, QStringLiteral("&Export to CSV..."));
     return menu;
 }
 

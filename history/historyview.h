@@ -3,7 +3,7 @@
 // history document's account record, painted by the history variant of the row
 // painter (icon and colour by each entry's profit or loss). Entries can be
 // deleted; the portfolio file then loses exactly those entries and every open
-// portfolio reads its file again.
+// portfolio reads its file again. The history can be exported as CSV.
 
 #include "listsettings.h"
 #include "viewdraw.h"
@@ -36,13 +36,16 @@ public:
     void OnContextMenu(QPoint globalPos) override;
 
     // The context menu as it shows (the caller owns it): the broker link, a
-    // separator and "&Delete Entries", each item carrying its command number.
+    // separator, "&Delete Entries", a separator and "&Export to CSV...", each item
+    // carrying its command number.
     QMenu* CreateContextMenu();
 
     // Refresh (32773): the rows again from the document's own account record.
     void OnRefresh();
     // Delete (32827).
     void OnDeleteEntries();
+    // Export to CSV: the rows' entries with their comments (csvexport.h).
+    void OnExportCsv();
 
 private:
     CUserObj* UserObj() const;

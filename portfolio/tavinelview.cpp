@@ -3,11 +3,14 @@
 #include "bookkeeping.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "csvexport.h"
 #include "framenotify.h"
+#include "holdingscsv.h"
 #include "holdingsort.h"
 #include "listsettings.h"
 #include "mdiframe.h"
 #include "numberformat.h"
+#include "portfoliocolumns.h"
 #include "printout.h"
 #include "profile.h"
 #include "prompt.h"
@@ -38,10 +41,7 @@ const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
 
 namespace {
 
-const char16_t* const kTitles[CTavinelView::kColumnCount] = {
-    u"Ticker", u"Shares",     u"Pur Price",   u"Pur Cost",        u"Curr Price",
-    u"Change", u"Curr Value", u"Profit/Loss", u"Last Trade Time",
-};
+static_assert(kPortfolioColumnTitles.size() == CTavinelView::kColumnCount);
 
 const std::vector<int> kDefaultWidths = {60, 60, 60, 60, 70, 70, 70, 70, 70};
 
@@ -102,6 +102,7 @@ void CTavinelView::RegisterCommands() {
         ID_STOCK_PROPERTIES, [this] { OnStockProperties(); }, needsRow);
     OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
     OnCommandId(ID_HISTORY, [this] { OnHistory(); });
+    OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanRefresh()); });
     OnCommandId(
@@ -116,7 +117,8 @@ void CTavinelView::RegisterCommands() {
 void CTavinelView::InsertColumns() {
     CListCtrl& list = GetListCtrl();
     for (int i = 0; i < kColumnCount; ++i)
-        list.InsertColumn(i, QString::fromUtf16(kTitles[i]), LVCFMT_RIGHT, m_nColumnWidths[size_t(i)]);
+        list.InsertColumn(i, QString::fromUtf16(kPortfolioColumnTitles[size_t(i)]), LVCFMT_RIGHT,
+                          m_nColumnWidths[size_t(i)]);
 }
 
 QString CTavinelView::ColumnText(CTickerObj& h, int col) {
@@ -496,6 +498,20 @@ void CTavinelView::OnHistory() {
         app->OpenHistory(doc->GetPathName());
 }
 
+void CTavinelView::OnExportCsv() {
+    CTavinelDoc* doc = GetDocument();
+    if (!doc || !m_pPrompt)
+        return;
+    // The holdings in the order the list shows them.
+    std::vector<const CTickerObj*> holdings;
+    const CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (const auto* h = list.GetItemPtr<CTickerObj>(row))
+            holdings.push_back(h);
+    }
+    ExportCsv(*m_pPrompt, *doc, HoldingsCsv(holdings));
+}
+
 void CTavinelView::OnBrokerLink() {
     CChildFrame* frame = GetParentFrame();
     if (CMDIFrameWnd* main = frame ? frame->GetMainFrame() : nullptr)
@@ -566,7 +582,7 @@ CPrintout CTavinelView::MakePrintout() const {
     if (u && !u->m_strName.isEmpty())
         out.m_strTitle += QStringLiteral(" (") + u->m_strName + QLatin1Char(')');
     for (int i = 0; i < kColumnCount; ++i) {
-        out.m_headings << QString::fromUtf16(kTitles[i]);
+        out.m_headings << QString::fromUtf16(kPortfolioColumnTitles[size_t(i)]);
         out.m_alignRight.push_back(i > 0 ? 1 : 0);
     }
     // The rows in the list's order, as the window shows them.

@@ -1,7 +1,7 @@
 #pragma once
 // The portfolio window's list: one row per holding in nine columns, the
 // portfolio's commands (purchase, sale, split, other entry, properties,
-// history, refresh, stop, printing), its quote refresh through its own quote
+// history, export to CSV, refresh, stop, printing), its quote refresh through its own quote
 // control, and the exchange of rows with other lists by drag and drop.
 // Every change is written to the portfolio file at once.
 
@@ -124,6 +124,7 @@ private:
     void OnStockProperties();
     void OnPortfolioProperties();
     void OnHistory();
+    void OnExportCsv();
     void OnRefresh();
     void OnStop();
     void OnBrokerLink();

@@ -48,6 +48,10 @@ public:
 
     // Replaces the file at path with an empty one, atomically; throws CFileException.
     static void WriteEmptyFile(const QString& path) { WriteWholeFile(path, QByteArray()); }
+    // Replaces the file at path with bytes the same way (an export of the
+    // document): the old file stays whole unless the new one is complete. Throws
+    // CFileException with the cause.
+    static void WriteExportFile(const QString& path, const QByteArray& bytes) { WriteWholeFile(path, bytes); }
 
     // The part of the path after the last '/' or '\\', up to the first dot.
     static QString BaseName(const QString& path);

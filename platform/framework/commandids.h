@@ -65,3 +65,4 @@ constexpr UINT ID_NEW_STOCK_WATCH = 32829;
 constexpr UINT ID_STOCK_SPLIT = 32832;
 constexpr UINT ID_STOCK_PROPERTIES = 32836;
 constexpr UINT ID_OTHER_TOOL = 32837;
+constexpr UINT ID_EXPORT_CSV = 32840; // portfolio menu and history right-click menu

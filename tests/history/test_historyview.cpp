@@ -414,11 +414,14 @@ void TestHistoryView::contextMenu() {
     m_app->profile.WriteProfileString(u"Settings\\URL"_s, u"URL Text"_s, u"My &Broker"_s);
     std::unique_ptr<QMenu> menu(view->CreateContextMenu());
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->text(), u"My &Broker"_s);
     QCOMPARE(items[0]->data().toUInt(), ID_BROKER_LINK);
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), u"&Delete Entries"_s);
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), u"&Export to CSV..."_s);
+    QCOMPARE(items[4]->data().toUInt(), ID_EXPORT_CSV);
     for (QAction* a : items)
         QVERIFY(a->isEnabled()); // nothing greyed, even with no row selected
 

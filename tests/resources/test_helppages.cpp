@@ -174,6 +174,7 @@ private slots:
             {"Copy", 57634},
             {"Paste", 57637},
             {"History", 32783},
+            {"Export to CSV", 32840},
             {"Portfolio Properties", 32781},
             {"Stock Purchase", 32772},
             {"Stock Sale", 32779},
