@@ -104,18 +104,10 @@ void CHistoryView::OnDeleteEntries() {
 }
 
 void CHistoryView::OnExportCsv() {
-    CHistoryDoc* doc = GetDocument();
-    IPrompt* prompt = doc ? doc->GetPrompt() : nullptr;
-    if (!doc || !prompt)
-        return;
     // The entries as the list shows them, deletions made here included.
-    std::vector<const CTickerObj*> entries;
-    const CListCtrl& list = GetListCtrl();
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        if (const auto* e = list.GetItemPtr<CTickerObj>(row))
-            entries.push_back(e);
-    }
-    ExportCsv(*prompt, *doc, HistoryCsv(entries));
+    CHistoryDoc* doc = GetDocument();
+    if (IPrompt* prompt = doc ? doc->GetPrompt() : nullptr)
+        ExportCsv(*prompt, *doc, HistoryCsv(RowRecords(GetListCtrl())));
 }
 
 QMenu* CHistoryView::CreateContextMenu() {

@@ -2,6 +2,7 @@
 
 #include "accountdoc.h"
 #include "datafolder.h"
+#include "listctrl.h"
 #include "prompt.h"
 
 #include <QFileInfo>
@@ -17,6 +18,15 @@ QString CsvExportFileName(const QString& title) {
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QStringLiteral("Export"));
     return name + QStringLiteral(".csv");
+}
+
+std::vector<const CTickerObj*> RowRecords(const CListCtrl& list) {
+    std::vector<const CTickerObj*> records;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (const auto* r = list.GetItemPtr<CTickerObj>(row))
+            records.push_back(r);
+    }
+    return records;
 }
 
 bool ExportCsv(IPrompt& prompt, const CAccountDoc& doc, const QByteArray& csv) {

@@ -499,17 +499,9 @@ void CTavinelView::OnHistory() {
 }
 
 void CTavinelView::OnExportCsv() {
-    CTavinelDoc* doc = GetDocument();
-    if (!doc || !m_pPrompt)
-        return;
     // The holdings in the order the list shows them.
-    std::vector<const CTickerObj*> holdings;
-    const CListCtrl& list = GetListCtrl();
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        if (const auto* h = list.GetItemPtr<CTickerObj>(row))
-            holdings.push_back(h);
-    }
-    ExportCsv(*m_pPrompt, *doc, HoldingsCsv(holdings));
+    if (CTavinelDoc* doc = GetDocument(); doc && m_pPrompt)
+        ExportCsv(*m_pPrompt, *doc, HoldingsCsv(RowRecords(GetListCtrl())));
 }
 
 void CTavinelView::OnBrokerLink() {

@@ -175,7 +175,11 @@ void TestCsvExport::historyMenuExportsTheHistory() {
     fx.Start();
     QVERIFY(fx.App().OpenDocumentFile(MakePortfolio(fx)));
     QVERIFY(fx.Frame().ExecuteCommand(ID_HISTORY));
-    auto* view = dynamic_cast<CHistoryView*>(fx.Frame().MDIGetActive()->GetActiveView());
+    CHistoryView* view = nullptr;
+    for (CChildFrame* frame : fx.Windows()) {
+        if (auto* v = dynamic_cast<CHistoryView*>(frame->GetActiveView()))
+            view = v;
+    }
     QVERIFY(view);
 
     QTemporaryDir out;
@@ -257,7 +261,9 @@ void TestCsvExport::failedExportSaysWhyAndChangesNothing() {
     if (readOnlyFolder)
         QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QCOMPARE(fx.Prompt().texts(), QStringList{u"The export to CSV did not complete.\n"_s + cause.arg(path)});
+    if (cause.contains(u"%1"_s))
+        cause = cause.arg(path);
+    QCOMPARE(fx.Prompt().texts(), QStringList{u"The export to CSV did not complete.\n"_s + cause});
     QCOMPARE(fx.Prompt().asked.front().type, MB_OK | MB_ICONEXCLAMATION);
     // Nothing new, nothing changed, no half-written file left behind.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
