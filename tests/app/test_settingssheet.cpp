@@ -1,14 +1,19 @@
 // The settings sheet through its own widgets: what each page shows, its
 // rules and checks, and what OK and Cancel leave in the application and the
-// settings store.
+// settings store; and the open stock watch windows of the program itself,
+// repainted in the new alarm colours the moment the sheet closes with OK.
+#include "appfixture.h"
 #include "appsettings.h"
 #include "childframe.h"
+#include "commandids.h"
 #include "doctemplate.h"
 #include "document.h"
 #include "mdiframe.h"
 #include "profile.h"
 #include "scriptedprompt.h"
 #include "settingssheet.h"
+#include "stockwatchdoc.h"
+#include "stockwatchview.h"
 #include "view.h"
 #include "winapp.h"
 
@@ -22,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -103,6 +109,12 @@ class TestSettingsSheet : public QObject {
 
     // Runs the Properties command; drive works the open sheet and ends it.
     bool Run(const std::function<void(CSettings*)>& drive, const std::vector<CDocTemplate*>& types = {}) {
+        DriveNextSheet(drive);
+        return EditSettings(m_settings, *m_profile, &m_prompt, types, nullptr, Chooser());
+    }
+
+    // drive works the sheet that opens next and ends it.
+    void DriveNextSheet(const std::function<void(CSettings*)>& drive) {
         QTimer::singleShot(0, this, [drive] {
             auto* sheet = qobject_cast<CSettings*>(QApplication::activeModalWidget());
             if (!sheet)
@@ -115,7 +127,35 @@ class TestSettingsSheet : public QObject {
             if (sheet->isVisible())
                 sheet->done(QDialog::Rejected);
         });
-        return EditSettings(m_settings, *m_profile, &m_prompt, types, nullptr, Chooser());
+    }
+
+    // Presses a Change button of the Colors page and picks colour in the
+    // program's own colour chooser.
+    static void ChooseInColourDialog(QPushButton* change, const QColor& colour) {
+        QTimer::singleShot(0, change, [colour] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                qFatal("the colour chooser is not open");
+            dialog->setCurrentColor(colour);
+            dialog->accept();
+        });
+        Press(change);
+    }
+
+    // How many pixels of colour the main window shows on screen (the window
+    // system's copy, not a fresh paint) inside rect of widget.
+    static int PixelsOnScreen(QWidget* window, QWidget* widget, const QRect& rect, const QColor& colour) {
+        const QPoint at = widget->mapTo(window, rect.topLeft());
+        const QImage shot = window->screen()
+                                ->grabWindow(window->winId(), at.x(), at.y(), rect.width(), rect.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.pixelColor(x, y) == colour;
+        }
+        return count;
     }
 
     static void ClickOk(CSettings* sheet) {
@@ -583,6 +623,78 @@ private slots:
         }
         QCOMPARE(updated, 3);
         app.CloseAllDocuments();
+    }
+
+    void okRepaintsAnOpenStockWatchAtOnce() {
+        CAppFixture fx;
+        QDir().mkpath(fx.DataFolder());
+        const QString path = fx.DataFile(QStringLiteral("Alarms.tvpw"));
+        {
+            CStockWatchDoc doc;
+            doc.SetPathName(path);
+            doc.m_pUserObj = std::make_unique<CUserObj>(QStringLiteral("Alarms"), 0.0);
+            const struct {
+                const char* ticker;
+                double high, low, last;
+                int disabled;
+            } entries[] = {{"HIGH", 40, 10, 50, 0}, {"LOW", 40, 10, 5, 0}, {"OFF", 40, 10, 20, 1}};
+            for (const auto& e : entries) {
+                CTickerObj* r = doc.m_pUserObj->m_holdings.AddNew();
+                r->m_strTicker = QLatin1String(e.ticker);
+                r->m_dHighAlarm = e.high;
+                r->m_dLowAlarm = e.low;
+                r->m_dLastTrade = e.last;
+                r->m_bAlarmDisabled = e.disabled;
+            }
+            QVERIFY(doc.SaveToFile());
+        }
+        CTavinelApp& app = fx.Start();
+        QVERIFY(app.OpenDocumentFile(path));
+        CMainFrame& frame = fx.Frame();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* view = dynamic_cast<CStockWatchView*>(frame.GetActiveView());
+        QVERIFY(view);
+        CListCtrl& list = view->GetListCtrl();
+        QCOMPARE(list.GetItemCount(), 3);
+        // Each entry's row on screen, the change icons' strip left out.
+        QHash<QString, QRect> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            QRect r;
+            QVERIFY(list.GetItemRect(i, &r, LVIR_BOUNDS));
+            r.setLeft(r.left() + CStockWatchView::kIconStripWidth);
+            r = r.intersected(list.viewport()->rect());
+            QVERIFY(!r.isEmpty());
+            rows.insert(list.GetItemText(i, 0), r);
+        }
+        const QColor oldHigh(0x80, 0xFF, 0x80), oldLow(0xFF, 0x80, 0x80), oldOff(0xF0, 0xF0, 0xF0);
+        const QColor newHigh(0x10, 0x60, 0x30), newLow(0x70, 0x20, 0x10), newOff(0x30, 0x30, 0x70);
+        const QList<std::tuple<QString, QColor, QColor>> expected = {
+            {QStringLiteral("HIGH"), oldHigh, newHigh},
+            {QStringLiteral("LOW"), oldLow, newLow},
+            {QStringLiteral("OFF"), oldOff, newOff}};
+        QWidget* viewport = list.viewport();
+        // Most of each row shows its alarm colour; the texts cover little of it.
+        const auto mostly = [&](const QString& ticker, const QColor& colour) {
+            const QRect r = rows.value(ticker);
+            return PixelsOnScreen(&frame, viewport, r, colour) > r.width() * r.height() / 2;
+        };
+        for (const auto& [ticker, before, after] : expected)
+            QTRY_VERIFY2(mostly(ticker, before), qPrintable(ticker));
+
+        DriveNextSheet([&](CSettings* sheet) {
+            ShowPage(sheet, 3);
+            ChooseInColourDialog(Find<QPushButton>(sheet, "highChange"), newHigh);
+            ChooseInColourDialog(Find<QPushButton>(sheet, "lowChange"), newLow);
+            ChooseInColourDialog(Find<QPushButton>(sheet, "disabledChange"), newOff);
+            ClickOk(sheet);
+        });
+        QVERIFY(frame.ExecuteCommand(ID_SETTINGS));
+        QCOMPARE(app.m_crAlarmHigh, ToColorRef(newHigh));
+        // Nothing else happens in the window: no quotes, no click, no new row.
+        for (const auto& [ticker, before, after] : expected) {
+            QTRY_VERIFY2(mostly(ticker, after), qPrintable(ticker));
+            QCOMPARE(PixelsOnScreen(&frame, viewport, rows.value(ticker), before), 0);
+        }
     }
 
     void keyboardMovesBetweenPages() {
