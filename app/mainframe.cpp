@@ -21,10 +21,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -183,6 +186,25 @@ void CMainFrame::CreateAccelerators() {
     };
     for (const auto& k : keys)
         AddAccelerator(k.keys, k.id);
+    // The Favorites drop-down has no command of its own: its key opens the menu.
+    auto* favorites = new QShortcut(QKeySequence(kFavoritesKey), this);
+    favorites->setContext(Qt::WindowShortcut);
+    connect(favorites, &QShortcut::activated, this, &CMainFrame::PopUpFavoritesMenu);
+}
+
+void CMainFrame::PopUpFavoritesMenu() {
+    QMenu* menu = m_pFavoritesButton ? m_pFavoritesButton->menu() : nullptr;
+    if (!menu || menu->isVisible())
+        return;
+    // Where the arrow puts it: the button's bottom-left corner, one pixel lower.
+    const QPoint at = m_pFavoritesButton->isVisible()
+                          ? m_pFavoritesButton->mapToGlobal(QPoint(0, m_pFavoritesButton->height() + 1))
+                          : GetMdiArea()->mapToGlobal(QPoint(0, 0));
+    menu->popup(at);
+    // The first entry chosen as a menu opened from the keyboard has it; a
+    // sub-menu stays closed until Right or Enter opens it.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &down);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -197,7 +219,10 @@ void CMainFrame::CreateToolBar() {
         }
         QAction* action = CreateCommandAction(b.id, QString::fromUtf16(b.label), m_pToolBar);
         action->setIcon(ToolIcon(b.id));
-        action->setToolTip(QString::fromUtf16(b.tip));
+        action->setToolTip(b.id == ID_FAVORITES
+                               ? QString::fromUtf16(b.tip) + QStringLiteral(" (") +
+                                     QKeySequence(kFavoritesKey).toString(QKeySequence::NativeText) + u')'
+                               : QString::fromUtf16(b.tip));
         m_pToolBar->addAction(action);
         AddIdleUpdateAction(action);
         auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));

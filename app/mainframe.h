@@ -29,6 +29,8 @@ public:
     static constexpr int kClockIntervalMs = 1000;
     // The section of the bars' state, kept by the window itself.
     static constexpr const char16_t* kBarStateSection = u"Standard Tool Bars";
+    // Opens the Favorites drop-down from the keyboard, as the button's arrow does.
+    static constexpr QKeyCombination kFavoritesKey{Qt::CTRL | Qt::Key_I};
 
     explicit CMainFrame(CTavinelApp* app, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -55,6 +57,10 @@ public:
     QLabel* GetDatePane() const { return m_pDatePane; }
     QLabel* GetTimePane() const { return m_pTimePane; }
     QToolButton* GetFavoritesButton() const { return m_pFavoritesButton; }
+    // The Favorites drop-down under its button (at the top of the windows'
+    // area while the tool bar is hidden), its first entry chosen, so the
+    // arrow keys and Enter work at once.
+    void PopUpFavoritesMenu();
     // The menu bar's resource in force: 128 with no document window, else the
     // type's own (129 portfolio, 133 history, 134 stock watch, 135 browser).
     UINT GetMenuResource() const { return m_nMenuResource; }

@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -34,6 +35,20 @@ class TestMainMenus : public QObject {
     static QStringList Calls(CTavinelApp& app) {
         CBrowserView* view = Browser(app);
         return view ? static_cast<CFakeControl*>(view->GetBrowserControl())->m_calls : QStringList();
+    }
+    // The shortcuts b.url and A.url and a folder Zed holding c.url.
+    static bool MakeFavorites(const QString& folder) {
+        if (!QDir().mkpath(folder + QStringLiteral("/Zed")))
+            return false;
+        for (const auto& [name, url] :
+             {std::pair{"/b.url", "http://127.0.0.1/b"}, std::pair{"/A.url", "http://127.0.0.1/a"},
+              std::pair{"/Zed/c.url", "http://127.0.0.1/c"}}) {
+            QFile f(folder + QLatin1String(name));
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write(QByteArray("[InternetShortcut]\r\nURL=") + url + "\r\n");
+        }
+        return true;
     }
     static QAction* MenuItem(CMainFrame& frame, UINT id) {
         for (QAction* top : frame.menuBar()->actions()) {
@@ -95,14 +110,7 @@ private slots:
         CAppFixture fx;
         CTavinelApp& app = fx.Start();
         const QString folder = FavoritesFolder();
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Zed")));
-        for (const auto& [name, url] :
-             {std::pair{"/b.url", "http://127.0.0.1/b"}, std::pair{"/A.url", "http://127.0.0.1/a"},
-              std::pair{"/Zed/c.url", "http://127.0.0.1/c"}}) {
-            QFile f(folder + QLatin1String(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("[InternetShortcut]\r\nURL=") + url + "\r\n");
-        }
+        QVERIFY(MakeFavorites(folder));
         QToolButton* button = fx.Frame().GetFavoritesButton();
         QVERIFY(button && button->menu());
         QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
@@ -118,6 +126,67 @@ private slots:
         menu->hide();
         items[1]->trigger();
         QCOMPARE(Calls(app).last(), QStringLiteral("navigate http://127.0.0.1/a"));
+        QDir(folder).removeRecursively();
+    }
+
+    void theFavoritesKeyOpensTheDropDown_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<UINT>("command");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("first favourite") << QList<int>{Qt::Key_Down} << 3584u << QStringLiteral("/a");
+        QTest::newRow("second favourite")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down} << 3585u << QStringLiteral("/b");
+        QTest::newRow("in the sub-folder") << QList<int>{Qt::Key_Right} << 3586u << QStringLiteral("/c");
+    }
+    void theFavoritesKeyOpensTheDropDown() {
+        QFETCH(QList<int>, keys);
+        QFETCH(UINT, command);
+        QFETCH(QString, address);
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        const QString folder = FavoritesFolder();
+        QVERIFY(MakeFavorites(folder));
+        CMainFrame& frame = fx.Frame();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        // Wide enough for every button of the tool bar.
+        frame.resize(1600, 700);
+        QToolButton* button = frame.GetFavoritesButton();
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(button->toolTip().contains(QKeySequence(CMainFrame::kFavoritesKey).toString()));
+        QMenu* menu = button->menu();
+        QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
+        QTRY_VERIFY(menu->isVisible());
+        // Under the button, as its arrow opens it, with the entries of the folder.
+        QCOMPARE(menu->pos(), button->mapToGlobal(QPoint(0, button->height() + 1)));
+        const QList<QAction*> items = menu->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QStringLiteral("Zed"));
+        QCOMPARE(items[1]->text(), QStringLiteral("A"));
+        QCOMPARE(items[2]->text(), QStringLiteral("b"));
+        QCOMPARE(menu->activeAction(), items[0]);
+        QVERIFY(!items[0]->menu()->isVisible());
+
+        QMenu* current = menu;
+        for (int key : keys) {
+            QTest::keyClick(current, Qt::Key(key));
+            if (key == Qt::Key_Right) {
+                current = items[0]->menu();
+                QTRY_VERIFY(current->isVisible());
+            }
+        }
+        QVERIFY(current->activeAction());
+        QCOMPARE(current->activeAction()->data().toUInt(), command);
+        QTest::keyClick(current, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(Calls(app).last(), QStringLiteral("navigate http://127.0.0.1") + address);
+
+        // With the tool bar hidden the key still opens it, at the top of the windows.
+        QVERIFY(frame.ExecuteCommand(ID_VIEW_TOOLBAR));
+        QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), frame.GetMdiArea()->mapToGlobal(QPoint(0, 0)));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
         QDir(folder).removeRecursively();
     }
 
