@@ -10,10 +10,8 @@ root=$tmp/root
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$tmp/install.log" || {
-    cat "$tmp/install.log" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/install_tree.sh"
+DESTDIR=$root install_tree "$build" /usr "$tmp/install.log" || exit 1
 app=$root/usr/$appdir
 bin=$root/usr/$bindir
 share=$root/usr/$datadir
