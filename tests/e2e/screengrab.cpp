@@ -1,5 +1,5 @@
 // screengrab OUT.png [X Y W H]: saves the X display's screen, or the rectangle given,
-// as a PNG. The end-to-end test takes its pictures with it from outside the program.
+// as a PNG, compressed hard. The end-to-end test takes its pictures with it from outside the program.
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPixmap shot = screen ? screen->grabWindow(0, rect[0], rect[1], rect[2], rect[3]) : QPixmap();
-    if (shot.isNull() || !shot.save(args.at(1), "PNG")) {
+    if (shot.isNull() || !shot.save(args.at(1), "PNG", 0)) {
         std::fprintf(stderr, "screengrab: cannot write %s\n", qPrintable(args.at(1)));
         return 1;
     }

@@ -20,7 +20,7 @@ done
 
 tmp=$(mktemp -d)
 # Ends the run in good time before ctest's limit, so the cleanup below still runs.
-deadline=140
+deadline=160
 mkdir -p "$shots"
 rm -f "$shots/failure.png"
 pids=()
@@ -33,7 +33,9 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
 export TAVINEL_CLASSES_HIVE=$tmp/classes.json XAUTHORITY=$tmp/client.auth
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-unset DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER TAVINEL_QUOTE_SOURCE TAVINEL_STARTUP_REPORT
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER TAVINEL_QUOTE_SOURCE TAVINEL_STARTUP_REPORT
+# Nothing of the session around: no input method between the keys and the fields, no scaling.
+unset QT_IM_MODULE XMODIFIERS QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 mkdir -p "$HOME" "$TMPDIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -69,6 +71,8 @@ cleanup() {
             "$screengrab" "$shots/failure.png" >/dev/null 2>&1 && echo "screen: $shots/failure.png" >&2
         fi
         [[ -n $last_shot ]] && echo "last step's picture: $last_shot" >&2
+        [[ -n ${portfolio:-} && -s ${portfolio:-} ]] && echo "--- $portfolio" >&2 && dump "$portfolio" >&2
+        [[ -n ${settings:-} && -f ${settings:-} ]] && echo "--- settings" >&2 && cat "$settings" >&2
         for f in tavinel.log quotegate.log xvfb.log; do
             [[ -s $tmp/$f ]] || continue
             echo "--- $f (last 60 lines)" >&2
@@ -111,15 +115,21 @@ find_window() { xdotool search --onlyvisible --name "$(title_pattern "$1")" 2>/d
 has_window() { [[ -n $(find_window "$1") ]]; }
 no_window() { [[ -z $(find_window "$1") ]]; }
 
-# wait_window TITLE: the window's id, once it is shown. It is given the keyboard as a click on
-# it would: without a window manager nobody hands the focus back to the main window when a
-# dialog closes.
+# wait_window TITLE: the window's id, once it is shown and has the keyboard. The test gives it
+# the keyboard as a click on it would: without a window manager nobody hands the focus back to
+# the main window when a dialog closes. A window that is being mapped refuses the focus for a
+# moment, so both are tried again until the time is up.
+focus_window() {
+    local id
+    id=$(find_window "$1")
+    [[ -n $id ]] && timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null && echo "$id"
+}
 wait_window() {
-    local title=$1 id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "$(title_pattern "$title")" 2>/dev/null |
-        head -n 1) || true
-    [[ -n $id ]] || fail "no window \"$title\" within 30 s"
-    timeout 10 xdotool windowfocus --sync "$id" || fail "window \"$title\" does not take the focus"
+    local end=$((SECONDS + 45)) id
+    until id=$(focus_window "$1"); do
+        ((SECONDS < end)) || fail "no window \"$1\" with the keyboard within 45 s"
+        sleep 0.2
+    done
     echo "$id"
 }
 
@@ -130,7 +140,9 @@ type_field() {
     xdotool type --delay 40 "$1"
 }
 
+# A picture, half a second after the last key: the program paints a moment after it is told.
 shot() {
+    sleep 0.5
     last_shot=$shots/$1.png
     "$screengrab" "$last_shot" || fail "cannot take the picture $1"
 }
@@ -138,7 +150,7 @@ shot() {
 pid_alive() { kill -0 "$1" 2>/dev/null; }
 pid_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-dump() { "$bin/tvpdump" "$1"; }
+dump() { "$app/tvpdump" "$1"; }
 
 # tvpdump's JSON, read with awk: the text of FIELD in the first record of SECTION
 # ("holdings" or "history"), the number of records in SECTION, a top-level value.
@@ -166,6 +178,7 @@ top_field() {
 # Two amounts agree to the cent.
 same_amount() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 0.005 && d > -0.005) }'; }
 
+has_holding() { [[ $(count_records "$(dump "$portfolio")" holdings) -gt 0 ]]; }
 has_quotes() {
     local last
     last=$(record_field "$(dump "$portfolio")" holdings m_dLastTrade)
@@ -180,18 +193,18 @@ step="install"
 prefix=$tmp/prefix
 install_tree "$build" "$prefix" "$tmp/install.log" || fail "cmake --install failed"
 app=$prefix/$appdir
-bin=$app
 for program in fennick tavinel quotegate tvpdump; do
     [[ -x $app/$program ]] || fail "$appdir/$program not installed"
 done
 log "installed into $prefix"
 
-# --- 2. An X server of our own on a free display, closed to everyone without the cookie.
+# --- 2. An X server of our own on a free display, closed to everyone without the cookie, and
+# without key repeat: on a busy machine a key typed by xdotool may stay down long enough to repeat.
 step="X server"
 cookie=$(mcookie)
 xauth -q -f "$tmp/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null ||
     [[ -s $tmp/server.auth ]] || fail "xauth cannot write the cookie"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$tmp/server.auth" -br \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$tmp/server.auth" -br -r \
     3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 pids+=("$xvfb_pid")
@@ -204,7 +217,7 @@ log "X server on $DISPLAY"
 
 # --- 3. The quote gateway on a free loopback port, and Tavinel's setting pointing at it.
 step="quote gateway"
-"$bin/quotegate" --source simulate --listen 127.0.0.1:0 2>"$tmp/quotegate.log" &
+"$app/quotegate" --source simulate --listen 127.0.0.1:0 2>"$tmp/quotegate.log" &
 gate_pid=$!
 pids+=("$gate_pid")
 gate_port() { sed -n 's/^quotegate: listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/quotegate.log"; }
@@ -220,7 +233,7 @@ log "quotegate on 127.0.0.1:$port"
 # start_tavinel: runs Fennick, waits for the main window and remembers the program's process.
 tavinel_pid=""
 start_tavinel() {
-    (cd "$HOME" && "$bin/fennick" >>"$tmp/tavinel.log" 2>&1) || fail "fennick failed"
+    (cd "$HOME" && "$app/fennick" >>"$tmp/tavinel.log" 2>&1) || fail "fennick failed"
     grep -qF "$app/libticora.so" "$TAVINEL_CLASSES_HIVE" || fail "Fennick did not register $app/libticora.so"
     main=$(wait_window "$1")
     tavinel_pid=$(xdotool getwindowpid "$main") || fail "the main window names no process"
@@ -269,6 +282,8 @@ type_field "40.50"
 shot 3-stock-purchase
 keys Return
 wait_for 20 "the purchase dialog to close" no_window "Stock Purchase"
+# The dialog goes before the purchase is booked and saved.
+wait_for 20 "the purchase in $portfolio" has_holding
 main=$(wait_window "Tavinel - Portfolio: $name")
 json=$(dump "$portfolio")
 [[ $(top_field "$json" name) == "\"$name\"" ]] || fail "the portfolio's name: $json"
@@ -289,8 +304,6 @@ log "purchase booked"
 step="quotes"
 wait_for 60 "a quote in $portfolio" has_quotes
 more_requests_than 0 || fail "quotegate served no request"
-# The file is written just before the rows are painted.
-sleep 0.5
 shot 4-portfolio-quotes
 log "quote: IBM at $(record_field "$(dump "$portfolio")" holdings m_dLastTrade)"
 
@@ -300,7 +313,6 @@ keys alt+p Return
 main=$(wait_window "Tavinel - History: $name")
 # Window > Tile: the history beside the portfolio.
 keys alt+w t
-sleep 0.5
 shot 5-history
 log "history window open"
 
@@ -319,7 +331,6 @@ step="restart"
 served=$(requests_served)
 start_tavinel "Tavinel - Portfolio: $name"
 wait_for 60 "quotes for the restored portfolio" more_requests_than "$served"
-sleep 0.5
 shot 6-restored-workspace
 log "workspace restored"
 
