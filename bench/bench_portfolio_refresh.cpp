@@ -3,27 +3,11 @@
 // round with its 120 downloads, the handling of the reply (ApplyQuotes with
 // the file's save, RefreshRows, the repaint) and each part alone.
 
-#include "doctemplate.h"
-#include "framenotify.h"
-#include "mdiframe.h"
-#include "profile.h"
-#include "scriptedprompt.h"
 #include "tavineldoc.h"
 #include "tavinelview.h"
-#include "testquoteserver.h"
-#include "viewquotecontrol.h"
-#include "winapp.h"
 
 #include "quoteapply.h"
-#include "quotectlclient.h"
 #include "refreshbench.h"
-
-#include <QApplication>
-#include <QLibrary>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <vector>
 
 using namespace refreshbench;
 
@@ -46,14 +30,10 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    UseOffscreenUnlessSet();
-    QApplication qapp(argc, argv);
-    CRefreshBench bench(QStringLiteral(TICORA_LIBRARY));
+    CRefreshBench bench(argc, argv);
     if (!bench.Init())
         return 1;
-    QTemporaryDir& dir = bench.dir;
     CTestQuoteServer& server = bench.server;
-    CProfile& profile = bench.profile;
 
     // Each ticker last traded at its own minute of the trading day, 9:30 to 16:00.
     for (int i = 0; i < kHoldings; ++i) {
@@ -65,14 +45,10 @@ int main(int argc, char** argv) {
                                 (minute >= 12 * 60 ? "PM" : "AM");
         server.SetLine(ticker, CTestQuoteServer::DefaultLine(ticker).replace("4:01PM", time));
     }
-    CScriptedPrompt& prompt = bench.prompt;
-    CBenchApp app(profile, prompt);
-    CMDIFrameWnd main(&app);
-    app.SetMainWnd(&main);
-    main.resize(1200, 800);
-    main.show();
+    CBenchApp app(bench.profile, bench.prompt);
+    const auto main = CRefreshBench::ShowMainFrame(app);
 
-    const QString path = dir.filePath(QStringLiteral("big.tvp"));
+    const QString path = bench.dir.filePath(QStringLiteral("big.tvp"));
     {
         CTavinelDoc doc;
         doc.SetPathName(path);
@@ -86,14 +62,9 @@ int main(int argc, char** argv) {
         }
         doc.SaveToFile();
     }
-    CDocument* doc = app.m_pType->OpenDocumentFile(path);
-    auto* view = doc ? dynamic_cast<CTavinelView*>(doc->GetViews().first()) : nullptr;
-    if (!view || !view->QuoteControl().HasControl()) {
-        std::fprintf(stderr, "no portfolio window with a quote control\n");
+    auto* view = bench.OpenWindow<CTavinelView>(app.m_pType, path, "portfolio");
+    if (!view)
         return 1;
-    }
-    view->QuoteControl().Ctl().SetServer(server.BaseUrl());
-    QCoreApplication::processEvents();
     CListCtrl& list = view->GetListCtrl();
 
     std::vector<double> round, apply, refresh, paint, reply, copy, save;
@@ -113,11 +84,7 @@ int main(int argc, char** argv) {
         }));
     }
     const double handling = Median(reply);
-    std::printf("portfolio refresh, %d holdings, %d downloads, median of %d rounds (ms)\n", kHoldings,
-                (kHoldings + 49) / 50, kRounds);
-    std::printf("  OnTimer to repainted rows       %8.1f\n", Median(round));
-    std::printf("  of which the downloads (about)  %8.1f\n", Median(round) - handling);
-    std::printf("  reply handled and repainted     %8.1f\n", handling);
+    PrintRoundFigures("portfolio", kHoldings, "holdings", kRounds, Median(round), handling);
     std::printf("    ApplyQuotes (with the save)   %8.1f\n", Median(apply));
     std::printf("      the quotes copied           %8.1f\n", Median(copy));
     std::printf("      the file saved              %8.1f\n", Median(save));

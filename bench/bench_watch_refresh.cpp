@@ -5,26 +5,11 @@
 // with the alarm evaluation, the evaluation alone and the repaint.
 
 #include "alarm.h"
-#include "doctemplate.h"
-#include "mdiframe.h"
-#include "profile.h"
-#include "scriptedprompt.h"
 #include "stockwatchdoc.h"
 #include "stockwatchview.h"
-#include "testquoteserver.h"
-#include "viewquotecontrol.h"
-#include "winapp.h"
 
 #include "quoteapply.h"
-#include "quotectlclient.h"
 #include "refreshbench.h"
-
-#include <QApplication>
-#include <QLibrary>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <vector>
 
 using namespace refreshbench;
 
@@ -40,29 +25,21 @@ QString Ticker(int i) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseOffscreenUnlessSet();
-    QApplication qapp(argc, argv);
-    CRefreshBench bench(QStringLiteral(TICORA_LIBRARY));
+    CRefreshBench bench(argc, argv);
     if (!bench.Init())
         return 1;
-    QTemporaryDir& dir = bench.dir;
-    CTestQuoteServer& server = bench.server;
     CProfile& profile = bench.profile;
 
-    CScriptedPrompt& prompt = bench.prompt;
-    CWinApp app(profile, prompt);
+    CWinApp app(profile, bench.prompt);
     CDocTemplate* type = app.AddDocTemplate(std::make_unique<CDocTemplate>(
         134, QStringLiteral("Watch\nStockWatch\nStockWatch\nStock Watch Files (*.tvpw)\n.tvpw\nS.D\nS D"),
         [] { return std::make_unique<CStockWatchDoc>(); },
         [&profile](CDocument*) { return new CStockWatchView(profile, nullptr); }));
-    CMDIFrameWnd main(&app);
-    app.SetMainWnd(&main);
-    main.resize(1200, 800);
-    main.show();
+    const auto main = CRefreshBench::ShowMainFrame(app);
 
     // A third of the entries end up beyond their high alarm, a third beyond their
     // low one, the rest between; one in ten has its alarm off.
-    const QString path = dir.filePath(QStringLiteral("big.tvpw"));
+    const QString path = bench.dir.filePath(QStringLiteral("big.tvpw"));
     {
         CStockWatchDoc doc;
         doc.SetPathName(path);
@@ -79,14 +56,9 @@ int main(int argc, char** argv) {
         if (!doc.SaveToFile())
             return 1;
     }
-    CDocument* doc = type->OpenDocumentFile(path);
-    auto* view = doc ? dynamic_cast<CStockWatchView*>(doc->GetViews().first()) : nullptr;
-    if (!view || !view->QuoteControl().HasControl()) {
-        std::fprintf(stderr, "no stock watch window with a quote control\n");
+    auto* view = bench.OpenWindow<CStockWatchView>(type, path, "stock watch");
+    if (!view)
         return 1;
-    }
-    view->QuoteControl().Ctl().SetServer(server.BaseUrl());
-    QCoreApplication::processEvents();
     CListCtrl& list = view->GetListCtrl();
 
     // The whole list walked: entries none of which reaches an alarm.
@@ -121,11 +93,7 @@ int main(int argc, char** argv) {
         paint.push_back(Time([&] { list.viewport()->repaint(); }));
     }
     const double handling = Median(reply);
-    std::printf("stock watch refresh, %d tickers, %d downloads, median of %d rounds (ms)\n", kEntries,
-                (kEntries + 49) / 50, kRounds);
-    std::printf("  OnTimer to repainted rows       %8.1f\n", Median(round));
-    std::printf("  of which the downloads (about)  %8.1f\n", Median(round) - handling);
-    std::printf("  reply handled and repainted     %8.1f\n", handling);
+    PrintRoundFigures("stock watch", kEntries, "tickers", kRounds, Median(round), handling);
     std::printf("    the quotes copied             %8.1f\n", Median(copy));
     std::printf("    the file saved                %8.1f\n", Median(save));
     std::printf("    rows rewritten, alarms        %8.1f\n", Median(rewrite));
@@ -133,6 +101,6 @@ int main(int argc, char** argv) {
     std::printf("      the same, none reached      %8.3f (every entry looked at)\n", Median(evaluateAll));
     std::printf("    repaint                       %8.1f\n", Median(paint));
     std::printf("  both alarm sounds asked for: %s; requests served: %d\n", alarms ? "yes" : "no",
-                server.RequestCount());
+                bench.server.RequestCount());
     return 0;
 }
