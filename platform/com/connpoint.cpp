@@ -2,12 +2,11 @@
 
 #include <QMutexLocker>
 
-#include <atomic>
-
 namespace {
 
 // An enumerator over a snapshot of counted items; Item is IConnectionPoint* or CONNECTDATA.
-template <typename Base, typename Item> class CEnumSnapshot final : public Base {
+template <typename Base, typename Item>
+class CEnumSnapshot final : public CComObjectOf<CEnumSnapshot<Base, Item>, Base> {
 public:
     explicit CEnumSnapshot(std::vector<Item> items) : m_items(std::move(items)) {
         for (Item& item : m_items)
@@ -18,24 +17,6 @@ public:
             Unknown(item)->Release();
     }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == ComIid<Base>::value) {
-            *ppv = static_cast<Base*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override {
-        const ULONG n = --m_cRef;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT Next(ULONG count, Item* out, ULONG* pFetched) override {
         if (!out || (count > 1 && !pFetched))
             return E_POINTER;
@@ -74,7 +55,6 @@ private:
 
     std::vector<Item> m_items;
     size_t m_pos = 0;
-    std::atomic<ULONG> m_cRef{0};
 };
 
 } // namespace
@@ -84,15 +64,7 @@ CConnectionPoint::~CConnectionPoint() {
 }
 
 HRESULT CConnectionPoint::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IConnectionPoint) {
-        *ppv = static_cast<IConnectionPoint*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryOneInterface<IConnectionPoint>(this, riid, ppv);
 }
 
 ULONG CConnectionPoint::AddRef() {
@@ -192,30 +164,29 @@ HRESULT CreateConnectionPointEnum(const std::vector<IConnectionPoint*>& points,
     return S_OK;
 }
 
-HRESULT ConnectSink(IUnknown* object, REFIID riid, IUnknown* sink, DWORD* pdwCookie) {
+namespace {
+
+// The connection point of object for the event interface riid.
+HRESULT FindPoint(IUnknown* object, REFIID riid, CComPtr<IConnectionPoint>& point) {
     if (!object)
         return E_POINTER;
     CComPtr<IConnectionPointContainer> container;
-    HRESULT hr = object->QueryInterface(&container);
+    const HRESULT hr = object->QueryInterface(&container);
     if (FAILED(hr))
         return hr;
+    return container->FindConnectionPoint(riid, &point);
+}
+
+} // namespace
+
+HRESULT ConnectSink(IUnknown* object, REFIID riid, IUnknown* sink, DWORD* pdwCookie) {
     CComPtr<IConnectionPoint> point;
-    hr = container->FindConnectionPoint(riid, &point);
-    if (FAILED(hr))
-        return hr;
-    return point->Advise(sink, pdwCookie);
+    const HRESULT hr = FindPoint(object, riid, point);
+    return FAILED(hr) ? hr : point->Advise(sink, pdwCookie);
 }
 
 HRESULT DisconnectSink(IUnknown* object, REFIID riid, DWORD dwCookie) {
-    if (!object)
-        return E_POINTER;
-    CComPtr<IConnectionPointContainer> container;
-    HRESULT hr = object->QueryInterface(&container);
-    if (FAILED(hr))
-        return hr;
     CComPtr<IConnectionPoint> point;
-    hr = container->FindConnectionPoint(riid, &point);
-    if (FAILED(hr))
-        return hr;
-    return point->Unadvise(dwCookie);
+    const HRESULT hr = FindPoint(object, riid, point);
+    return FAILED(hr) ? hr : point->Unadvise(dwCookie);
 }

@@ -75,29 +75,6 @@ HRESULT CMemoryStream::Seek(qint64 move, DWORD origin, quint64* newPosition) {
     return S_OK;
 }
 
-HRESULT CPropertyBag::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IPropertyBag) {
-        *ppv = static_cast<IPropertyBag*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CPropertyBag::AddRef() {
-    return ++m_cRef;
-}
-
-ULONG CPropertyBag::Release() {
-    const ULONG n = --m_cRef;
-    if (n == 0)
-        delete this;
-    return n;
-}
-
 HRESULT CPropertyBag::Read(LPCOLESTR pszPropName, VARIANT* pVar, IErrorLog* pErrorLog) {
     Q_UNUSED(pErrorLog);
     if (!pszPropName || !pVar)

@@ -80,20 +80,15 @@ private:
 };
 
 // A property bag over a map of named values, for containers that keep a control's state.
-class CPropertyBag final : public IPropertyBag {
+// It starts with one reference, which the creator owns.
+class CPropertyBag final : public CComObjectOf<CPropertyBag, IPropertyBag, 1> {
 public:
-    // Starts with one reference, which the creator owns.
-    CPropertyBag() = default;
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT Read(LPCOLESTR pszPropName, VARIANT* pVar, IErrorLog* pErrorLog) override;
     HRESULT Write(LPCOLESTR pszPropName, VARIANT* pVar) override;
 
     QMap<QString, CComVariant> m_values;
 
 private:
+    friend class CComObjectOf<CPropertyBag, IPropertyBag, 1>;
     ~CPropertyBag() = default;
-    ULONG m_cRef = 1;
 };

@@ -1,31 +1,10 @@
 #include "typeinfo.h"
 
-#include <atomic>
-
 namespace {
 
-class CStaticTypeInfo final : public ITypeInfo {
+class CStaticTypeInfo final : public CComObjectOf<CStaticTypeInfo, ITypeInfo> {
 public:
     explicit CStaticTypeInfo(const TypeDesc& desc) : m_desc(desc) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-            *ppv = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override {
-        const ULONG n = --m_cRef;
-        if (n == 0)
-            delete this;
-        return n;
-    }
 
     HRESULT GetTypeAttr(TYPEATTR* a) override {
         if (!a)
@@ -97,9 +76,9 @@ public:
     }
 
 private:
+    friend class CComObjectOf<CStaticTypeInfo, ITypeInfo>;
     ~CStaticTypeInfo() = default;
     const TypeDesc& m_desc;
-    std::atomic<ULONG> m_cRef{0};
 };
 
 } // namespace

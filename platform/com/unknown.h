@@ -1,8 +1,10 @@
 #pragma once
-// The root interface, the class factory, and a counted smart pointer.
+// The root interface, the class factory, a counted smart pointer, and the
+// IUnknown of objects that answer one interface.
 
 #include "comtypes.h"
 
+#include <atomic>
 #include <utility>
 
 // Every interface names its identifier through ComIid<I>.
@@ -21,6 +23,38 @@ struct IUnknown {
     }
 };
 COM_INTERFACE_IID(IUnknown, "00000000-0000-0000-C000-000000000046");
+
+// QueryInterface of an object that answers IUnknown and I: *ppv gets self with
+// one more reference, or null.
+template <typename I> HRESULT QueryOneInterface(I* self, REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == ComIid<I>::value) {
+        *ppv = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// IUnknown of a heap object that answers IUnknown and I: it starts with
+// initialRefs references (one when its creator owns it) and deletes itself (as
+// Derived) at its last Release.
+template <typename Derived, typename I, ULONG initialRefs = 0> class CComObjectOf : public I {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return QueryOneInterface<I>(this, riid, ppv); }
+    ULONG AddRef() override { return ++m_cRef; }
+    ULONG Release() override {
+        const ULONG n = --m_cRef;
+        if (n == 0)
+            delete static_cast<Derived*>(this);
+        return n;
+    }
+
+private:
+    std::atomic<ULONG> m_cRef{initialRefs};
+};
 
 struct IClassFactory : IUnknown {
     virtual HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) = 0;

@@ -8,31 +8,12 @@ namespace {
 
 constexpr CLSID kClass = ParseGuid("A0A0A0A0-1111-2222-3333-444444444444");
 
-class CThing final : public IPersist {
+class CThing final : public CComObjectOf<CThing, IPersist> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IPersist) {
-            *ppv = static_cast<IPersist*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override {
-        const ULONG n = --m_cRef;
-        if (!n)
-            delete this;
-        return n;
-    }
     HRESULT GetClassID(CLSID* p) override {
         *p = kClass;
         return S_OK;
     }
-
-private:
-    ULONG m_cRef = 0;
 };
 
 class CFactory final : public IClassFactory {

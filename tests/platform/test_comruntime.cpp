@@ -16,13 +16,7 @@ class CSource final : public IConnectionPointContainer {
 public:
     CSource() : m_point(this, IID_IPropertyNotifySink, &m_lock) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IConnectionPointContainer) {
-            *ppv = static_cast<IConnectionPointContainer*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryOneInterface<IConnectionPointContainer>(this, riid, ppv);
     }
     ULONG AddRef() override { return ++m_cRef; }
     ULONG Release() override { return --m_cRef; }
@@ -45,13 +39,7 @@ public:
 class CNotifySink final : public IPropertyNotifySink {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
-            *ppv = static_cast<IPropertyNotifySink*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryOneInterface<IPropertyNotifySink>(this, riid, ppv);
     }
     ULONG AddRef() override { return ++m_cRef; }
     ULONG Release() override { return --m_cRef; }
