@@ -6,7 +6,7 @@
 
 QStringList HistoryCsvHeader() {
     QStringList out;
-    for (const CHistoryColumn& column : kHistoryColumns)
+    for (const CListColumn& column : kHistoryColumns)
         out << QString::fromUtf16(column.title);
     out << QStringLiteral("Comment");
     return out;

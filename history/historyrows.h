@@ -3,18 +3,15 @@
 // them. A sale shows its sale date, sale price and sale total; every other entry
 // shows "0" as its sell date and its purchase price and cost.
 
+#include "listcolumn.h"
+
 #include <QString>
 
 #include <array>
 
 class CTickerObj;
 
-struct CHistoryColumn {
-    const char16_t* title;
-    int defaultWidth;
-};
-
-inline constexpr std::array<CHistoryColumn, 8> kHistoryColumns{{
+inline constexpr std::array<CListColumn, 8> kHistoryColumns{{
     {u"Type", 80},
     {u"Purchase Date", 60},
     {u"Sell Date", 60},

@@ -47,11 +47,7 @@ void CHistoryView::OnInitialUpdate() {
     CHistoryViewDraw::OnInitialUpdate();
     if (CHistoryDoc* doc = GetDocument(); doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
-    CListCtrl& list = GetListCtrl();
-    for (int c = 0; c < kHistoryColumnCount; ++c) {
-        list.InsertColumn(c, QString::fromUtf16(kHistoryColumns[size_t(c)].title),
-                          c == kHistoryTickerColumn ? LVCFMT_LEFT : LVCFMT_RIGHT, m_widths[size_t(c)]);
-    }
+    InsertListColumns(GetListCtrl(), kHistoryColumns, m_widths, kHistoryTickerColumn);
     FillRows();
 }
 

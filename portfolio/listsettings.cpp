@@ -55,3 +55,10 @@ void ClickSortColumn(int column, int& sortColumn, int& direction) {
         direction = 0;
     }
 }
+
+void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths,
+                       int leftColumn) {
+    for (int c = 0; c < int(columns.size()); ++c)
+        list.InsertColumn(c, QString::fromUtf16(columns[size_t(c)].title),
+                          c == leftColumn ? LVCFMT_LEFT : LVCFMT_RIGHT, widths[size_t(c)]);
+}

@@ -5,8 +5,11 @@
 // "Sort Direction" (the flag shared by every window of the kind). Widths and the
 // sort column are written when a window closes, the direction at every click.
 
+#include "listcolumn.h"
+
 #include <QString>
 
+#include <span>
 #include <vector>
 
 class CListCtrl;
@@ -39,6 +42,11 @@ private:
     CProfile& m_profile;
     QString m_strSection;
 };
+
+// The columns of a column table with their widths, right-aligned but for
+// leftColumn.
+void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths,
+                       int leftColumn = -1);
 
 // A click on the header of column: the same column inverts the direction, another
 // one becomes the sort column with direction 0.

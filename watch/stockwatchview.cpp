@@ -91,9 +91,7 @@ void CStockWatchView::OnInitialUpdate() {
     if (doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
     CListCtrl& list = GetListCtrl();
-    for (int c = 0; c < kWatchColumnCount; ++c)
-        list.InsertColumn(c, QString::fromUtf16(kWatchColumns[size_t(c)].title), LVCFMT_RIGHT,
-                          m_widths[size_t(c)]);
+    InsertListColumns(list, kWatchColumns, m_widths);
     CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
     if (user) {
         CTimeTexts times;

@@ -2,19 +2,16 @@
 // The ten columns of the stock watch list: their titles, default widths, the
 // text each shows for an entry, and the sort order.
 
+#include "listcolumn.h"
+
 #include <QString>
 
 #include <array>
 
 class CTickerObj;
 
-struct CWatchColumn {
-    const char16_t* title;
-    int defaultWidth;
-};
-
 // Ticker, Open, LastTrade, Change, High, Low, Volume, High Alarm, Low Alarm, Last Trade Time.
-inline constexpr std::array<CWatchColumn, 10> kWatchColumns{{
+inline constexpr std::array<CListColumn, 10> kWatchColumns{{
     {u"Ticker", 60},
     {u"Open", 60},
     {u"LastTrade", 60},

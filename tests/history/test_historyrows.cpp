@@ -20,7 +20,7 @@ private slots:
 void TestHistoryRows::columns() {
     QStringList titles;
     QList<int> widths;
-    for (const CHistoryColumn& c : kHistoryColumns) {
+    for (const CListColumn& c : kHistoryColumns) {
         titles << QString::fromUtf16(c.title);
         widths << c.defaultWidth;
     }

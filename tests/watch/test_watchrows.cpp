@@ -23,7 +23,7 @@ private slots:
 void TestWatchRows::columns() {
     QStringList titles;
     QList<int> widths;
-    for (const CWatchColumn& c : kWatchColumns) {
+    for (const CListColumn& c : kWatchColumns) {
         titles << QString::fromUtf16(c.title);
         widths << c.defaultWidth;
     }
