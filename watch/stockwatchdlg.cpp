@@ -59,11 +59,8 @@ void CStockWatchDlg::OnOK() {
     if (!UpdateData(true))
         return;
     if (m_mode == Mode::Add) {
-        if (m_strTicker.isEmpty()) {
-            GetPrompt()->MessageBox(QStringLiteral("Stock symbol required."), MB_OK | MB_ICONINFORMATION);
-            m_pTicker->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+        if (m_strTicker.isEmpty())
+            return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
         if (m_dHighAlarm < 1.00 && m_dLowAlarm < 1.00) {
             if (GetPrompt()->MessageBox(QStringLiteral("Alarms values are zero.\nAlarm will be disabled."),
                                         MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)

@@ -1,6 +1,7 @@
 #include "dialogform.h"
 
 #include "dataexchange.h"
+#include "prompt.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -23,6 +24,11 @@ void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index) {
         index = combo->currentIndex();
     else
         combo->setCurrentIndex(index);
+}
+
+void RefuseField(IPrompt* prompt, const QString& text, QWidget* field) {
+    prompt->MessageBox(text, MB_OK | MB_ICONINFORMATION);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 CDialogForm::CDialogForm(QDialog* dialog, const QString& caption)

@@ -28,6 +28,11 @@ public:
 class CDataExchange;
 void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index);
 
+// OK refused for field: the text with OK and the information icon, then the
+// focus back on field.
+class IPrompt;
+void RefuseField(IPrompt* prompt, const QString& text, QWidget* field);
+
 class CDialogForm {
 public:
     // Lays dialog out with a form on top and the buttons below.

@@ -64,16 +64,12 @@ void CPurchaseDlg::DoDataExchange(CDataExchange* pDX) {
 void CPurchaseDlg::OnOK() {
     if (!UpdateData(true))
         return;
-    auto refuse = [this](const QString& text, QWidget* field) {
-        GetPrompt()->MessageBox(text, MB_OK | MB_ICONINFORMATION);
-        field->setFocus(Qt::OtherFocusReason);
-    };
     if (m_nShares < 1)
-        return refuse(QStringLiteral("Stock Quantity required."), m_pShares);
+        return RefuseField(GetPrompt(), QStringLiteral("Stock Quantity required."), m_pShares);
     if (m_strTicker.isEmpty())
-        return refuse(QStringLiteral("Stock symbol required."), m_pTicker);
+        return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
     if (m_strPrice.isEmpty())
-        return refuse(QStringLiteral("Stock Purchase Price required."), m_pPrice);
+        return RefuseField(GetPrompt(), QStringLiteral("Stock Purchase Price required."), m_pPrice);
     m_dPrice = ParsePrice(m_strPrice);
     // "3/0" and the like would book an endless cost.
     if (!std::isfinite(m_dPrice)) {

@@ -63,14 +63,11 @@ void CSaleDlg::OnOK() {
     if (!UpdateData(true))
         return;
     if (m_kind == Kind::Sale) {
-        auto refuse = [this](const QString& text, QLineEdit* field) {
-            GetPrompt()->MessageBox(text, MB_OK | MB_ICONINFORMATION);
-            field->setFocus(Qt::OtherFocusReason);
-        };
         if (m_strTicker.isEmpty())
-            return refuse(QStringLiteral("Stock symbol required."), m_pTicker);
+            return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
         if (m_dQuantity > m_dShares)
-            return refuse(QStringLiteral("Unable to sell more share than you have."), m_pQuantity);
+            return RefuseField(GetPrompt(), QStringLiteral("Unable to sell more share than you have."),
+                               m_pQuantity);
     }
     EndDialog(IDOK);
 }
