@@ -4,13 +4,7 @@
 CSettingsPage::CSettingsPage(const QString& title, IPrompt* prompt) : m_strTitle(title), m_pPrompt(prompt) {}
 
 bool CSettingsPage::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(m_pPrompt, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const CUserException&) {
-        return false;
-    }
-    return true;
+    return ExchangeData(m_pPrompt, bSaveAndValidate, [this](CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
 void CSettingsPage::OnSetActive() {

@@ -17,7 +17,7 @@ class QComboBox;
 class QCheckBox;
 class QAbstractButton;
 
-// Thrown by Fail(); caught by CDialog::UpdateData.
+// Thrown by Fail(); caught by ExchangeData.
 struct CUserException {};
 
 class CDataExchange {
@@ -39,6 +39,18 @@ private:
     IPrompt* m_pPrompt;
     QWidget* m_pLastControl = nullptr;
 };
+
+// One exchange through exchange (a DoDataExchange): false when a check failed,
+// which has then said why.
+template <typename Exchange> bool ExchangeData(IPrompt* prompt, bool bSaveAndValidate, Exchange&& exchange) {
+    CDataExchange dx(prompt, bSaveAndValidate);
+    try {
+        exchange(&dx);
+    } catch (const CUserException&) {
+        return false;
+    }
+    return true;
+}
 
 // Number texts as the dialogs show them: up to 15 significant digits
 // ("%.15g") with the user's decimal point.

@@ -11,13 +11,7 @@ int CDialog::DoModal() {
 }
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(m_pPrompt, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const CUserException&) {
-        return false;
-    }
-    return true;
+    return ExchangeData(m_pPrompt, bSaveAndValidate, [this](CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
