@@ -2,10 +2,20 @@
 
 #include "userobj.h"
 
-void BookPurchase(CUserObj& account, const CTickerObj& purchase) {
+namespace {
+
+// A new history entry: a copy of record, of type.
+CTickerObj* AddHistoryCopy(CUserObj& account, const CTickerObj& record, int type) {
     CTickerObj* entry = account.m_history.AddNew();
-    entry->CopyFrom(purchase);
-    entry->m_nType = CTickerObj::Purchase;
+    entry->CopyFrom(record);
+    entry->m_nType = type;
+    return entry;
+}
+
+} // namespace
+
+void BookPurchase(CUserObj& account, const CTickerObj& purchase) {
+    AddHistoryCopy(account, purchase, CTickerObj::Purchase);
     account.m_dCash = account.m_dCash - purchase.m_dPurchasePrice * purchase.m_dShares;
     account.m_dCash = account.m_dCash - purchase.m_dCommission;
 }
@@ -40,9 +50,7 @@ CTickerObj* ConsolidateHolding(CUserObj& account, std::unique_ptr<CTickerObj> pu
 }
 
 bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
-    CTickerObj* entry = account.m_history.AddNew();
-    entry->CopyFrom(*holding);
-    entry->m_nType = CTickerObj::Sale;
+    CTickerObj* entry = AddHistoryCopy(account, *holding, CTickerObj::Sale);
     entry->m_dShares = sale.quantity;
     entry->m_dtSale = sale.when;
     entry->m_dSaleCommission = sale.commission;
@@ -62,9 +70,7 @@ bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
 }
 
 void BookSplit(CUserObj& account, CTickerObj* holding, const SplitValues& split) {
-    CTickerObj* entry = account.m_history.AddNew();
-    entry->CopyFrom(*holding);
-    entry->m_nType = CTickerObj::Split;
+    CTickerObj* entry = AddHistoryCopy(account, *holding, CTickerObj::Split);
     entry->m_dShares = split.sharesAfter;
     entry->m_dtPurchase = split.purchaseDate;
     entry->m_dtSale = split.splitDate;
