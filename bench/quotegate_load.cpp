@@ -2,6 +2,8 @@
 // again on one kept-alive connection for S seconds, against the simulated source. Prints requests per
 // second, latency percentiles and errors.
 
+#include "loopbackport.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,12 +111,6 @@ double Percentile(const std::vector<double>& sorted, double p) {
     return sorted[n];
 }
 
-quint16 FreePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -140,7 +136,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    const quint16 nPort = FreePort();
+    const quint16 nPort = FreeLoopbackPort();
     QProcess gate;
     // The gateway writes its request log as usual; it goes nowhere here.
     gate.setStandardErrorFile(QProcess::nullDevice());

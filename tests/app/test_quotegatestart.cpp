@@ -4,29 +4,12 @@
 // ended at exit. Another address starts nothing.
 
 #include "appfixture.h"
+#include "loopbackport.h"
 #include "quotegateprocess.h"
 
 #include <QLabel>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool Answers(quint16 port) {
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    return s.waitForConnected(1000);
-}
-
-} // namespace
 
 class TestQuoteGateStart : public QObject {
     Q_OBJECT
@@ -48,21 +31,21 @@ void TestQuoteGateStart::sourcesAndNote() {
     QFETCH(QString, source);
     QFETCH(QString, note);
     CAppFixture fx;
-    const quint16 port = FreePort();
+    const quint16 port = FreeLoopbackPort();
     const QString address = u"http://127.0.0.1:%1"_s.arg(port);
     fx.Profile().WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s, address);
     qputenv("TAVINEL_QUOTE_SOURCE", source.toLatin1());
     fx.Start({}, address);
     CQuoteGateProcess* gate = fx.App().GetQuoteGate();
     QTRY_COMPARE_WITH_TIMEOUT(gate->GetState(), CQuoteGateProcess::State::Running, 10000);
-    QVERIFY(Answers(port));
+    QVERIFY(LoopbackAnswers(port));
     auto* pane = fx.Frame().findChild<QLabel*>(u"SourcePane"_s);
     QVERIFY(pane);
     QCOMPARE(pane->isVisible(), !note.isEmpty());
     QCOMPARE(pane->text(), note);
     fx.Stop();
     qunsetenv("TAVINEL_QUOTE_SOURCE");
-    QVERIFY(!Answers(port));
+    QVERIFY(!LoopbackAnswers(port));
 }
 
 void TestQuoteGateStart::otherAddressStartsNothing() {

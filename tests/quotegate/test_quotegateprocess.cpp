@@ -1,3 +1,4 @@
+#include "loopbackport.h"
 #include "quotegateprocess.h"
 #include "rawhttp.h"
 
@@ -5,22 +6,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-quint16 FreePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-bool Answers(quint16 nPort) {
-    QTcpSocket s;
-    s.connectToHost(QStringLiteral("127.0.0.1"), nPort);
-    return s.waitForConnected(1000);
-}
-
-} // namespace
 
 class TestQuoteGateProcess : public QObject {
     Q_OBJECT
@@ -35,7 +20,7 @@ class TestQuoteGateProcess : public QObject {
 
 private slots:
     void init() {
-        m_nPort = FreePort();
+        m_nPort = FreeLoopbackPort();
         m_strAddress = QStringLiteral("http://127.0.0.1:%1").arg(m_nPort);
     }
 
@@ -65,7 +50,7 @@ private slots:
         QCOMPARE(gate.GetState(), CQuoteGateProcess::State::NotNeeded);
         QTest::qWait(50);
         QVERIFY(ready.isEmpty() && failed.isEmpty());
-        QVERIFY(!Answers(m_nPort));
+        QVERIFY(!LoopbackAnswers(m_nPort));
     }
 
     void startsServesAndStops() {
@@ -86,7 +71,7 @@ private slots:
 
         gate.Stop();
         QCOMPARE(gate.GetState(), CQuoteGateProcess::State::Idle);
-        QVERIFY(!Answers(m_nPort));
+        QVERIFY(!LoopbackAnswers(m_nPort));
         QVERIFY(failed.isEmpty());
     }
 
@@ -96,9 +81,9 @@ private slots:
         QSignalSpy ready(pGate, &CQuoteGateProcess::Ready);
         pGate->Start(m_strAddress, QStringLiteral("simulate"));
         QVERIFY(ready.wait(10000));
-        QVERIFY(Answers(m_nPort));
+        QVERIFY(LoopbackAnswers(m_nPort));
         delete pGate;
-        QVERIFY(!Answers(m_nPort));
+        QVERIFY(!LoopbackAnswers(m_nPort));
     }
 
     void usesAServerThatIsAlreadyThere() {
