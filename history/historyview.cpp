@@ -17,7 +17,7 @@
 
 CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
     : CHistoryViewDraw(parent), m_profile(profile), m_settings(profile, QString::fromUtf16(kSettingsSection)),
-      m_viewSettings(profile), m_widths(m_settings.LoadWidthsOf(kHistoryColumns)) {
+      m_viewSettings(profile), m_widths(m_settings.LoadWidthsOf(kHistoryColumns, DefaultWidthScale())) {
     OnCommandId(ID_REFRESH, [this] { OnRefresh(); });
     OnCommandId(
         ID_DELETE_STOCK, [this] { OnDeleteEntries(); },

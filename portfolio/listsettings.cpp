@@ -3,6 +3,12 @@
 #include "listctrl.h"
 #include "profile.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString ColumnEntry(int index) {
@@ -11,12 +17,30 @@ QString ColumnEntry(int index) {
 
 } // namespace
 
-std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults) const {
+std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults, double defaultScale) const {
     std::vector<int> widths;
     widths.reserve(defaults.size());
-    for (size_t i = 0; i < defaults.size(); ++i)
-        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), defaults[i]));
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        const int scaled = int(std::lround(defaults[i] * defaultScale));
+        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), scaled));
+    }
     return widths;
+}
+
+double DefaultWidthScale(const QFont& font) {
+    const double digit = QFontMetricsF(font).horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
+    return std::max(1.0, digit / 6.0);
+}
+
+QList<int> ScaledDefaultWidths(const QList<int>& widths, double scale) {
+    QList<int> scaled;
+    for (int w : widths)
+        scaled << int(std::lround(w * scale));
+    return scaled;
+}
+
+double DefaultWidthScale() {
+    return DefaultWidthScale(QGuiApplication::font());
 }
 
 void CListSettings::SaveWidths(const CListCtrl& list, int count) {

@@ -7,6 +7,8 @@
 
 #include "listcolumn.h"
 
+#include <QFont>
+#include <QList>
 #include <QString>
 
 #include <span>
@@ -19,13 +21,15 @@ class CListSettings {
 public:
     CListSettings(CProfile& profile, const QString& section) : m_profile(profile), m_strSection(section) {}
 
-    std::vector<int> LoadWidths(const std::vector<int>& defaults) const;
+    // A width never stored is its default times defaultScale; stored widths are the user's.
+    std::vector<int> LoadWidths(const std::vector<int>& defaults, double defaultScale = 1.0) const;
     // The same with the defaults of a column table (each column's defaultWidth).
-    template <typename Columns> std::vector<int> LoadWidthsOf(const Columns& columns) const {
+    template <typename Columns>
+    std::vector<int> LoadWidthsOf(const Columns& columns, double defaultScale = 1.0) const {
         std::vector<int> defaults;
         for (const auto& c : columns)
             defaults.push_back(c.defaultWidth);
-        return LoadWidths(defaults);
+        return LoadWidths(defaults, defaultScale);
     }
     // The list's current widths of columns 0..count-1.
     void SaveWidths(const CListCtrl& list, int count);
@@ -47,6 +51,13 @@ private:
 // leftColumn.
 void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths,
                        int leftColumn = -1);
+// The default widths are pixels of a small dialog font whose digits are 6 pixels wide;
+// this is how much wider the digits of font are (never less than 1), so that money
+// columns fit on a first start. Without an argument: the application's font.
+double DefaultWidthScale(const QFont& font);
+double DefaultWidthScale();
+// Default widths as a list of this font shows them (what LoadWidths gives when nothing is stored).
+QList<int> ScaledDefaultWidths(const QList<int>& widths, double scale = DefaultWidthScale());
 
 // A click on the header of column: the same column inverts the direction, another
 // one becomes the sort column with direction 0.

@@ -50,7 +50,7 @@ const std::vector<int> kDefaultWidths = {60, 60, 60, 60, 70, 70, 70, 70, 70};
 CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
     : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()) {
     const CListSettings settings(m_profile, kSection);
-    m_nColumnWidths = settings.LoadWidths(kDefaultWidths);
+    m_nColumnWidths = settings.LoadWidths(kDefaultWidths, DefaultWidthScale());
     m_nSortColumn = settings.LoadSort();
     SortDirection() = settings.LoadSortDirection();
     // Without its quote control the window still opens, and works without quotes.

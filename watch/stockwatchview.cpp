@@ -25,7 +25,7 @@ int CStockWatchView::s_nSortDirection = 1;
 CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, QWidget* parent)
     : CStockWatchViewDraw(parent), m_profile(profile),
       m_listSettings(profile, QString::fromUtf16(kSettingsSection)), m_viewSettings(profile),
-      m_pSounds(sounds), m_widths(m_listSettings.LoadWidthsOf(kWatchColumns)),
+      m_pSounds(sounds), m_widths(m_listSettings.LoadWidthsOf(kWatchColumns, DefaultWidthScale())),
       m_nSortColumn(m_listSettings.LoadSort()), m_colours(ReadAlarmColours(profile)),
       m_sounder(
           kSoundAlarmLow, kSoundAlarmHigh, [this] { return ReadAlarmSounds(m_profile); },

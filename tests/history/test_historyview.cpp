@@ -4,6 +4,7 @@
 #include "commandids.h"
 #include "historydoc.h"
 #include "historyview.h"
+#include "listsettings.h"
 #include "tavineldoc.h"
 #include "viewtestapp.h"
 
@@ -147,7 +148,7 @@ void TestHistoryView::columnsAndRows() {
     }
     QCOMPARE(titles, (QStringList{u"Type"_s, u"Purchase Date"_s, u"Sell Date"_s, u"Ticker"_s, u"Shares"_s,
                                   u"Price"_s, u"Total"_s, u"Profit/Loss"_s}));
-    QCOMPARE(widths, (QList<int>{80, 60, 60, 60, 70, 70, 70, 70}));
+    QCOMPARE(widths, ScaledDefaultWidths({80, 60, 60, 60, 70, 70, 70, 70}));
     QCOMPARE(formats.mid(1), (QList<int>{LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT,
                                          LVCFMT_RIGHT, LVCFMT_RIGHT}));
 
@@ -220,7 +221,8 @@ void TestHistoryView::columnWidthsKept() {
     CViewTestApp::Settle();
     QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 1"_s, 0), 123);
     QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 8"_s, 0), 45);
-    QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 4"_s, 0), 60);
+    QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 4"_s, 0),
+             ScaledDefaultWidths({60}).at(0));
     CHistoryView* again = Open(path);
     QVERIFY(again);
     QCOMPARE(again->GetListCtrl().GetColumnWidth(0), 123);

@@ -2,6 +2,7 @@
 #include "listsettings.h"
 #include "profile.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,10 @@ private slots:
         CProfile profile(dir.filePath(u"s.ini"_s));
         CListSettings s(profile, u"Settings\\Stock View"_s);
         QCOMPARE(s.LoadWidths({60, 60, 70}), (std::vector<int>{60, 60, 70}));
+        // Defaults grow with the font; a stored width stays as the user left it.
+        QCOMPARE(s.LoadWidths({60, 60, 70}, 1.5), (std::vector<int>{90, 90, 105}));
+        profile.WriteProfileInt(u"Settings\\Stock View"_s, u"Column 2"_s, 61);
+        QCOMPARE(s.LoadWidths({60, 60, 70}, 1.5), (std::vector<int>{90, 61, 105}));
         QCOMPARE(s.LoadSort(), 0);
         QCOMPARE(s.LoadSortDirection(), 1);
     }
@@ -42,6 +47,16 @@ private slots:
         // Another list's section is apart.
         CListSettings watch(profile, u"Settings\\Stock Watch"_s);
         QCOMPARE(watch.LoadSort(), 0);
+    }
+
+    void defaultScaleFollowsTheFont() {
+        QFont small = QGuiApplication::font();
+        small.setPixelSize(6);
+        QFont large = small;
+        large.setPixelSize(40);
+        QCOMPARE(DefaultWidthScale(small), 1.0);
+        QVERIFY(DefaultWidthScale(large) > 2.0);
+        QCOMPARE(DefaultWidthScale(), DefaultWidthScale(QGuiApplication::font()));
     }
 
     void clicks_data() {

@@ -2,6 +2,7 @@
 // kept between windows, sorting by every column both ways, the context menu,
 // History, and a window whose quote control could not be made.
 
+#include "listsettings.h"
 #include "portfoliofixture.h"
 #include "viewquotecontrol.h"
 
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(titles,
                  (QStringList{u"Ticker"_s, u"Shares"_s, u"Pur Price"_s, u"Pur Cost"_s, u"Curr Price"_s,
                               u"Change"_s, u"Curr Value"_s, u"Profit/Loss"_s, u"Last Trade Time"_s}));
-        QCOMPARE(widths, (QList<int>{60, 60, 60, 60, 70, 70, 70, 70, 70}));
+        QCOMPARE(widths, ScaledDefaultWidths({60, 60, 60, 60, 70, 70, 70, 70, 70}));
         CUserObj* u = view->GetUserObj();
         u->m_holdings.GetAt(0)->m_dChange = 1.25;
         u->m_holdings.GetAt(0)->m_dLastTrade = 12;

@@ -2,6 +2,7 @@
 // Add and Properties with their dialogs, Delete, the alarm switch, sorting, the
 // context menu, drag and drop, activation and what it keeps in the settings.
 
+#include "listsettings.h"
 #include "recorddrag.h"
 #include "stockwatchdlg.h"
 #include "watchfixture.h"
@@ -79,7 +80,7 @@ void TestStockWatchView::columnsAndRows() {
     }
     QCOMPARE(titles, (QStringList{u"Ticker"_s, u"Open"_s, u"LastTrade"_s, u"Change"_s, u"High"_s, u"Low"_s,
                                   u"Volume"_s, u"High Alarm"_s, u"Low Alarm"_s, u"Last Trade Time"_s}));
-    QCOMPARE(widths, (QList<int>{60, 60, 60, 60, 70, 70, 70, 70, 70, 100}));
+    QCOMPARE(widths, ScaledDefaultWidths({60, 60, 60, 60, 70, 70, 70, 70, 70, 100}));
     QCOMPARE(formats.mid(1), QList<int>(9, LVCFMT_RIGHT));
     // Sorted by the default column, Ticker, A to Z.
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"IBM"_s, u"MSFT"_s}));
@@ -535,7 +536,7 @@ void TestStockWatchView::widthsAndSortKept() {
     CViewTestApp::Settle();
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 10"_s, 0), 140);
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 3"_s, 0), 99);
-    QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 1"_s, 0), 60);
+    QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 1"_s, 0), ScaledDefaultWidths({60}).at(0));
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Sort"_s, -1), 7);
     // Reopened: sorted by High Alarm, low to high.
     CStockWatchView* again = m_fx->Open(path);
