@@ -220,7 +220,7 @@ step="quote gateway"
 "$app/quotegate" --source simulate --listen 127.0.0.1:0 2>"$tmp/quotegate.log" &
 gate_pid=$!
 pids+=("$gate_pid")
-gate_port() { sed -n 's/^quotegate: listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/quotegate.log"; }
+gate_port() { sed -n 's/^quotegate: listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/quotegate.log" 2>/dev/null; }
 gate_ready() { [[ -n $(gate_port) ]] || { pid_alive "$gate_pid" || fail "quotegate ended"; false; }; }
 wait_for 20 "quotegate to listen" gate_ready
 port=$(gate_port)
