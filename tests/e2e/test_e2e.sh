@@ -112,7 +112,6 @@ wait_for() {
 # The visible window whose title is TITLE (Qt adds " — Tavinel" to most), or none.
 title_pattern() { echo "^$1( .+ Tavinel)?\$"; }
 find_window() { xdotool search --onlyvisible --name "$(title_pattern "$1")" 2>/dev/null | head -n 1; }
-has_window() { [[ -n $(find_window "$1") ]]; }
 no_window() { [[ -z $(find_window "$1") ]]; }
 
 # wait_window TITLE: the window's id, once it is shown and has the keyboard. The test gives it
@@ -254,7 +253,7 @@ step="New Portfolio"
 name="Growth Fund"
 portfolio=$HOME/Documents/Tavinel/$name.tvp
 keys alt+f n
-dialog=$(wait_window "New Portfolio")
+wait_window "New Portfolio" >/dev/null
 keys alt+n
 type_field "$name"
 keys alt+c
@@ -272,7 +271,7 @@ log "portfolio made: $portfolio"
 # --- 6. Stock > Stock Purchase: ticker, shares, price, OK.
 step="Stock Purchase"
 keys alt+s u
-dialog=$(wait_window "Stock Purchase")
+wait_window "Stock Purchase" >/dev/null
 keys alt+t
 type_field "IBM"
 keys alt+n
