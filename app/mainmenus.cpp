@@ -3,6 +3,7 @@
 #include "commandids.h"
 #include "mdiframe.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace {
@@ -21,17 +22,30 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
     const char16_t* open = resource == IDR_PORTFOLIO || resource == IDR_BROWSER
                                ? u"&Open Portfolio...\tCtrl+O"
                                : u"&Open...\tCtrl+O";
-    return f->CreatePopupMenu(QStringLiteral("&File"), {{ID_FILE_NEW, u"&New Portfolio...\tCtrl+N"},
-                                                        {ID_NEW_STOCK_WATCH, u"New Stock Watch"},
-                                                        {ID_FILE_OPEN, open},
-                                                        {ID_OPEN_STOCK_WATCH, u"Open Stock Watch"},
-                                                        {ID_FILE_CLOSE, u"&Close"},
-                                                        {ID_FILE_SAVE, u"&Save\tCtrl+S"},
-                                                        {ID_FILE_SAVE_AS, u"Save &As..."},
-                                                        {0, nullptr},
-                                                        {ID_FILE_MRU_FILE1, u"Recent File"},
-                                                        {0, nullptr},
-                                                        {ID_APP_EXIT, u"E&xit"}});
+    QMenu* menu = f->CreatePopupMenu(QStringLiteral("&File"), {{ID_FILE_NEW, u"&New Portfolio...\tCtrl+N"},
+                                                               {ID_NEW_STOCK_WATCH, u"New Stock Watch"},
+                                                               {ID_FILE_OPEN, open},
+                                                               {ID_OPEN_STOCK_WATCH, u"Open Stock Watch"},
+                                                               {ID_FILE_CLOSE, u"&Close"},
+                                                               {ID_FILE_SAVE, u"&Save\tCtrl+S"},
+                                                               {ID_FILE_SAVE_AS, u"Save &As..."},
+                                                               {0, nullptr},
+                                                               {ID_FILE_MRU_FILE1, u"Recent File"},
+                                                               {0, nullptr},
+                                                               {ID_APP_EXIT, u"E&xit"}});
+    if (resource == IDR_PORTFOLIO) {
+        // The window that prints chooses its printer and page here, after Save As.
+        const QList<QAction*> items = menu->actions();
+        for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+            if (items[i]->data().toUInt() != ID_FILE_SAVE_AS)
+                continue;
+            menu->insertSeparator(items[i + 1]);
+            menu->insertAction(items[i + 1], f->CreateCommandAction(ID_FILE_PRINT_SETUP,
+                                                                    QStringLiteral("P&rint Setup..."), menu));
+            break;
+        }
+    }
+    return menu;
 }
 
 QMenu* EditMenu(CMDIFrameWnd* f) {

@@ -12,6 +12,7 @@
 #include "numberformat.h"
 #include "portfoliocolumns.h"
 #include "printout.h"
+#include "printsetup.h"
 #include "profile.h"
 #include "prompt.h"
 #include "quoteapply.h"
@@ -615,6 +616,8 @@ void CTavinelView::PrintPortfolio(QPagedPaintDevice* device) {
 
 void CTavinelView::OnPrint(UINT id) {
     QPrinter printer(QPrinter::HighResolution);
+    // The printer and page of Print Setup.
+    m_pApp->GetPrinterSettings().ApplyTo(printer);
     printer.setDocName(GetDocument() ? GetDocument()->GetTitle() : QString());
     if (id == ID_FILE_PRINT_PREVIEW) {
         QPrintPreviewDialog preview(&printer, this);
@@ -627,6 +630,10 @@ void CTavinelView::OnPrint(UINT id) {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
+        // A printer chosen here stays chosen, as one chosen with Print Setup.
+        CPrinterSettings chosen;
+        chosen.ReadFrom(printer);
+        m_pApp->SetPrinterSettings(chosen);
     }
     PrintPortfolio(&printer);
 }

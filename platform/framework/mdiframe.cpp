@@ -6,6 +6,7 @@
 #include "document.h"
 #include "view.h"
 #include "winapp.h"
+#include "windowmenu.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -63,6 +64,18 @@ CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
                 view->GetDocTemplate()->CreateNewFrame(view->GetDocument());
         },
         [this](CCmdUI& ui) { ui.Enable(GetActiveView() && GetActiveView()->GetDocument()); });
+    OnCommandRange(
+        ID_WINDOW_CHILD_FIRST, ID_WINDOW_CHILD_LAST,
+        [this](UINT id) { ActivateListedWindow(int(id - ID_WINDOW_CHILD_FIRST)); },
+        [this](CCmdUI& ui) {
+            const QList<CChildFrame*> windows = GetOpenChildFrames();
+            const int index = int(ui.m_nID - ID_WINDOW_CHILD_FIRST);
+            ui.Enable(index < windows.size());
+            ui.SetCheck(index < windows.size() && windows[index] == MDIGetActive());
+        });
+    OnCommandId(
+        ID_WINDOW_MORE, [this] { OnMoreWindows(); },
+        [this](CCmdUI& ui) { ui.Enable(GetOpenChildFrames().size() > kWindowListSize); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
@@ -105,6 +118,31 @@ QList<CChildFrame*> CMDIFrameWnd::GetChildFrames() const {
             out.append(f);
     }
     return out;
+}
+
+QList<CChildFrame*> CMDIFrameWnd::GetOpenChildFrames() const {
+    QList<CChildFrame*> out = GetChildFrames();
+    out.removeIf([](const CChildFrame* f) { return f->isHidden(); });
+    return out;
+}
+
+void CMDIFrameWnd::ActivateListedWindow(int index) {
+    const QList<CChildFrame*> windows = GetOpenChildFrames();
+    if (index < 0 || index >= windows.size())
+        return;
+    CChildFrame* frame = windows[index];
+    if (frame->isMinimized())
+        frame->showNormal();
+    MDIActivate(frame);
+}
+
+void CMDIFrameWnd::OnMoreWindows() {
+    const QList<CChildFrame*> windows = GetOpenChildFrames();
+    CSelectWindowDlg dialog(windows, MDIGetActive(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (CChildFrame* chosen = dialog.Chosen())
+        ActivateListedWindow(int(windows.indexOf(chosen)));
 }
 
 void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
@@ -233,6 +271,9 @@ void CMDIFrameWnd::OnInitMenuPopup(QMenu* popup, int, bool) {
 void CMDIFrameWnd::OnMenuSelect(QAction*, UINT, QMenu*) {}
 
 void CMDIFrameWnd::UpdateMenuItems(QMenu* menu) {
+    // The Window menu lists the open windows below its commands.
+    if (IsWindowMenu(menu))
+        FillWindowList(this, menu);
     const QList<QAction*> actions = menu->actions();
     for (QAction* action : actions) {
         if (action->property(kMruProperty).toBool())

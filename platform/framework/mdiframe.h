@@ -44,6 +44,12 @@ public:
     CChildFrame* MDIGetActive() const;
     CView* GetActiveView() const;
     QList<CChildFrame*> GetChildFrames() const;
+    // The child frames still open (a closed one lingers hidden until it goes),
+    // in the order they were opened: the Window menu's list.
+    QList<CChildFrame*> GetOpenChildFrames() const;
+    // The Window menu's list: brings window index (from 0) of that list to the
+    // front, restored when it was minimized.
+    void ActivateListedWindow(int index);
 
     // Runs a command if the route enables it (menus, accelerators, buttons).
     bool ExecuteCommand(UINT id);
@@ -89,6 +95,7 @@ protected:
 
 private:
     void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnMoreWindows();
     void FillRecentFileItems(QMenu* menu, QAction* placeholder);
     void OnAboutToBlock();
 

@@ -4,13 +4,29 @@
 #include "commandids.h"
 #include "document.h"
 #include "mdiframe.h"
+#include "printsetup.h"
 #include "profile.h"
 #include "view.h"
 
-CWinApp::CWinApp(CProfile& profile, IPrompt& prompt) : m_profile(profile), m_prompt(prompt) {
+CWinApp::CWinApp(CProfile& profile, IPrompt& prompt)
+    : m_profile(profile), m_prompt(prompt), m_pPrinterSettings(std::make_unique<CPrinterSettings>()) {
     OnCommandRange(
         ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) { OnOpenRecentFile(id); },
         [this](CCmdUI& ui) { ui.Enable(int(ui.m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.GetCount()); });
+    OnCommandId(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+}
+
+void CWinApp::OnFilePrintSetup() {
+    QPrinter printer(QPrinter::HighResolution);
+    m_pPrinterSettings->ApplyTo(printer);
+    CQtPrintSetupPrompt qtPrompt;
+    IPrintSetupPrompt* prompt = m_pPrintSetupPrompt ? m_pPrintSetupPrompt : &qtPrompt;
+    if (prompt->PageSetup(printer))
+        m_pPrinterSettings->ReadFrom(printer);
+}
+
+void CWinApp::SetPrinterSettings(const CPrinterSettings& settings) {
+    *m_pPrinterSettings = settings;
 }
 
 CWinApp::~CWinApp() {

@@ -16,6 +16,8 @@
 class CProfile;
 class CDocument;
 class CMDIFrameWnd;
+class CPrinterSettings;
+class IPrintSetupPrompt;
 class IPrompt;
 
 class CWinApp : public CCmdTarget {
@@ -60,6 +62,15 @@ public:
     virtual bool SaveAllModified() { return true; }
     void CloseAllDocuments();
 
+    // Print Setup (57606): the page setup on the kept printer; OK keeps the
+    // new choice for the print commands, Cancel the old one.
+    void OnFilePrintSetup();
+    // The printer and page the print commands start from.
+    const CPrinterSettings& GetPrinterSettings() const { return *m_pPrinterSettings; }
+    void SetPrinterSettings(const CPrinterSettings& settings);
+    // The page setup dialog; null gives Qt's own. Not owned.
+    void SetPrintSetupPrompt(IPrintSetupPrompt* prompt) { m_pPrintSetupPrompt = prompt; }
+
 protected:
     // Recent file entry chosen (57616 + index); a file that fails to open
     // leaves the list.
@@ -71,4 +82,6 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     CRecentFileList m_recentFiles;
     QPointer<CMDIFrameWnd> m_pMainWnd;
+    std::unique_ptr<CPrinterSettings> m_pPrinterSettings;
+    IPrintSetupPrompt* m_pPrintSetupPrompt = nullptr;
 };

@@ -11,7 +11,9 @@
 #include "fakebrowsercontrol.h"
 #include "favorites.h"
 #include "mainmenus.h"
+#include "printsetup.h"
 #include "settingssheet.h"
+#include "windowmenu.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -188,6 +190,88 @@ private slots:
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu->isVisible());
         QDir(folder).removeRecursively();
+    }
+
+    static QMenu* TopMenu(CMainFrame& frame, const QString& title) {
+        for (QAction* top : frame.menuBar()->actions()) {
+            if (top->menu() && top->text() == title)
+                return top->menu();
+        }
+        return nullptr;
+    }
+
+    void theWindowMenuListsEveryDocumentWindow() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        QVERIFY(app.OpenDocumentFile(fx.MakePortfolio(QStringLiteral("Demo Portfolio"), 10)));
+        QVERIFY(app.OpenDocumentFile(
+            fx.MakePortfolio(QStringLiteral("Demo Watch"), 0, {}, {}, QStringLiteral(".tvpw"))));
+        QVERIFY(app.OpenDocumentFile(fx.MakePortfolio(QStringLiteral("Retire"), 5)));
+        CMainFrame& frame = fx.Frame();
+        QCOMPARE(frame.GetMenuResource(), IDR_PORTFOLIO);
+        QMenu* window = TopMenu(frame, QStringLiteral("&Window"));
+        QVERIFY(window);
+        window->popup(frame.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(window->isVisible());
+        QStringList listed;
+        QAction* checked = nullptr;
+        for (QAction* a : window->actions()) {
+            if (a->data().toUInt() >= ID_WINDOW_CHILD_FIRST && a->data().toUInt() <= ID_WINDOW_CHILD_LAST) {
+                listed << a->text();
+                if (a->isChecked())
+                    checked = a;
+            }
+        }
+        QCOMPARE(listed, (QStringList{QStringLiteral("&1 Portfolio: Demo Portfolio"),
+                                      QStringLiteral("&2 Stock Watch: Demo Watch"),
+                                      QStringLiteral("&3 Portfolio: Retire")}));
+        QVERIFY(checked);
+        QCOMPARE(checked->text(), QStringLiteral("&3 Portfolio: Retire"));
+        // The stock watch comes to the front, with its own menu bar and caption.
+        QTest::keyClick(window, Qt::Key_2);
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(frame.GetMenuResource(), IDR_STOCKWATCH);
+        QCOMPARE(frame.windowTitle(), QStringLiteral("Tavinel - Stock Watch: Demo Watch"));
+        // Its own Window menu lists the same windows.
+        window = TopMenu(frame, QStringLiteral("&Window"));
+        window->popup(frame.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(window->isVisible());
+        QStringList checkedNow;
+        for (QAction* a : window->actions()) {
+            if (a->isChecked())
+                checkedNow << a->text();
+        }
+        QCOMPARE(checkedNow, QStringList{QStringLiteral("&2 Stock Watch: Demo Watch")});
+        window->hide();
+    }
+
+    void printSetupInThePortfolioFileMenu() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        QVERIFY(app.OpenDocumentFile(fx.MakePortfolio(QStringLiteral("Retire"), 5)));
+        QMenu* file = TopMenu(fx.Frame(), QStringLiteral("&File"));
+        QVERIFY(file);
+        QStringList texts;
+        for (QAction* a : file->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        const qsizetype at = texts.indexOf(QStringLiteral("Save &As..."));
+        QVERIFY(at > 0);
+        QCOMPARE(texts.mid(at, 4), (QStringList{QStringLiteral("Save &As..."), QStringLiteral("-"),
+                                                QStringLiteral("P&rint Setup..."), QStringLiteral("-")}));
+        QAction* setup = MenuItem(fx.Frame(), ID_FILE_PRINT_SETUP);
+        QVERIFY(setup);
+        CScriptedPrintSetup pages;
+        pages.PushAnswer([](QPrinter& printer) {
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return true;
+        });
+        app.SetPrintSetupPrompt(&pages);
+        fx.Frame().UpdateMenuItems(file);
+        QVERIFY(setup->isEnabled());
+        setup->trigger();
+        QCOMPARE(pages.started.size(), 1);
+        QCOMPARE(app.GetPrinterSettings().PageLayout().orientation(), QPageLayout::Landscape);
+        app.SetPrintSetupPrompt(nullptr);
     }
 
     void theAddressBoxKeepsItsHistory() {

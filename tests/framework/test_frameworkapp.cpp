@@ -5,8 +5,11 @@
 
 #include "profile.h"
 #include "scriptedprompt.h"
+#include "windowmenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -329,6 +332,118 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_main->m_selects.size(), 2);
         QCOMPARE(m_main->m_selects.at(1).second, nullptr);
+    }
+
+    // The Window menu of the test: its commands, then the list the frame adds.
+    QMenu* WindowMenu() {
+        return m_main->CreatePopupMenu(QStringLiteral("&Window"), {{ID_WINDOW_NEW, u"&New Window"},
+                                                                   {ID_WINDOW_CASCADE, u"&Cascade"},
+                                                                   {ID_WINDOW_TILE_HORZ, u"&Tile"},
+                                                                   {ID_WINDOW_ARRANGE, u"&Arrange Icons"}});
+    }
+    // The list as the open menu shows it: "text" or "text [x]" for the checked item.
+    static QStringList ListedWindows(QMenu* menu) {
+        QStringList out;
+        bool list = false;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                list = true;
+                continue;
+            }
+            if (list && a->isVisible())
+                out << a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString());
+        }
+        return out;
+    }
+    QStringList OpenWindowMenu(QMenu* menu) {
+        menu->popup(m_main->mapToGlobal(QPoint(10, 10)));
+        if (!QTest::qWaitForWindowExposed(menu))
+            return {QStringLiteral("menu not shown")};
+        return ListedWindows(menu);
+    }
+
+    void windowMenuListsTheOpenWindows() {
+        for (const char* name : {"one.alpha", "two.beta", "R&D.alpha"})
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(QLatin1String(name), {QStringLiteral("x")})));
+        std::unique_ptr<QMenu> menu(WindowMenu());
+        // In the order they were opened, the active one (the last) checked; an
+        // ampersand of a title is shown as it is.
+        QCOMPARE(OpenWindowMenu(menu.get()),
+                 (QStringList{QStringLiteral("&1 one.alpha"), QStringLiteral("&2 two.beta"),
+                              QStringLiteral("&3 R&&D.alpha [x]")}));
+        QCOMPARE(menu->actions().size(), 4 + 1 + 3);
+        // Choosing the first from the keyboard brings it to the front.
+        QTest::keyClick(menu.get(), Qt::Key_1);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("one.alpha"));
+        QCOMPARE(m_main->MDIGetActive(), m_main->GetChildFrames().at(0));
+
+        // The list follows: the check moves, a closed window leaves, the others move up.
+        QCOMPARE(OpenWindowMenu(menu.get()),
+                 (QStringList{QStringLiteral("&1 one.alpha [x]"), QStringLiteral("&2 two.beta"),
+                              QStringLiteral("&3 R&&D.alpha")}));
+        menu->hide();
+        QVERIFY(m_main->ExecuteCommand(ID_FILE_CLOSE));
+        Settle();
+        QStringList after = OpenWindowMenu(menu.get());
+        QCOMPARE(after.size(), 2);
+        QVERIFY(after.at(0).startsWith(QStringLiteral("&1 two.beta")));
+        QVERIFY(after.at(1).startsWith(QStringLiteral("&2 R&&D.alpha")));
+        QCOMPARE(menu->actions().size(), 4 + 1 + 2);
+        // A minimized window comes back restored.
+        menu->hide();
+        CChildFrame* two = m_main->GetOpenChildFrames().at(0);
+        two->showMinimized();
+        QVERIFY(m_main->ExecuteCommand(ID_WINDOW_CHILD_FIRST));
+        QCOMPARE(m_main->MDIGetActive(), two);
+        QVERIFY(!two->isMinimized());
+        // Beyond the list there is nothing to choose.
+        QVERIFY(!m_main->IsCommandEnabled(ID_WINDOW_CHILD_FIRST + 2));
+        QVERIFY(!m_main->IsCommandEnabled(ID_WINDOW_MORE));
+    }
+
+    void windowMenuWithoutWindowsListsNothing() {
+        std::unique_ptr<QMenu> menu(WindowMenu());
+        QCOMPARE(OpenWindowMenu(menu.get()), QStringList());
+        QCOMPARE(menu->actions().size(), 4);
+    }
+
+    void moreThanNineWindowsOfferTheRestInADialog() {
+        for (int i = 1; i <= 11; ++i)
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(
+                QStringLiteral("w%1.alpha").arg(i, 2, 10, QLatin1Char('0')), {QStringLiteral("x")})));
+        std::unique_ptr<QMenu> menu(WindowMenu());
+        const QStringList listed = OpenWindowMenu(menu.get());
+        QCOMPARE(listed.size(), 10);
+        QCOMPARE(listed.at(8), QStringLiteral("&9 w09.alpha"));
+        QCOMPARE(listed.at(9), QStringLiteral("&More Windows..."));
+        menu->hide();
+        // The dialog lists all eleven with the active one chosen; OK brings the one picked.
+        QStringList shown;
+        int current = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto* dlg = qobject_cast<CSelectWindowDlg*>(QApplication::activeModalWidget());
+            if (!dlg)
+                qFatal("no Select Window dialog");
+            for (int i = 0; i < dlg->List()->count(); ++i)
+                shown << dlg->List()->item(i)->text();
+            current = dlg->List()->currentRow();
+            dlg->List()->setFocus();
+            QTest::keyClick(dlg->List(), Qt::Key_Up);
+            QTest::keyClick(dlg, Qt::Key_Return);
+        });
+        QVERIFY(m_main->ExecuteCommand(ID_WINDOW_MORE));
+        QCOMPARE(shown.size(), 11);
+        QCOMPARE(shown.at(10), QStringLiteral("w11.alpha"));
+        QCOMPARE(current, 10);
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("w10.alpha"));
+        // Cancel leaves the active window as it is.
+        QTimer::singleShot(0, this, [] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dlg->reject();
+        });
+        QVERIFY(m_main->ExecuteCommand(ID_WINDOW_MORE));
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("w10.alpha"));
     }
 
     void typeStringsAndFilter() {

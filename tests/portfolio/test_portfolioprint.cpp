@@ -4,10 +4,13 @@
 
 #include "portfoliofixture.h"
 #include "printout.h"
+#include "printsetup.h"
 
 #include <QPaintEngine>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +142,60 @@ private slots:
         QVERIFY(bytes.startsWith(u"%PDF"_s));
         QCOMPARE(int(bytes.count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s))), 1);
         QVERIFY(f.prompt->asked.isEmpty());
+    }
+
+    // The page of a PDF file, in points (width, height).
+    static QSize PdfPage(const QString& file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return QSize();
+        const QString text = QString::fromLatin1(in.readAll());
+        const auto m =
+            QRegularExpression(u"/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"_s).match(text);
+        return m.hasMatch() ? QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble()))
+                            : QSize();
+    }
+
+    void printUsesThePrinterOfPrintSetup_data() {
+        QTest::addColumn<UINT>("command");
+        QTest::newRow("print direct") << ID_FILE_PRINT_DIRECT;
+        QTest::newRow("print, with its dialog") << ID_FILE_PRINT;
+    }
+    void printUsesThePrinterOfPrintSetup() {
+        QFETCH(UINT, command);
+        CTavinelView* view = f.Open(f.MakePortfolio(u"Retire"_s, 1, {{u"IBM"_s, 1, 1}}));
+        QVERIFY(view);
+        const QString file = f.dir->filePath(u"chosen.pdf"_s);
+        CScriptedPrintSetup setup;
+        setup.PushAnswer([&](QPrinter& printer) {
+            printer.setOutputFileName(file);
+            printer.setPageLayout(
+                QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
+            return true;
+        });
+        f.app->SetPrintSetupPrompt(&setup);
+        QVERIFY(f.Command(ID_FILE_PRINT_SETUP));
+        QVERIFY(!QFile::exists(file));
+
+        QString dialogFile;
+        if (command == ID_FILE_PRINT) {
+            WhenDialog([&](QDialog* dlg) {
+                if (auto* print = qobject_cast<QPrintDialog*>(dlg))
+                    dialogFile = print->printer()->outputFileName();
+                dlg->accept();
+            });
+        }
+        QVERIFY(f.Command(command));
+        if (command == ID_FILE_PRINT)
+            QCOMPARE(dialogFile, file);
+        QVERIFY(QFile::exists(file));
+        // A5 across: 210 by 148 millimetres.
+        QCOMPARE(PdfPage(file), QSize(595, 420));
+        QVERIFY(f.prompt->asked.isEmpty());
+        // The choice stays for the next print.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(f.Command(ID_FILE_PRINT_DIRECT));
+        QCOMPARE(PdfPage(file), QSize(595, 420));
     }
 
     void previewShowsThePortfolio() {
