@@ -1,5 +1,7 @@
 #include "oledatetime.h"
 
+#include "localeforms.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
@@ -14,14 +16,8 @@ constexpr double kMinValue = -657434.0;
 constexpr double kMaxValue = 2958466.0;
 
 qint64 epochJulianDay() {
-    return QDate(1899, 12, 30).toJulianDay();
-}
-
-// Qt's short date forms often carry a two-digit year; a finance program shows four.
-QString widenYear(QString format) {
-    static const QRegularExpression lone(QStringLiteral("(?<!y)yy(?!y)"));
-    format.replace(lone, QStringLiteral("yyyy"));
-    return format;
+    static const qint64 day = QDate(1899, 12, 30).toJulianDay();
+    return day;
 }
 
 // Locale texts sometimes use no-break spaces; typed and downloaded texts do not.
@@ -29,18 +25,6 @@ QString plainSpaces(QString s) {
     s.replace(QChar(0x202F), QLatin1Char(' '));
     s.replace(QChar(0x00A0), QLatin1Char(' '));
     return s.simplified();
-}
-
-// The locale's time with seconds but without the time zone that Qt's long form adds.
-QString timeFormatWithSeconds(const QLocale& locale) {
-    QString f = locale.timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*\\(?t+\\)?"));
-    f.remove(zone);
-    return f.trimmed();
-}
-
-QString shortDateFormat(const QLocale& locale) {
-    return widenYear(locale.dateFormat(QLocale::ShortFormat));
 }
 
 // The quote server's "M/D/YYYY", "H:MMAM" and both joined by blanks.
@@ -82,10 +66,10 @@ bool parseLocaleForm(const QString& text, const QLocale& locale, QDate* date, QT
     QStringList dateFormats;
     for (QLocale::FormatType t : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
         const QString f = plainSpaces(locale.dateFormat(t));
-        dateFormats << widenYear(f) << f;
+        dateFormats << WidenYear(f) << f;
     }
     dateFormats << QStringLiteral("yyyy-MM-dd");
-    QStringList timeFormats{plainSpaces(timeFormatWithSeconds(locale)),
+    QStringList timeFormats{plainSpaces(TimeFormatWithSeconds(locale)),
                             plainSpaces(locale.timeFormat(QLocale::ShortFormat)), QStringLiteral("H:mm:ss"),
                             QStringLiteral("H:mm")};
     dateFormats.removeDuplicates();
@@ -228,19 +212,14 @@ QString COleDateTime::Format(unsigned flags, const QLocale& locale) const {
     int s;
     if (!Split(&d, &s))
         return QStringLiteral("Invalid DateTime");
-    const QTime t = QTime(0, 0).addSecs(s);
-    const QString dateText = locale.toString(d, shortDateFormat(locale));
-    const QString timeText = locale.toString(t, timeFormatWithSeconds(locale));
     if (flags & VAR_DATEVALUEONLY)
-        return dateText;
-    if (flags & VAR_TIMEVALUEONLY)
-        return timeText;
-    const bool noDate = d == QDate(1899, 12, 30);
-    if (noDate)
-        return timeText;
+        return LocaleDateText(locale, d);
+    // Without flags the zero date shows the time alone and midnight the date alone.
+    if ((flags & VAR_TIMEVALUEONLY) || d.toJulianDay() == epochJulianDay())
+        return LocaleTimeText(locale, s);
     if (s == 0)
-        return dateText;
-    return dateText + QLatin1Char(' ') + timeText;
+        return LocaleDateText(locale, d);
+    return LocaleDateTimeText(locale, d, s);
 }
 
 QString COleDateTime::Format(const QString& pattern, const QLocale& locale) const {
@@ -278,8 +257,7 @@ QString COleDateTime::Format(const QString& pattern, const QLocale& locale) cons
             out += locale.monthName(d.month(), QLocale::LongFormat);
             break;
         case 'c':
-            out += locale.toString(d, shortDateFormat(locale)) + QLatin1Char(' ') +
-                   locale.toString(t, timeFormatWithSeconds(locale));
+            out += LocaleDateTimeText(locale, d, s);
             break;
         case 'd':
             out += pad2(d.day(), noPad);
@@ -310,10 +288,10 @@ QString COleDateTime::Format(const QString& pattern, const QLocale& locale) cons
             out += QString::number(d.dayOfWeek() % 7);
             break;
         case 'x':
-            out += locale.toString(d, shortDateFormat(locale));
+            out += LocaleDateText(locale, d);
             break;
         case 'X':
-            out += locale.toString(t, timeFormatWithSeconds(locale));
+            out += LocaleTimeText(locale, s);
             break;
         case 'y':
             out += pad2(d.year() % 100, noPad);

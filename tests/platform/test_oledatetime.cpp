@@ -1,3 +1,4 @@
+#include "localeforms.h"
 #include "oledatetime.h"
 
 #include <QTest>
@@ -77,6 +78,46 @@ private slots:
             << de << quote << 0 << uint(COleDateTime::VAR_TIMEVALUEONLY) << QStringLiteral("16:01:00");
         QTest::newRow("null") << us << quote << 2 << 0u << QString();
         QTest::newRow("invalid") << us << quote << 1 << 0u << QStringLiteral("Invalid DateTime");
+
+        // Edge dates, with the texts the locale's forms gave through Qt for each.
+        const QString c = QStringLiteral("C");
+        const double sec = 1.0 / 86400;
+        const uint dateOnly = COleDateTime::VAR_DATEVALUEONLY;
+        const uint timeOnly = COleDateTime::VAR_TIMEVALUEONLY;
+        QTest::newRow("us year 100") << us << -657434.0 << 0 << 0u << QStringLiteral("1/1/0100");
+        QTest::newRow("de year 100") << de << -657434.0 << 0 << 0u << QStringLiteral("01.01.0100");
+        QTest::newRow("c year 100 time") << c << -657434.0 << 0 << timeOnly << QStringLiteral("00:00:00");
+        const double last = 2958465.0 + 86399 * sec;
+        QTest::newRow("us last second of 9999")
+            << us << last << 0 << 0u << QStringLiteral("12/31/9999 11:59:59 PM");
+        QTest::newRow("de last second of 9999")
+            << de << last << 0 << 0u << QStringLiteral("31.12.9999 23:59:59");
+        QTest::newRow("c last second of 9999")
+            << c << last << 0 << 0u << QStringLiteral("31 Dec 9999 23:59:59");
+        QTest::newRow("us leap day noon")
+            << us << 36585.5 << 0 << 0u << QStringLiteral("2/29/2000 12:00:00 PM");
+        QTest::newRow("c leap day noon") << c << 36585.5 << 0 << 0u << QStringLiteral("29 Feb 2000 12:00:00");
+        QTest::newRow("de leap day 2024 date")
+            << de << 45351.0 + sec << 0 << dateOnly << QStringLiteral("29.02.2024");
+        QTest::newRow("us second after midnight")
+            << us << 45351.0 + sec << 0 << 0u << QStringLiteral("2/29/2024 12:00:01 AM");
+        QTest::newRow("us noon of zero date") << us << 0.5 << 0 << 0u << QStringLiteral("12:00:00 PM");
+        QTest::newRow("de zero date only") << de << 0.5 << 0 << dateOnly << QStringLiteral("30.12.1899");
+        QTest::newRow("us before epoch") << us << -1.25 << 0 << 0u << QStringLiteral("12/29/1899 6:00:00 AM");
+        QTest::newRow("c before epoch") << c << -1.25 << 0 << 0u << QStringLiteral("29 Dec 1899 06:00:00");
+        QTest::newRow("us rounds to midnight") << us << 1.0 - 1e-9 << 0 << 0u << QStringLiteral("12/31/1899");
+        QTest::newRow("us 11 PM") << us << 36109.0 + 86340 * sec << 0 << 0u
+                                  << QStringLiteral("11/10/1998 11:59:00 PM");
+        QTest::newRow("de 9 AM") << de << 36109.0 + 32707 * sec << 0 << timeOnly
+                                 << QStringLiteral("09:05:07");
+        QTest::newRow("us 9 AM") << us << 36109.0 + 32707 * sec << 0 << timeOnly
+                                 << QStringLiteral("9:05:07 AM");
+        QTest::newRow("c null") << c << 36109.5 << 2 << dateOnly << QString();
+        QTest::newRow("de invalid") << de << 36109.5 << 1 << timeOnly << QStringLiteral("Invalid DateTime");
+        QTest::newRow("status read from a file")
+            << c << 36109.5 << 7 << 0u << QStringLiteral("Invalid DateTime");
+        QTest::newRow("beyond 9999") << us << 2958466.0 << 0 << 0u << QStringLiteral("Invalid DateTime");
+        QTest::newRow("before 100") << de << -657434.5 << 0 << dateOnly << QStringLiteral("Invalid DateTime");
     }
     void format() {
         QFETCH(QString, locale);
@@ -86,6 +127,49 @@ private slots:
         QFETCH(QString, text);
         const COleDateTime dt(value, COleDateTime::DateTimeStatus(status));
         QCOMPARE(dt.Format(flags, QLocale(locale)), text);
+    }
+
+    // The texts are written from the locale's forms read once; in every locale Qt
+    // knows they must be what Qt writes for those forms.
+    void formatMatchesQtInEveryLocale() {
+        QList<QLocale> locales =
+            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        locales << QLocale::c() << QLocale::system();
+        std::vector<COleDateTime> dates = {
+            COleDateTime(100, 1, 1, 0, 0, 0),      COleDateTime(9999, 12, 31, 23, 59, 59),
+            COleDateTime(2000, 2, 29, 12, 0, 0),   COleDateTime(2024, 2, 29, 0, 0, 1),
+            COleDateTime(1899, 12, 30, 13, 5, 9),  COleDateTime(1899, 12, 29, 6, 0, 0),
+            COleDateTime(1000, 10, 10, 10, 10, 10)};
+        for (int m = 1; m <= 12; ++m)
+            dates.push_back(COleDateTime(2026, m, m + 15, 2 * m - 1, m, m));
+        for (const QLocale& locale : std::as_const(locales)) {
+            const QString dateForm = ShortDateFormat(locale);
+            const QString timeForm = TimeFormatWithSeconds(locale);
+            for (const COleDateTime& dt : dates) {
+                const QDateTime qt = dt.ToQDateTime();
+                const QString date = locale.toString(qt.date(), dateForm);
+                const QString time = locale.toString(qt.time(), timeForm);
+                const QString both = qt.date() == QDate(1899, 12, 30) ? time
+                                     : qt.time() == QTime(0, 0)       ? date
+                                                                      : date + u' ' + time;
+                QCOMPARE(dt.Format(COleDateTime::VAR_DATEVALUEONLY, locale), date);
+                QCOMPARE(dt.Format(COleDateTime::VAR_TIMEVALUEONLY, locale), time);
+                QCOMPARE(dt.Format(0, locale), both);
+                QCOMPARE(dt.Format(QStringLiteral("%x|%X|%c"), locale),
+                         date + u'|' + time + u'|' + date + u' ' + time);
+            }
+        }
+    }
+
+    // The default locale is read at every call: a change shows in the next text.
+    void formatFollowsDefaultLocale() {
+        const QLocale before;
+        const COleDateTime dt(1998, 11, 10, 16, 1, 0);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QCOMPARE(dt.Format(), QStringLiteral("11/10/1998 4:01:00 PM"));
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        QCOMPARE(dt.Format(), QStringLiteral("10.11.1998 16:01:00"));
+        QLocale::setDefault(before);
     }
 
     void formatPattern() {
