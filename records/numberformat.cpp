@@ -1,23 +1,48 @@
 #include "numberformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 QChar g_decimalPoint = QLatin1Char('.');
 
-QString fromChars(const char* first, const char* last) {
+// The text of [first, last) with the decimal point of the setting, made in one piece.
+QString fromChars(char* first, char* last) {
+    const char16_t point = g_decimalPoint.unicode();
+    if (point == u'.' || point < 0x100) {
+        if (point != u'.')
+            std::replace(first, last, '.', char(point));
+        return QString::fromLatin1(first, last - first);
+    }
     QString out = QString::fromLatin1(first, last - first);
-    if (g_decimalPoint != QLatin1Char('.'))
-        out.replace(QLatin1Char('.'), g_decimalPoint);
+    out.replace(QLatin1Char('.'), g_decimalPoint);
     return out;
 }
 
-QString nonFinite(double value) {
+const char* nonFinite(double value) {
     if (std::isnan(value))
-        return QStringLiteral("nan");
-    return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
+// "%.2f" after prefix.
+QString fixed2(const char* prefix, double value) {
+    // Room for the largest double in full (309 digits) and its sign, point and prefix.
+    char buf[400];
+    char* w = buf;
+    while (*prefix)
+        *w++ = *prefix++;
+    if (!std::isfinite(value)) {
+        for (const char* t = nonFinite(value); *t;)
+            *w++ = *t++;
+        return QString::fromLatin1(buf, w - buf);
+    }
+    // to_chars rounds exactly as printf does, and never looks at the process locale.
+    const auto r = std::to_chars(w, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    return fromChars(buf, r.ptr);
 }
 
 } // namespace
@@ -36,32 +61,30 @@ void CNumberFormat::SetFromLocale(const QLocale& locale) {
 }
 
 QString CNumberFormat::Fixed2(double value) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    // to_chars rounds exactly as printf does, and never looks at the process locale.
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    return fromChars(buf, r.ptr);
+    return fixed2("", value);
 }
 
 QString CNumberFormat::Dollars(double value) {
-    return QStringLiteral("$ ") + Fixed2(value);
+    return fixed2("$ ", value);
 }
 
 QString CNumberFormat::General(double value) {
     if (!std::isfinite(value))
-        return nonFinite(value);
+        return QLatin1String(nonFinite(value));
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
-    QString out = fromChars(buf, r.ptr);
-    const qsizetype e = out.indexOf(QLatin1Char('e'));
-    if (e >= 0) {
+    const auto r = std::to_chars(buf, buf + sizeof buf - 2, value, std::chars_format::general, 6);
+    char* end = r.ptr;
+    if (char* e = std::find(buf, end, 'e'); e != end) {
         // "e+06" becomes "e+006": sign, then at least three digits.
-        const qsizetype digits = e + 2;
-        while (out.size() - digits < 3)
-            out.insert(digits, QLatin1Char('0'));
+        char* digits = e + 2;
+        const ptrdiff_t missing = 3 - (end - digits);
+        if (missing > 0) {
+            std::memmove(digits + missing, digits, size_t(end - digits));
+            std::fill(digits, digits + missing, '0');
+            end += missing;
+        }
     }
-    return out;
+    return fromChars(buf, end);
 }
 
 QString CNumberFormat::Grouped(qint64 value) {

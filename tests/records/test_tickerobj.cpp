@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -196,6 +198,9 @@ private slots:
             {"volume 32-bit top", "Volume", 2147483647, "2,147,483,647", "2,147,483,647"},
             {"volume past 32 bits", "Volume", 3000000000.0, "3,000,000,000", "3,000,000,000"},
             {"volume negative", "Volume", -1234, "-1,234", "-1,234"},
+            {"profit not a number", "Profit", std::numeric_limits<double>::quiet_NaN(), "$ nan", "$ nan"},
+            {"shares infinite", "Shares", std::numeric_limits<double>::infinity(), "inf", "inf"},
+            {"change minus infinity", "Change", -std::numeric_limits<double>::infinity(), "-inf", "-inf"},
         };
         for (const Row& r : rows) {
             QTest::addRow("%s, point", r.name)
@@ -235,6 +240,18 @@ private slots:
         const QString& out = (r.*format)();
         QCOMPARE(out, text);
         QCOMPARE(&out, &r.m_strText);
+    }
+
+    // The largest values are written in full, as printf writes them (the process
+    // locale of the tests is "C").
+    void largestValuesInFull() {
+        for (double v : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "$ %.2f", v);
+            QCOMPARE(CNumberFormat::Dollars(v), QString::fromLatin1(expected));
+            std::snprintf(expected, sizeof expected, "%.2f", v);
+            QCOMPARE(CNumberFormat::Fixed2(v), QString::fromLatin1(expected));
+        }
     }
 
     void costAndSaleTotal() {
