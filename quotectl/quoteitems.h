@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,19 +36,26 @@ public:
     QByteArrayView FieldBytes(qsizetype item, QuoteField field) const;
 
 private:
-    // Only the fields whose bit is set in `set` have an offset and a length.
+    // The fields a line set are stored one after the other from `start`; field k ends
+    // at start + end[k] (k < count), and those the line did not reach keep their value
+    // before it.
     struct Item {
-        qsizetype off[8]; // Ticker to Low, into m_text
-        quint8 len[8];
-        quint8 set = 0; // bit k: field k came with the line
+        qsizetype start = 0;
+        quint16 end[8] = {};
+        quint8 count = 0;
         quint8 volLen = 1;
         char vol[14] = {'0'};
     };
 
     void Index() const;
+    // Room for size bytes of stored text, keeping what is stored.
+    void ReserveText(size_t size);
 
     std::vector<Item> m_items;
-    std::string m_text;
+    // The stored fields; never longer than the replies, which they are pieces of.
+    std::unique_ptr<char[]> m_text;
+    size_t m_nTextSize = 0;
+    size_t m_nTextCapacity = 0;
     // Ticker -> first item with it; built on the first search after the items changed.
     mutable std::unordered_map<std::string_view, qsizetype> m_index;
     mutable bool m_bIndexed = false;
