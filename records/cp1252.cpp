@@ -24,6 +24,12 @@ int toByte(char16_t c) {
 QString FromCp1252(const char* bytes, qsizetype size) {
     if (size <= 0)
         return QString();
+    // Text without the bytes 0x80 to 0x9F is Latin-1, which Qt widens fastest.
+    bool latin1 = true;
+    for (qsizetype i = 0; i < size; ++i)
+        latin1 &= (static_cast<unsigned char>(bytes[i]) & 0xE0) != 0x80;
+    if (latin1)
+        return QString::fromLatin1(bytes, size);
     QString out(size, Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < size; ++i) {

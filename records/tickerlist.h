@@ -23,6 +23,8 @@ public:
     // Index of the record, -1 when it is not in the list.
     int Find(const CTickerObj* record) const;
 
+    // Room for count records in all, so that appending them does not move the list.
+    void Reserve(qsizetype count) { m_items.reserve(size_t(count)); }
     // Appends and returns the record, now owned by the list.
     CTickerObj* AddTail(std::unique_ptr<CTickerObj> record);
     // Appends a new record with its defaults.

@@ -14,6 +14,7 @@ void storeList(CArchive& ar, const CTickerList& list) {
 void loadList(CArchive& ar, CTickerList& list) {
     // The count is checked against the bytes left; records are made one by one.
     const quint32 count = ar.ReadCount(CTickerObj::kMinStoredSize);
+    list.Reserve(list.GetCount() + qsizetype(count));
     for (quint32 i = 0; i < count; ++i) {
         auto r = std::make_unique<CTickerObj>();
         r->Serialize(ar);

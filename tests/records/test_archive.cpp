@@ -82,6 +82,9 @@ private slots:
         const QString cafe = QStringLiteral("Caf\u00E9 \u20AC\u2122");
         QCOMPARE(store(cafe), QByteArray::fromHex("07436166E9208099"));
         QCOMPARE(load(QByteArray::fromHex("07436166E9208099")), cafe);
+        // Latin-1 alone, and the bytes next to the range that differs from it.
+        QCOMPARE(load(QByteArray::fromHex("04436166E9")), QStringLiteral("Caf\u00E9"));
+        QCOMPARE(load(QByteArray::fromHex("047F809FA0")), QStringLiteral("\u007F\u20AC\u0178\u00A0"));
         // Bytes the code page leaves undefined survive a load and a store.
         const QByteArray odd = QByteArray::fromHex("05818D8F909D");
         QCOMPARE(store(load(odd)), odd);
