@@ -133,11 +133,38 @@ private slots:
         QTest::newRow("above the limit") << QByteArray("99999999999") << QByteArray("2,147,483,647");
         QTest::newRow("below the limit") << QByteArray("-99999999999") << QByteArray("-2,147,483,648");
         QTest::newRow("digits then text") << QByteArray("987654 shares") << QByteArray("987,654");
+        QTest::newRow("one digit") << QByteArray("7") << QByteArray("7");
+        QTest::newRow("nine digits") << QByteArray("123456789") << QByteArray("123,456,789");
+        QTest::newRow("ten digits") << QByteArray("1234567890") << QByteArray("1,234,567,890");
+        QTest::newRow("leading zeros") << QByteArray("0001234") << QByteArray("1,234");
+        QTest::newRow("zero") << QByteArray("0") << QByteArray("0");
     }
     void volume() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, shown);
         QCOMPARE(FormatVolume(text), shown);
+        // The same as the last field of a reply line.
+        const CQuoteItems items = Parse("IBM,1," + text + '\n');
+        QCOMPARE(items.FieldBytes(0, QuoteField::Volume), QByteArrayView(shown));
+    }
+
+    // The reply is read in pieces of fixed size: a line that starts at any place of a
+    // piece, with its fields and quotes across the edge, reads the same.
+    void fieldsAcrossPieceEdges() {
+        const QByteArray quoted =
+            "\"ibm\",43.85,\"11/10/1998\",\"4:01PM\",+0.50,43.25,44.00,43.00,1234567\r\n";
+        const QByteArray broken = "I\"B\rM\",4\"3.8\"5,,\"\",\r-1,\"\"\"\",x,y,0012345678\n";
+        const QStringList first = {u"IBM"_qs,   u"43.85"_qs, u"11/10/1998"_qs, u"4:01PM"_qs,   u"+0.50"_qs,
+                                   u"43.25"_qs, u"44.00"_qs, u"43.00"_qs,      u"1,234,567"_qs};
+        const QStringList second = {u"IBM"_qs, u"43.85"_qs, u""_qs,  u""_qs,          u"-1"_qs,
+                                    u""_qs,    u"x"_qs,     u"y"_qs, u"12,345,678"_qs};
+        for (int pad = 0; pad < 140; ++pad) {
+            const CQuoteItems items = Parse(QByteArray(pad, 'p') + '\n' + quoted + broken + quoted);
+            QCOMPARE(items.Count(), 4);
+            QCOMPARE(Fields(items, 1), first);
+            QCOMPARE(Fields(items, 2), second);
+            QCOMPARE(Fields(items, 3), first);
+        }
     }
 
     void findFirstLineWins() {
