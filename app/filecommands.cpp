@@ -11,6 +11,7 @@
 #include "prompt.h"
 #include "qtprompt.h"
 #include "recentfilelist.h"
+#include "tavineldoc.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +28,13 @@ void CTavinelApp::OnFileNew() {
         return;
     // The portfolio document builds its account record from the request and clears it.
     m_newPortfolio.Set(dlg.m_strName, dlg.m_dCash);
-    OpenWithType(m_pPortfolioTemplate, path);
+    CDocument* doc = OpenWithType(m_pPortfolioTemplate, path);
+    const bool built = !m_newPortfolio.m_bPending;
     m_newPortfolio.Clear();
+    // Written at once: an empty file would forget the name and cash just typed if
+    // the program ended before the portfolio's first change.
+    if (auto* portfolio = dynamic_cast<CTavinelDoc*>(doc); portfolio && built)
+        portfolio->SaveToFile();
 }
 
 void CTavinelApp::OnNewStockWatch() {

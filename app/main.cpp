@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavinel"));
+    // No display name: the platform would append it to every window's title.
 
     // 1. A second copy brings the first to the front and ends.
     CSingleInstance single;

@@ -35,6 +35,14 @@ CTavinelDoc* PortfolioOf(CChildFrame* frame) {
     return dynamic_cast<CTavinelDoc*>(frame->GetActiveView()->GetDocument());
 }
 
+// The account record a portfolio file holds, read by a document of its own.
+std::unique_ptr<CUserObj> Stored(const QString& path) {
+    CTavinelDoc doc;
+    if (!doc.OnOpenDocument(path) || !doc.m_pUserObj)
+        return nullptr;
+    return std::move(doc.m_pUserObj);
+}
+
 qint64 FileSize(const QString& path) {
     return QFileInfo(path).exists() ? QFileInfo(path).size() : -1;
 }
@@ -63,7 +71,12 @@ void TestFileCommands::newPortfolioWithTheDefaultName() {
     FillNextDialog([](CNewDocDlg&) {});
     QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_NEW));
     const QString path = fx.DataFile(u"Enter Portfolio Name.tvp"_s);
-    QCOMPARE(FileSize(path), 0);
+    // Written at once, so the name and cash outlive an exit before any other change.
+    const std::unique_ptr<CUserObj> stored = Stored(path);
+    QVERIFY(stored);
+    QCOMPARE(stored->m_strName, u"Enter Portfolio Name"_s);
+    QCOMPARE(stored->m_dCash, 2000.99);
+    QVERIFY(stored->m_holdings.IsEmpty());
     QCOMPARE(fx.Windows().size(), 1);
     CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
     QCOMPARE(doc->GetPathName(), path);
@@ -114,7 +127,7 @@ void TestFileCommands::newStockWatch() {
 
 void TestFileCommands::replaceQuestion_data() {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Yes empties the old file") << IDYES;
+    QTest::newRow("Yes replaces the old file") << IDYES;
     QTest::newRow("No leaves it") << IDNO;
 }
 
@@ -141,7 +154,10 @@ void TestFileCommands::replaceQuestion() {
         QVERIFY(fx.Windows().isEmpty());
         return;
     }
-    QCOMPARE(FileSize(path), 0);
+    const std::unique_ptr<CUserObj> stored = Stored(path);
+    QVERIFY(stored);
+    QCOMPARE(stored->m_dCash, 750.0);
+    QVERIFY(stored->m_holdings.IsEmpty());
     QCOMPARE(fx.Windows().size(), 1);
     CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
     QCOMPARE(doc->m_pUserObj->m_dCash, 750.0);
