@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray Reason(int status) {
@@ -85,6 +87,18 @@ CTestQuoteServer::Answer CTestQuoteServer::Answer::Silent() {
 CTestQuoteServer::Answer CTestQuoteServer::Answer::Closed() {
     Answer a;
     a.mode = Mode::Close;
+    return a;
+}
+
+CTestQuoteServer::Answer CTestQuoteServer::Answer::Reset() {
+    Answer a;
+    a.mode = Mode::Reset;
+    return a;
+}
+
+CTestQuoteServer::Answer CTestQuoteServer::Answer::CutShort() {
+    Answer a;
+    a.mode = Mode::CutShort;
     return a;
 }
 
@@ -251,6 +265,13 @@ void CTestQuoteServer::Serve(QTcpSocket* socket, const Request& request, bool ke
     case Mode::Close:
         socket->abort();
         return;
+    case Mode::Reset: {
+        // No linger time: closing sends a reset instead of the orderly end.
+        const linger now{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        socket->abort();
+        return;
+    }
     case Mode::Status: {
         const QByteArray page = "<html><body>Error " + QByteArray::number(answer.status) + "</body></html>\n";
         socket->write(Head(answer.status, page.size(), keepAlive, "text/html") + page);
@@ -283,6 +304,11 @@ void CTestQuoteServer::Serve(QTcpSocket* socket, const Request& request, bool ke
                 live->write(head + body);
             finish();
         });
+        return;
+    }
+    if (answer.mode == Mode::CutShort) {
+        socket->write(head + body.left(body.size() / 2));
+        socket->disconnectFromHost();
         return;
     }
     if (answer.mode == Mode::Pieces && answer.pieces > 1) {

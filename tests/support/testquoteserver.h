@@ -2,7 +2,7 @@
 // A quote server for tests: answers the quote request on a loopback port the system
 // chooses, with one reply line per ticker asked, and records every request. Each
 // request can be answered late, in pieces, with an error status, with garbage, with
-// a body of the test's choosing, or not at all.
+// a body of the test's choosing, cut short, with a reset connection, or not at all.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,13 +19,15 @@ class CTestQuoteServer : public QObject {
     Q_OBJECT
 public:
     enum class Mode {
-        Normal,  // the quote lines, at once
-        Late,    // the quote lines after delayMs
-        Pieces,  // the quote lines cut into pieces, delayMs apart
-        Status,  // status with a short error page
-        Garbage, // status 200 and a page that is not quote data
-        Silent,  // reads the request and never answers
-        Close,   // closes the connection without a word
+        Normal,   // the quote lines, at once
+        Late,     // the quote lines after delayMs
+        Pieces,   // the quote lines cut into pieces, delayMs apart
+        Status,   // status with a short error page
+        Garbage,  // status 200 and a page that is not quote data
+        Silent,   // reads the request and never answers
+        Close,    // closes the connection without a word
+        Reset,    // resets the connection (TCP RST) without a word
+        CutShort, // the head and the first half of the body, then closes
     };
     struct Answer {
         Mode mode = Mode::Normal;
@@ -41,6 +43,8 @@ public:
         static Answer Garbage();
         static Answer Silent();
         static Answer Closed();
+        static Answer Reset();
+        static Answer CutShort();
         static Answer WithBody(const QByteArray& body);
     };
     struct Request {
