@@ -109,13 +109,13 @@ void TestAlarm::evaluation() {
 
     std::vector<std::unique_ptr<CTickerObj>> owned;
     QList<const CTickerObj*> list;
-    for (QString spec : entries) {
+    for (QString text : entries) {
         auto e = std::make_unique<CTickerObj>();
-        if (spec.endsWith(QLatin1Char('x'))) {
+        if (text.endsWith(QLatin1Char('x'))) {
             e->m_bAlarmDisabled = 1;
-            spec.chop(1);
+            text.chop(1);
         }
-        const QStringList parts = spec.split(QLatin1Char('/'));
+        const QStringList parts = text.split(QLatin1Char('/'));
         e->m_dLastTrade = parts[0].toDouble();
         e->m_dHighAlarm = parts[1].toDouble();
         e->m_dLowAlarm = parts[2].toDouble();
