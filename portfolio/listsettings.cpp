@@ -11,6 +11,10 @@
 
 namespace {
 
+int ScaledWidth(int width, double scale) {
+    return int(std::lround(width * scale));
+}
+
 QString ColumnEntry(int index) {
     return QStringLiteral("Column ") + QString::number(index + 1);
 }
@@ -21,7 +25,7 @@ std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults, dou
     std::vector<int> widths;
     widths.reserve(defaults.size());
     for (size_t i = 0; i < defaults.size(); ++i) {
-        const int scaled = int(std::lround(defaults[i] * defaultScale));
+        const int scaled = ScaledWidth(defaults[i], defaultScale);
         widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), scaled));
     }
     return widths;
@@ -35,7 +39,7 @@ double DefaultWidthScale(const QFont& font) {
 QList<int> ScaledDefaultWidths(const QList<int>& widths, double scale) {
     QList<int> scaled;
     for (int w : widths)
-        scaled << int(std::lround(w * scale));
+        scaled << ScaledWidth(w, scale);
     return scaled;
 }
 

@@ -48,6 +48,13 @@ quint32 Fnv(const QString& s) {
     return h;
 }
 
+// An answer that differs from the default in its mode only.
+CTestQuoteServer::Answer WithMode(CTestQuoteServer::Mode mode) {
+    CTestQuoteServer::Answer a;
+    a.mode = mode;
+    return a;
+}
+
 } // namespace
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::Late(int ms) {
@@ -73,33 +80,23 @@ CTestQuoteServer::Answer CTestQuoteServer::Answer::WithStatus(int status) {
 }
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::Garbage() {
-    Answer a;
-    a.mode = Mode::Garbage;
-    return a;
+    return WithMode(Mode::Garbage);
 }
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::Silent() {
-    Answer a;
-    a.mode = Mode::Silent;
-    return a;
+    return WithMode(Mode::Silent);
 }
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::Closed() {
-    Answer a;
-    a.mode = Mode::Close;
-    return a;
+    return WithMode(Mode::Close);
 }
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::Reset() {
-    Answer a;
-    a.mode = Mode::Reset;
-    return a;
+    return WithMode(Mode::Reset);
 }
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::CutShort() {
-    Answer a;
-    a.mode = Mode::CutShort;
-    return a;
+    return WithMode(Mode::CutShort);
 }
 
 CTestQuoteServer::Answer CTestQuoteServer::Answer::WithBody(const QByteArray& body) {
