@@ -17,6 +17,7 @@
 #include "prompt.h"
 #include "quoteapply.h"
 #include "recorddrag.h"
+#include "sharecount.h"
 #include "tavineldoc.h"
 #include "viewquotecontrol.h"
 #include "viewsettings.h"
@@ -364,6 +365,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     if (dropped)
         dlg.PreFill(*r);
     dlg.OfferCancelAll(offerCancelAll);
+    dlg.SetAccount(u);
     const int result = dlg.DoModal();
     if (result == CPurchaseDlg::IDCANCELALL)
         return false;
@@ -418,10 +420,11 @@ void CTavinelView::OnStockSale() {
     if (!u || !h)
         return;
     CSaleDlg dlg(CSaleDlg::Kind::Sale, m_pPrompt, *h, this);
+    dlg.SetAccount(u);
     if (dlg.DoModal() != IDOK)
         return;
     const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
-    if (sale.quantity == h->m_dShares)
+    if (SameShareCount(sale.quantity, h->m_dShares))
         GetListCtrl().DeleteItem(RowOf(h));
     BookSale(*u, h, sale);
     Save();
@@ -451,6 +454,7 @@ void CTavinelView::OnOtherEntry() {
     if (!u)
         return;
     COtherEntryDlg dlg(m_pPrompt, this);
+    dlg.SetAccount(u);
     if (dlg.DoModal() != IDOK)
         return;
     BookOtherEntry(

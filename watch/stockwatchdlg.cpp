@@ -47,8 +47,11 @@ void CStockWatchDlg::DoDataExchange(CDataExchange* pDX) {
     if (m_mode == Mode::Add)
         DDV_MaxChars(pDX, m_strTicker, kMaxTickerChars);
     DDX_Text(pDX, m_pCompany, m_strCompany);
-    DDX_Text(pDX, m_pHighAlarm, m_dHighAlarm);
-    DDX_Text(pDX, m_pLowAlarm, m_dLowAlarm);
+    // Prices as people type them; none below nothing.
+    DDX_Amount(pDX, m_pHighAlarm, m_dHighAlarm);
+    DDV_MinMaxDouble(pDX, m_dHighAlarm, 0, kMaxAlarm);
+    DDX_Amount(pDX, m_pLowAlarm, m_dLowAlarm);
+    DDV_MinMaxDouble(pDX, m_dLowAlarm, 0, kMaxAlarm);
     DDX_Text(pDX, m_pStart, m_dtStart);
     DDX_Text(pDX, m_pComment, m_strComment);
     DDX_Check(pDX, m_pDisable, m_bAlarmDisabled);

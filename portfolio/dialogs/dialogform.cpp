@@ -2,6 +2,8 @@
 
 #include "dataexchange.h"
 #include "prompt.h"
+#include "sharecount.h"
+#include "typednumber.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +26,38 @@ void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index) {
         index = combo->currentIndex();
     else
         combo->setCurrentIndex(index);
+}
+
+void DDX_Amount(CDataExchange* pDX, QLineEdit* edit, double& value) {
+    pDX->PrepareCtrl(edit);
+    if (!pDX->m_bSaveAndValidate) {
+        edit->setText(FormatDialogDouble(value));
+        return;
+    }
+    const std::optional<double> v =
+        ParseTypedNumber(edit->text(), DialogDecimalPoint(), TypedNumberForm::Money);
+    if (!v)
+        pDX->Fail(QStringLiteral("Please enter a number."));
+    value = *v;
+}
+
+void DDX_Shares(CDataExchange* pDX, QLineEdit* edit, double& value) {
+    pDX->PrepareCtrl(edit);
+    if (!pDX->m_bSaveAndValidate) {
+        edit->setText(FormatShareCount(value, DialogDecimalPoint()));
+        return;
+    }
+    double v = 0.0;
+    switch (ParseShareCount(edit->text(), DialogDecimalPoint(), &v)) {
+    case ShareCountError::None:
+        value = v;
+        return;
+    case ShareCountError::NotANumber:
+        pDX->Fail(QStringLiteral("Please enter a number."));
+    case ShareCountError::TooManyDecimals:
+        pDX->Fail(QStringLiteral("Please enter a number of shares with no more than %1 decimals.")
+                      .arg(kShareDecimals));
+    }
 }
 
 void RefuseField(IPrompt* prompt, const QString& text, QWidget* field) {

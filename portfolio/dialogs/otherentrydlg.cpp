@@ -1,6 +1,8 @@
 #include "otherentrydlg.h"
 
+#include "bookkeeping.h"
 #include "dialogform.h"
+#include "prompt.h"
 #include "tickerobj.h"
 
 #include <QComboBox>
@@ -26,7 +28,19 @@ void COtherEntryDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, m_pType, m_nType);
     DDX_Text(pDX, m_pTicker, m_strTicker);
     DDX_Text(pDX, m_pCompany, m_strCompany);
-    DDX_Text(pDX, m_pCash, m_dCash);
+    DDX_Amount(pDX, m_pCash, m_dCash);
     DDX_Text(pDX, m_pDate, m_dtDate);
     DDX_Text(pDX, m_pComment, m_strComment);
+}
+
+void COtherEntryDlg::OnOK() {
+    if (!UpdateData(true))
+        return;
+    if (m_pAccount) {
+        const QString why = OtherEntryRefusal(
+            *m_pAccount, {m_nType, m_strTicker, m_strCompany, m_dCash, m_dtDate, m_strComment});
+        if (!why.isEmpty())
+            return RefuseField(GetPrompt(), why, m_pCash);
+    }
+    EndDialog(IDOK);
 }

@@ -141,8 +141,13 @@ private slots:
         QTest::newRow("no ticker") << 1014 << QString() << u"Stock symbol required."_s << MB_ICONINFORMATION;
         QTest::newRow("no price") << 1016 << QString() << u"Stock Purchase Price required."_s
                                   << MB_ICONINFORMATION;
-        QTest::newRow("shares not whole")
-            << 1015 << u"1.5"_s << u"Please enter an integer."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("shares finer than a millionth")
+            << 1015 << u"1.5000001"_s << u"Please enter a number of shares with no more than 6 decimals."_s
+            << MB_ICONEXCLAMATION;
+        QTest::newRow("shares not a number")
+            << 1015 << u"ten"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("negative shares")
+            << 1015 << u"-5"_s << u"Stock Quantity required."_s << MB_ICONINFORMATION;
         QTest::newRow("commission not a number")
             << 1017 << u"abc"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
         QTest::newRow("no date") << 1018 << u"someday"_s << u"Please enter a date and/or time."_s
