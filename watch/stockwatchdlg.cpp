@@ -14,10 +14,10 @@ CStockWatchDlg::CStockWatchDlg(Mode mode, CTickerObj& record, IPrompt* prompt, Q
     CDialogForm form(this, mode == Mode::Add ? QStringLiteral("Add Stock Watch")
                                              : QStringLiteral("Stock Watch Properties"));
     m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock &Ticker"));
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"));
     m_pHighAlarm = form.AddLine(1015, QStringLiteral("&High Alarm"));
     m_pLowAlarm = form.AddLine(1016, QStringLiteral("&Low Alarm"));
-    m_pStart = form.AddLine(1017, QStringLiteral("Start Date"));
+    m_pStart = form.AddDateLine(1017, QStringLiteral("Start Date"));
     m_pComment = form.AddText(1013, QStringLiteral("Co&mment"));
     m_pComment->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pDisable = new QCheckBox(QStringLiteral("&Disable Alarm"), this);

@@ -20,16 +20,31 @@ template <class Edit> void ShowReadOnly(QWidget* dialog) {
     }
 }
 
-// The field the dialog opens on: the one given the focus, else the first in tab order.
+bool ReadOnly(const QWidget* w) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->isReadOnly();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(w))
+        return text->isReadOnly();
+    return false;
+}
+
+// The field the dialog opens on: the one given the focus, else the first in tab
+// order that can be changed (the sale opens on its price, not on the ticker it
+// only shows), else the first at all.
 QWidget* OpeningField(QWidget* dialog) {
     if (QWidget* w = dialog->focusWidget())
         return w;
+    QWidget* first = nullptr;
     for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(dialog) &&
-            dialog->isAncestorOf(w))
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(dialog) ||
+            !dialog->isAncestorOf(w))
+            continue;
+        if (!ReadOnly(w))
             return w;
+        if (!first)
+            first = w;
     }
-    return nullptr;
+    return first;
 }
 
 } // namespace

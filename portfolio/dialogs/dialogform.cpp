@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QValidator::State CUpperCaseValidator::validate(QString& input, int&) const {
@@ -83,6 +84,33 @@ QLineEdit* CDialogForm::AddLine(int id, const QString& label, bool editable) {
     auto* edit = new QLineEdit(m_pDialog);
     edit->setReadOnly(!editable);
     AddRow(id, label, edit);
+    return edit;
+}
+
+namespace {
+
+// Wide enough to show sample whole, with the field's frame and text margins.
+void FitWidth(QLineEdit* edit, const QString& sample) {
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QMargins margins = edit->textMargins();
+    // 2 px each side is the field's own inner margin; a few more keep the cursor clear.
+    const int width = edit->fontMetrics().horizontalAdvance(sample) + 2 * frame + margins.left() +
+                      margins.right() + 2 * 2 + 6;
+    edit->setMinimumWidth(width);
+}
+
+} // namespace
+
+QLineEdit* CDialogForm::AddDateLine(int id, const QString& label, bool editable) {
+    QLineEdit* edit = AddLine(id, label, editable);
+    // The widest digits in every place: 28 December, ten to eleven at night.
+    FitWidth(edit, COleDateTime(2028, 12, 28, 22, 58, 58).Format());
+    return edit;
+}
+
+QLineEdit* CDialogForm::AddCompanyLine(int id, const QString& label, bool editable) {
+    QLineEdit* edit = AddLine(id, label, editable);
+    FitWidth(edit, QStringLiteral("International Business Machines Corp."));
     return edit;
 }
 

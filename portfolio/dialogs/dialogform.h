@@ -47,6 +47,11 @@ public:
     explicit CDialogForm(QDialog* dialog, const QString& caption);
 
     QLineEdit* AddLine(int id, const QString& label, bool editable = true);
+    // A date and time field wide enough for the longest date and time of the
+    // user's locale.
+    QLineEdit* AddDateLine(int id, const QString& label, bool editable = true);
+    // A company field wide enough for a long company name.
+    QLineEdit* AddCompanyLine(int id, const QString& label, bool editable = true);
     // A line that upper-cases what is typed.
     QLineEdit* AddTickerLine(int id, const QString& label, bool editable = true);
     QPlainTextEdit* AddText(int id, const QString& label, bool editable = true);

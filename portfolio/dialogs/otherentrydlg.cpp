@@ -17,9 +17,9 @@ COtherEntryDlg::COtherEntryDlg(IPrompt* prompt, QWidget* parent)
     CDialogForm form(this, QStringLiteral("Other Entry"));
     m_pType = form.AddList(1023, QStringLiteral("Entry &Type"), types);
     m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock Tic&ker"));
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"));
     m_pCash = form.AddLine(1012, QStringLiteral("&Cash"));
-    m_pDate = form.AddLine(1049, QStringLiteral("&Date"));
+    m_pDate = form.AddDateLine(1049, QStringLiteral("&Date"));
     m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
     form.AddButtons();
 }

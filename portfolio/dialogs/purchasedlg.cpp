@@ -17,11 +17,11 @@ CPurchaseDlg::CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QW
       m_strCommissionSetting(commissionSetting) {
     CDialogForm form(this, QStringLiteral("Stock Purchase"));
     m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock &Ticker Purchased"));
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"));
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"));
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
-    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"));
+    m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"));
     m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
     form.AddButtons();
     m_pCancelAll = form.AddButton(IDCANCELALL, QStringLiteral("Cancel &All"));

@@ -22,12 +22,12 @@ CSaleDlg::CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidge
     CDialogForm form(this, QStringLiteral("Stock Sale"));
     m_pTicker = all ? form.AddTickerLine(1020, QStringLiteral("&Stock"))
                     : form.AddLine(1020, QStringLiteral("&Stock"), false);
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"), all);
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"), all);
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"), all);
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
     m_pQuantity = form.AddLine(1019, QStringLiteral("&Quantity"));
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
-    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"), all);
+    m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"), all);
     m_pComment = form.AddLine(1013, QStringLiteral("Comm&ent"), all);
     form.AddButtons();
     if (all) {

@@ -20,14 +20,14 @@ CSplitDlg::CSplitDlg(IPrompt* prompt, const CTickerObj& holding, QWidget* parent
     CDialogForm form(this, QStringLiteral("Stock Split"));
     m_pRatio = form.AddList(1044, QStringLiteral("Sp&lit"), ratios);
     m_pTicker = form.AddLine(1020, QStringLiteral("&Stock"), false);
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"), false);
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"), false);
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"), false);
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"), false);
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"), false);
-    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"), false);
+    m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"), false);
     m_pSharesAfter = form.AddLine(1021, QStringLiteral("Number Shares &After Split"));
     m_pPriceAfter = form.AddLine(1022, QStringLiteral("Price per Share A&fter Split"));
-    m_pSplitDate = form.AddLine(1024, QStringLiteral("Da&te of Split"));
+    m_pSplitDate = form.AddDateLine(1024, QStringLiteral("Da&te of Split"));
     m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
     form.AddButtons();
     connect(m_pRatio, &QComboBox::activated, this, &CSplitDlg::OnRatioChosen);
