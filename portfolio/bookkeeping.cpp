@@ -151,7 +151,7 @@ QString PurchaseRefusal(const CUserObj& account, const CTickerObj& purchase) {
 QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
     const double proceeds = sale.price * sale.quantity;
     if (!Bookable(proceeds) || !Bookable(proceeds - sale.quantity * holding.m_dPurchasePrice))
-        return TooLarge(QStringLiteral("The proceeds of this sale"));
+        return QStringLiteral("The proceeds of this sale are too large to book.");
     if (!Bookable(account.m_dCash + proceeds - sale.commission))
         return kCashTooLarge;
     return QString();

@@ -88,7 +88,7 @@ void CPurchaseDlg::OnOK() {
         WriteTo(purchase);
         const QString why = PurchaseRefusal(*m_pAccount, purchase);
         if (!why.isEmpty())
-            return RefuseField(GetPrompt(), why, m_pPrice);
+            return RefuseField(GetPrompt(), why, m_pShares);
     }
     EndDialog(IDOK);
 }

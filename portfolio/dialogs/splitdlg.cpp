@@ -82,6 +82,6 @@ void CSplitDlg::OnOK() {
     const QString why = SplitRefusal(
         {m_dShares, m_dPrice, m_dSharesAfter, m_dPriceAfter, m_dtPurchase, m_dtSplit, m_strComment});
     if (!why.isEmpty())
-        return RefuseField(GetPrompt(), why, m_pPriceAfter);
+        return RefuseField(GetPrompt(), why, m_pSharesAfter);
     EndDialog(IDOK);
 }
