@@ -25,6 +25,8 @@ void BuyThrough(QDialog* dlg, const Purchase& p) {
     if (!p.commission.isEmpty())
         Type(dlg, 1017, p.commission);
     Press(dlg, 1);
+    if (dlg->isVisible()) // refused: the caller's checks fail instead of waiting
+        Press(dlg, 2);
 }
 
 } // namespace

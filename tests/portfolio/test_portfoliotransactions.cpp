@@ -190,6 +190,8 @@ private slots:
                 Type(dlg, 1019, quantity);
             Type(dlg, 1017, u"0"_s);
             Press(dlg, 1);
+            if (dlg->isVisible()) // refused: the test fails below instead of waiting
+                Press(dlg, 2);
         });
         QVERIFY(f.Command(ID_STOCK_SALE));
         QCOMPARE(shownQuantity, shown);
@@ -356,6 +358,8 @@ private slots:
             WhenDialog([&](QDialog* dlg) {
                 Type(dlg, 1012, amount);
                 Press(dlg, 1);
+                if (dlg->isVisible())
+                    Press(dlg, 2);
             });
             QVERIFY(f.Command(ID_OTHER_ENTRY));
             QVERIFY(f.prompt->asked.isEmpty());
@@ -385,6 +389,8 @@ private slots:
             WhenDialog([&](QDialog* dlg) {
                 Type(dlg, 1012, typed);
                 Press(dlg, 1);
+                if (dlg->isVisible())
+                    Press(dlg, 2);
             });
             QVERIFY(f.Command(ID_PORTFOLIO_PROPERTIES));
             QVERIFY(f.prompt->asked.isEmpty());
