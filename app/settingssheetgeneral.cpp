@@ -69,8 +69,14 @@ CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     m_pTwelveDataKey = new QLineEdit(this);
     m_pTwelveDataKey->setObjectName(QStringLiteral("twelveDataKey"));
     m_pTwelveDataKey->setEchoMode(QLineEdit::Password);
+    // Wide enough for what the key field says and for a server address with a path.
+    const int fieldWidth = m_pTwelveDataKey->fontMetrics().horizontalAdvance(
+                               QStringLiteral("Stored; type a new key to replace it")) +
+                           24;
+    m_pTwelveDataKey->setMinimumWidth(fieldWidth);
     auto* keyLabel = new QLabel(QStringLiteral("Twelve Data &Key:"), this);
     keyLabel->setBuddy(m_pTwelveDataKey);
+    m_pQuoteServer->setMinimumWidth(fieldWidth);
     auto* serverLabel = new QLabel(QStringLiteral("Quote Server:"), this);
     serverLabel->setBuddy(m_pQuoteServer);
     auto* sourceLabel = new QLabel(QStringLiteral("Quote Source:"), this);

@@ -322,8 +322,8 @@ private slots:
             ClickOk(sheet);
         }));
         QCOMPARE(shown, QString());
-        QVERIFY(!placeholderBefore.contains(QStringLiteral("stored")));
-        QVERIFY(placeholderAfter.contains(QStringLiteral("stored")));
+        QVERIFY(!placeholderBefore.contains(QStringLiteral("Stored")));
+        QVERIFY(placeholderAfter.contains(QStringLiteral("Stored")));
         // Left empty, the stored key stays.
         QVERIFY(file.seek(0));
         QCOMPARE(file.readAll(), QByteArray("Ab12-cd_34\n"));
