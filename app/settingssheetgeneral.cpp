@@ -169,8 +169,8 @@ void CSettingsPage1::DoDataExchange(CDataExchange* pDX) {
             pDX->Fail(QStringLiteral("A Twelve Data key holds only letters, digits, '-' and '_'."));
     } else {
         m_pTwelveDataKey->setText(m_strTwelveDataKey);
-        m_pTwelveDataKey->setPlaceholderText(
-            m_bTwelveDataKeyStored ? QStringLiteral("A key is stored; type a new one to replace it")
-                                   : QStringLiteral("Needed for Twelve Data only"));
+        m_pTwelveDataKey->setPlaceholderText(m_bTwelveDataKeyStored
+                                                 ? QStringLiteral("Stored; type a new key to replace it")
+                                                 : QStringLiteral("Needed for Twelve Data only"));
     }
 }
