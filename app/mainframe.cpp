@@ -24,8 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -388,6 +388,15 @@ void CMainFrame::OnReloadPortfolios() {
 void CMainFrame::OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) {
     CMDIFrameWnd::OnActivateChild(activated, deactivated);
     UpdateMenuBar();
+    PostUpdateFrameTitle();
+}
+
+void CMainFrame::OnContextHelp(UINT id) {
+    m_pFrameCommands->ShowCommandHelp(id);
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+    UpdateCaption();
 }
 
 void CMainFrame::OnInitMenuPopup(QMenu* popup, int index, bool sysMenu) {
@@ -439,10 +448,15 @@ void CMainFrame::UpdateMenuBar() {
 void CMainFrame::UpdateCaption() {
     CChildFrame* active = MDIGetActive();
     CView* view = active && !active->isHidden() ? active->GetActiveView() : nullptr;
-    if (view && view->GetDocument() && !view->GetDocument()->GetTitle().isEmpty())
-        setWindowTitle(QStringLiteral("Tavinel - ") + view->GetDocument()->GetTitle());
-    else
-        setWindowTitle(QStringLiteral("Tavinel"));
+    QString caption = QStringLiteral("Tavinel");
+    if (view && view->GetDocument() && !view->GetDocument()->GetTitle().isEmpty()) {
+        // A maximised window has no caption of its own: its name goes in brackets.
+        const QString title = view->GetDocument()->GetTitle();
+        caption += active->isMaximized() ? QString(QStringLiteral(" - [") + title + u']')
+                                         : QString(QStringLiteral(" - ") + title);
+    }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
 }
 
 void CMainFrame::SaveBarState() {

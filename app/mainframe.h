@@ -80,6 +80,8 @@ public:
 
 protected:
     void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) override;
+    void OnContextHelp(UINT id) override;
+    void OnUpdateFrameTitle() override;
     bool OnClose() override;
     void timerEvent(QTimerEvent* event) override;
 
