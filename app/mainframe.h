@@ -86,6 +86,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void SetFirstStartGeometry();
     void CreateToolBar();
     void CreateAnimation();
     void CreateAddressBar();

@@ -623,6 +623,8 @@ void CTavinelView::OnPrint(UINT id) {
         printer.setDocName(PrintDocumentName(doc->GetPathName(), doc->GetTitle()));
     if (id == ID_FILE_PRINT_PREVIEW) {
         QPrintPreviewDialog preview(&printer, this);
+        // Room to read the page, not the dialog's own small size.
+        preview.resize(window()->size() * 4 / 5);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* p) { PrintPortfolio(p); });
         preview.exec();

@@ -184,6 +184,29 @@ bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMDIFrameWnd::PlaceNewChildFrame(CChildFrame* frame) {
+    // Before this window shows, the area has no size of its own yet.
+    if (!isVisible() || !m_pendingPlacements.isEmpty()) {
+        m_pendingPlacements.append(frame);
+        return;
+    }
+    PlaceChildFrame(frame);
+}
+
+void CMDIFrameWnd::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_pendingPlacements.isEmpty())
+        QMetaObject::invokeMethod(this, &CMDIFrameWnd::PlacePendingFrames, Qt::QueuedConnection);
+}
+
+void CMDIFrameWnd::PlacePendingFrames() {
+    while (!m_pendingPlacements.isEmpty()) {
+        const QPointer<CChildFrame> frame = m_pendingPlacements.takeFirst();
+        if (frame)
+            PlaceChildFrame(frame);
+    }
+}
+
+void CMDIFrameWnd::PlaceChildFrame(CChildFrame* frame) {
     const QSize area = m_pMdiArea->viewport()->size();
     if (area.isEmpty())
         return;
@@ -194,7 +217,7 @@ void CMDIFrameWnd::PlaceNewChildFrame(CChildFrame* frame) {
 
     QList<QRect> others;
     for (CChildFrame* f : GetOpenChildFrames()) {
-        if (f != frame && !f->isMinimized())
+        if (f != frame && !f->isMinimized() && !m_pendingPlacements.contains(f))
             others.append(f->NormalGeometry());
     }
     const bool placed = frame->IsPlaced();

@@ -43,6 +43,8 @@ public:
     // gets the size its view asks for, kept within the windows' area, one
     // title bar below and right of the window opened last (back to the edge
     // where that would leave the area). No new window lies exactly on another.
+    // Windows opened before this window shows (the workspace at start) are
+    // placed once it has shown, in the order they were opened.
     void PlaceNewChildFrame(CChildFrame* frame);
     void MDIActivate(CChildFrame* frame);
     // The current child frame, also while the application itself is inactive.
@@ -117,6 +119,7 @@ protected:
     // Active child changed; the views are told first.
     virtual void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated);
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The framework's close: the application's save check, then every
     // document closes. False keeps the window open.
     virtual bool OnClose();
@@ -126,12 +129,15 @@ private:
     void OnMoreWindows();
     void FillRecentFileItems(QMenu* menu, QAction* placeholder);
     void OnAboutToBlock();
+    void PlaceChildFrame(CChildFrame* frame);
+    void PlacePendingFrames();
 
     CWinApp* m_pApp;
     QMdiArea* m_pMdiArea;
     QPointer<CChildFrame> m_pActiveFrame;
     QPointer<CView> m_pActiveView;
     QList<QPointer<QAction>> m_idleActions;
+    QList<QPointer<CChildFrame>> m_pendingPlacements;
     bool m_bInIdle = false;
     bool m_bHelpMode = false;
     bool m_bTitleUpdatePosted = false;

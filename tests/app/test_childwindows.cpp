@@ -111,6 +111,34 @@ private slots:
         QVERIFY(frame->height() >= AreaSize(fx.Frame()).height() / 2);
     }
 
+    // The workspace reopens its windows before the main window shows; they are
+    // sized once it has, and cascade as windows opened later do.
+    void theWorkspacesWindowsOpenLargeEnough() {
+        CAppFixture fx;
+        const QString portfolio = fx.MakePortfolio(u"Growth"_s, 1000, {{u"IBM"_s, 10, 40, 50}});
+        const QString watch = fx.MakePortfolio(u"Watch"_s, 0, {{u"MSFT"_s, 0, 0, 30}}, {}, u".tvpw"_s);
+        fx.Profile().WriteProfileString(u"Recent File List"_s, u"File1"_s, watch);
+        fx.Profile().WriteProfileString(u"Recent File List"_s, u"File2"_s, portfolio);
+        fx.Profile().WriteProfileString(u"Settings"_s, u"Window Position"_s,
+                                        u"0 1 -1 -1 -1 -1 0 0 1400 900"_s);
+        fx.Start();
+        CAppFixture::RunUntilIdle();
+        const QList<CChildFrame*> windows = fx.Windows();
+        QCOMPARE(windows.size(), 2);
+        for (CChildFrame* frame : windows) {
+            CListCtrl* list = ListOf(frame);
+            QVERIFY(list);
+            int columns = 0;
+            for (int c = 0; c < list->GetColumnCount(); ++c)
+                columns += list->GetColumnWidth(c);
+            QVERIFY2(list->viewport()->width() >= columns,
+                     qPrintable(u"%1 < %2"_s.arg(list->viewport()->width()).arg(columns)));
+            QVERIFY(QRect(QPoint(0, 0), AreaSize(fx.Frame())).contains(frame->geometry()));
+        }
+        const QPoint step = windows[1]->geometry().topLeft() - windows[0]->geometry().topLeft();
+        QVERIFY2(step.x() >= 15 && step.x() == step.y(), qPrintable(u"%1,%2"_s.arg(step.x()).arg(step.y())));
+    }
+
     void aSmallAreaKeepsTheWindowInside() {
         CAppFixture fx;
         fx.Start();
