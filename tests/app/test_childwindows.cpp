@@ -376,6 +376,26 @@ private slots:
         QVERIFY(!fx.Frame().statusBar()->isVisible());
     }
 
+    // Help on the window itself: the guide's first page, and the click does nothing else.
+    void aClickElsewhereInContextHelpShowsTheGuide() {
+        CAppFixture fx;
+        StartLarge(fx);
+        CChildFrame* portfolio = OpenKind(fx, u"portfolio"_s);
+        CListCtrl* list = ListOf(portfolio);
+        QVERIFY(list && list->GetItemCount() == 1);
+        QVERIFY(list->GetSelectedItems().isEmpty());
+        QTest::keyClick(&fx.Frame(), Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QApplication::overrideCursor());
+        QRect row;
+        QVERIFY(list->GetItemRect(0, &row, LVIR_BOUNDS));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        CAppFixture::RunUntilIdle();
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(Browser(fx.App()));
+        QVERIFY2(Calls(fx.App()).last().endsWith(u"/default.htm"_s), qPrintable(Calls(fx.App()).last()));
+        QVERIFY(list->GetSelectedItems().isEmpty());
+    }
+
     void escapeEndsContextHelp() {
         CAppFixture fx;
         StartLarge(fx);
