@@ -616,9 +616,13 @@ void CTavinelView::OnPrint(UINT id) {
     QPrinter printer(QPrinter::HighResolution);
     // The printer and page of Print Setup.
     m_pApp->GetPrinterSettings().ApplyTo(printer);
-    printer.setDocName(GetDocument() ? GetDocument()->GetTitle() : QString());
+    // A print to file proposes this name: no ":" of the window title in it.
+    if (CTavinelDoc* doc = GetDocument())
+        printer.setDocName(PrintDocumentName(doc->GetPathName(), doc->GetTitle()));
     if (id == ID_FILE_PRINT_PREVIEW) {
         QPrintPreviewDialog preview(&printer, this);
+        // Room to read the page, not the dialog's own small size.
+        preview.resize(window()->size() * 4 / 5);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* p) { PrintPortfolio(p); });
         preview.exec();
