@@ -88,3 +88,22 @@ void CAccountDoc::OnCloseDocument() {
     CDocument::OnCloseDocument();
     m_oldUserObjs.clear();
 }
+
+std::unique_ptr<CUserObj> CAccountDoc::CopyUserObj() {
+    const QByteArray bytes = StoreToBytes();
+    CArchive ar(bytes, GetPathName());
+    QString reserved;
+    return ReadLayout(ar, &reserved);
+}
+
+void CAccountDoc::ReplaceContent(const QByteArray& bytes) {
+    WriteWholeFile(SavePath(), bytes);
+    ClearSaveFailure();
+    LoadFromBytes(bytes, GetPathName());
+}
+
+bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
+    LoadFromBytes(bytes, GetPathName());
+    const QString path = SavePath();
+    return !path.isEmpty() && SaveWholeFile(path, bytes);
+}

@@ -32,6 +32,16 @@ public:
     // Loads the document from a file's bytes, as open does; throws CFileException.
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName);
 
+    // A copy of the account record as the file would hold it now.
+    std::unique_ptr<CUserObj> CopyUserObj();
+    // All or nothing: writes bytes as the file (atomically), and only when that
+    // worked the document takes them as its content. Throws CFileException with
+    // the cause, the file and the document as they were.
+    void ReplaceContent(const QByteArray& bytes);
+    // Takes bytes (an earlier content) as the content, then saves them as every
+    // change is saved: a failed save is reported once and the content stays.
+    bool RestoreContent(const QByteArray& bytes);
+
     // The window gives a document without an account record (an empty file) a
     // default one when it first shows.
     CUserObj* EnsureUserObj();
