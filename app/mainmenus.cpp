@@ -34,11 +34,15 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
                                                                {0, nullptr},
                                                                {ID_APP_EXIT, u"E&xit"}});
     if (resource == IDR_PORTFOLIO) {
-        // The window that prints chooses its printer and page here, after Save As.
+        // Transactions come in from a file after Save As; the window that prints
+        // chooses its printer and page after them.
         const QList<QAction*> items = menu->actions();
         for (qsizetype i = 0; i + 1 < items.size(); ++i) {
             if (items[i]->data().toUInt() != ID_FILE_SAVE_AS)
                 continue;
+            menu->insertAction(
+                items[i + 1],
+                f->CreateCommandAction(ID_IMPORT_CSV, QStringLiteral("&Import Transactions..."), menu));
             menu->insertSeparator(items[i + 1]);
             menu->insertAction(items[i + 1], f->CreateCommandAction(ID_FILE_PRINT_SETUP,
                                                                     QStringLiteral("P&rint Setup..."), menu));
@@ -50,6 +54,7 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
 
 QMenu* EditMenu(CMDIFrameWnd* f) {
     return f->CreatePopupMenu(QStringLiteral("&Edit"), {{ID_EDIT_UNDO, u"&Undo\tCtrl+Z"},
+                                                        {ID_EDIT_REDO, u"&Redo\tCtrl+Y"},
                                                         {0, nullptr},
                                                         {ID_EDIT_CUT, u"Cu&t\tCtrl+X"},
                                                         {ID_EDIT_COPY, u"&Copy\tCtrl+C"},

@@ -256,8 +256,9 @@ private slots:
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
         const qsizetype at = texts.indexOf(QStringLiteral("Save &As..."));
         QVERIFY(at > 0);
-        QCOMPARE(texts.mid(at, 4), (QStringList{QStringLiteral("Save &As..."), QStringLiteral("-"),
-                                                QStringLiteral("P&rint Setup..."), QStringLiteral("-")}));
+        QCOMPARE(texts.mid(at, 5),
+                 (QStringList{QStringLiteral("Save &As..."), QStringLiteral("&Import Transactions..."),
+                              QStringLiteral("-"), QStringLiteral("P&rint Setup..."), QStringLiteral("-")}));
         QAction* setup = MenuItem(fx.Frame(), ID_FILE_PRINT_SETUP);
         QVERIFY(setup);
         CScriptedPrintSetup pages;
