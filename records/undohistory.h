@@ -23,6 +23,9 @@ public:
     void Push(const QString& name, const QByteArray& before, const QByteArray& after);
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
+    // The step Undo or Redo would take, null when none.
+    const Step* NextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    const Step* NextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
     // "Undo Stock Purchase", or "Undo" with nothing to take back; the same for Redo.
     QString UndoText() const;
     QString RedoText() const;
