@@ -5,7 +5,7 @@
 
 QByteArray CViewUndo::Snapshot() {
     CAccountDoc* doc = m_document();
-    return doc && doc->m_pUserObj ? doc->StoreToBytes() : QByteArray();
+    return doc ? doc->ContentForUndo() : QByteArray();
 }
 
 bool CViewUndo::Fits() {

@@ -57,13 +57,18 @@ void CAccountDoc::LoadFromBytes(const QByteArray& bytes, const QString& fileName
 
 void CAccountDoc::ReadDocument(const QByteArray& bytes, const QString& path) {
     LoadFromBytes(bytes, path);
+    m_lastFileBytes = bytes;
 }
 
 bool CAccountDoc::SaveToFile() {
     const QString path = SavePath();
     if (path.isEmpty())
         return false;
-    return SaveWholeFile(path, StoreToBytes());
+    QByteArray bytes = StoreToBytes();
+    if (!SaveWholeFile(path, bytes))
+        return false;
+    m_lastFileBytes = std::move(bytes);
+    return true;
 }
 
 CUserObj* CAccountDoc::EnsureUserObj() {
@@ -100,10 +105,20 @@ void CAccountDoc::ReplaceContent(const QByteArray& bytes) {
     WriteWholeFile(SavePath(), bytes);
     ClearSaveFailure();
     LoadFromBytes(bytes, GetPathName());
+    m_lastFileBytes = bytes;
 }
 
 bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
     LoadFromBytes(bytes, GetPathName());
     const QString path = SavePath();
-    return !path.isEmpty() && SaveWholeFile(path, bytes);
+    if (path.isEmpty() || !SaveWholeFile(path, bytes))
+        return false;
+    m_lastFileBytes = bytes;
+    return true;
+}
+
+QByteArray CAccountDoc::ContentForUndo() {
+    if (!m_pUserObj)
+        return QByteArray();
+    return m_lastFileBytes.isEmpty() || HasReportedSaveFailure() ? StoreToBytes() : m_lastFileBytes;
 }

@@ -22,7 +22,7 @@ struct Wording {
 
 // Exact names first; the words found inside longer headers after, for every role.
 const Wording kWordings[] = {
-    {ImportRole::Date, {"date", "tradedate", "transactiondate", "datetime", "time"}, {"date"}},
+    {ImportRole::Date, {"date", "tradedate", "transactiondate", "datetime", "datum", "time"}, {"date"}},
     {ImportRole::Type,
      {"type", "action", "transaction", "transactiontype", "activity", "side", "buysell"},
      {"type", "action", "activity"}},

@@ -202,6 +202,8 @@ private slots:
                            u"total"_s,
                            u"notes"_s}
             << QList<int>{1, 0, 3, 5, 6, 7, 8, 4, 9};
+        QTest::newRow("a European date header")
+            << QStringList{u"Datum"_s, u"Symbol"_s} << QList<int>{0, -1, 1, -1, -1, -1, -1, -1, -1};
         QTest::newRow("unknown columns stay unmapped")
             << QStringList{u"Foo"_s, u"Symbol"_s, u"Bar"_s} << QList<int>{-1, -1, 1, -1, -1, -1, -1, -1, -1};
     }
