@@ -131,6 +131,8 @@ QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
         break;
     case IDR_BROWSER:
         bar.append(f->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_PURCHASE, u"Add Stock..."}}));
+        bar.append(
+            f->CreatePopupMenu(QStringLiteral("F&avorites"), {{ID_ADD_FAVORITE, u"&Add Current Page..."}}));
         break;
     default:
         break;
