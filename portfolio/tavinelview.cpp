@@ -34,6 +34,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QMenu>
 #include <QPagedPaintDevice>
@@ -536,6 +537,8 @@ void CTavinelView::OnImportCsv() {
     request.open = true;
     request.title = QStringLiteral("Import Transactions");
     request.filter = QStringLiteral("CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
+    // Exports are saved where the user keeps documents, not beside the program.
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = m_pPrompt->FileDialog(request);
     if (path.isEmpty())
         return;

@@ -103,7 +103,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
 
     ShowSettings();
     Preview();
-    resize(900, 560);
+    resize(1040, 600);
 }
 
 void CImportDlg::FillColumnBoxes() {
