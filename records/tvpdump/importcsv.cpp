@@ -26,16 +26,16 @@ int Fail(const QString& text, int status) {
 
 // "Date=Trade Date" or "Date=3": the column of a role by its header (any case) or
 // its number from 1.
-bool ApplyMap(const QString& spec, const QStringList& header, CsvImportSettings* s, QString* error) {
-    const qsizetype eq = spec.indexOf(u'=');
-    const std::optional<ImportRole> role = eq > 0 ? ImportRoleOf(spec.left(eq)) : std::nullopt;
+bool ApplyMap(const QString& mapping, const QStringList& header, CsvImportSettings* s, QString* error) {
+    const qsizetype eq = mapping.indexOf(u'=');
+    const std::optional<ImportRole> role = eq > 0 ? ImportRoleOf(mapping.left(eq)) : std::nullopt;
     if (!role) {
         *error = QStringLiteral("--map wants ROLE=COLUMN with a role of Date, Type, Symbol, Quantity, Price, "
                                 "Commission, Amount, Company, Comment: %1")
-                     .arg(spec);
+                     .arg(mapping);
         return false;
     }
-    const QString column = spec.mid(eq + 1).trimmed();
+    const QString column = mapping.mid(eq + 1).trimmed();
     int index = -1;
     if (column.isEmpty() || column.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
         index = -1;
