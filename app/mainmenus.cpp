@@ -35,17 +35,20 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
                                                                {ID_APP_EXIT, u"E&xit"}});
     if (resource == IDR_PORTFOLIO) {
         // Transactions come in from a file after Save As; the window that prints
-        // chooses its printer and page after them.
+        // has its printer and page, the preview and the print itself after them.
         const QList<QAction*> items = menu->actions();
         for (qsizetype i = 0; i + 1 < items.size(); ++i) {
             if (items[i]->data().toUInt() != ID_FILE_SAVE_AS)
                 continue;
-            menu->insertAction(
-                items[i + 1],
-                f->CreateCommandAction(ID_IMPORT_CSV, QStringLiteral("&Import Transactions..."), menu));
-            menu->insertSeparator(items[i + 1]);
-            menu->insertAction(items[i + 1], f->CreateCommandAction(ID_FILE_PRINT_SETUP,
-                                                                    QStringLiteral("P&rint Setup..."), menu));
+            QAction* before = items[i + 1];
+            menu->insertAction(before, f->CreateCommandAction(
+                                           ID_IMPORT_CSV, QStringLiteral("&Import Transactions..."), menu));
+            menu->insertSeparator(before);
+            for (const MenuItem& item : {MenuItem{ID_FILE_PRINT, u"&Print...\tCtrl+P"},
+                                         MenuItem{ID_FILE_PRINT_PREVIEW, u"Print Pre&view..."},
+                                         MenuItem{ID_FILE_PRINT_SETUP, u"P&rint Setup..."}})
+                menu->insertAction(before,
+                                   f->CreateCommandAction(item.id, QString::fromUtf16(item.text), menu));
             break;
         }
     }
