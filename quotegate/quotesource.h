@@ -14,7 +14,14 @@ class CQuoteSource : public QObject {
     Q_OBJECT
 public:
     using Lines = QHash<QString, QByteArray>;
-    using Done = std::function<void(const Lines&)>;
+    // The lines, and how many symbols went without one because the upstream is failing or backed
+    // off; a symbol the upstream does not know is not one of them.
+    struct Answer : Lines {
+        Answer(Lines lines = {}, int nUnavailable = 0)
+            : Lines(std::move(lines)), m_nUnavailable(nUnavailable) {}
+        int m_nUnavailable = 0;
+    };
+    using Done = std::function<void(const Answer&)>;
 
     using QObject::QObject;
 
