@@ -54,7 +54,7 @@ void ApplyQuotes(CTickerList& holdings, IQuoteItems& quotes) {
         const double open = CAtof(quotes.GetOpen());
         const double high = CAtof(quotes.GetHigh());
         const double low = CAtof(quotes.GetLow());
-        // One impossible number makes the whole line suspect: the holding keeps its last quote.
+        // One impossible number makes the whole line doubtful: the holding keeps its last quote.
         if (!IsQuoteValue(change) || !IsQuoteValue(volume) || !IsQuoteValue(open) || !IsQuoteValue(high) ||
             !IsQuoteValue(low))
             continue;

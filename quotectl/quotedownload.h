@@ -1,8 +1,9 @@
 #pragma once
 // One download of one quote URL over the network access of the control's thread:
-// always fresh from the server, nothing cached, no redirect to another server followed. It hands every piece
-// of the reply to its sink as it arrives and ends exactly once with a result code, which the sink gets too
-// unless m_bSuppressEnd is set. While it runs it holds a counted reference to the control, so the control
+// always fresh from the server, nothing cached, and no redirect to another server
+// followed. It hands every piece of the reply to its sink as it arrives and ends
+// exactly once with a result code, which the sink gets too unless m_bSuppressEnd is
+// set. While it runs it holds a counted reference to the control, so the control
 // outlives the end of its download.
 
 #include "comtypes.h"
