@@ -1,6 +1,7 @@
 #include "historyview.h"
 
 #include "childframe.h"
+#include "columnwidths.h"
 #include "commandids.h"
 #include "csvexport.h"
 #include "doctemplate.h"
@@ -17,7 +18,8 @@
 
 CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
     : CHistoryViewDraw(parent), m_profile(profile), m_settings(profile, QString::fromUtf16(kSettingsSection)),
-      m_viewSettings(profile), m_widths(m_settings.LoadWidthsOf(kHistoryColumns, DefaultWidthScale())) {
+      m_viewSettings(profile),
+      m_widths(m_settings.LoadWidths(DefaultColumnWidths(kHistoryColumns, GetListCtrl()))) {
     OnCommandId(ID_REFRESH, [this] { OnRefresh(); });
     OnCommandId(
         ID_DELETE_STOCK, [this] { OnDeleteEntries(); },
