@@ -9,7 +9,9 @@
 #include <functional>
 
 // Where the gateway's quotes come from. Fetch answers with a reply line (without CR LF) for each
-// ticker it knows; a ticker left out is answered with an "N/A" line. It may answer at once or later.
+// ticker it knows; a ticker left out is answered with an "N/A" line, unless no ticker got a line and
+// some went unanswered for upstream trouble: the gateway then fails the request. It may answer at once
+// or later.
 class CQuoteSource : public QObject {
     Q_OBJECT
 public:
