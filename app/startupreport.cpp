@@ -9,11 +9,18 @@
 
 namespace {
 
-bool WebEngineLoaded() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    return maps.readAll().contains("libQt6WebEngineCore");
+QByteArray ProcFile(const char* name) {
+    QFile file(QStringLiteral("/proc/self/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The peak resident size in KB, 0 when the kernel does not say.
+QByteArray PeakMemoryKb() {
+    const QByteArray status = ProcFile("status");
+    const qsizetype at = status.indexOf("VmHWM:");
+    if (at < 0)
+        return "0";
+    return status.mid(at + 6, status.indexOf('\n', at) - at - 6).replace("kB", "").trimmed();
 }
 
 qint64 MonotonicNs() {
@@ -32,9 +39,14 @@ void ArmStartupReport(QWidget* mainWindow) {
     QTimer::singleShot(0, mainWindow, [path, mainWindow] {
         mainWindow->repaint();
         const qint64 shown = MonotonicNs();
+        const QByteArray maps = ProcFile("maps");
+        // Mesa's drivers are all named *_dri.so; the OpenGL dispatch libraries alone are small.
+        const QByteArray line = QByteArray::number(shown) + ' ' +
+                                (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
+                                (maps.contains("_dri.so") ? "1" : "0") + ' ' + PeakMemoryKb() + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(QByteArray::number(shown) + ' ' + (WebEngineLoaded() ? "1" : "0") + '\n');
+            out.write(line);
         out.close();
         mainWindow->close();
     });
