@@ -23,9 +23,9 @@ QByteArray PeakMemoryKb() {
     return status.mid(at + 6, status.indexOf('\n', at) - at - 6).replace("kB", "").trimmed();
 }
 
-qint64 MonotonicNs() {
+qint64 ClockNs(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -38,12 +38,14 @@ void ArmStartupReport(QWidget* mainWindow) {
     // Queued behind the first show and paint of the window.
     QTimer::singleShot(0, mainWindow, [path, mainWindow] {
         mainWindow->repaint();
-        const qint64 shown = MonotonicNs();
+        const qint64 shown = ClockNs(CLOCK_MONOTONIC);
+        const qint64 cpu = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
         const QByteArray maps = ProcFile("maps");
         // Mesa's drivers are all named *_dri.so; the OpenGL dispatch libraries alone are small.
         const QByteArray line = QByteArray::number(shown) + ' ' +
                                 (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
-                                (maps.contains("_dri.so") ? "1" : "0") + ' ' + PeakMemoryKb() + '\n';
+                                (maps.contains("_dri.so") ? "1" : "0") + ' ' + PeakMemoryKb() + ' ' +
+                                QByteArray::number(cpu / 1000000) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(line);

@@ -3,7 +3,8 @@
 // portfolios of 1,000 holdings each, beside a bare Qt main window started the
 // same way. Each case runs in a fresh home folder, under the offscreen platform
 // and on an X server of the benchmark's own (Xvfb); the programs report the
-// moment they were shown (TAVINEL_STARTUP_REPORT).
+// moment they were shown (TAVINEL_STARTUP_REPORT). The cases take turns run by
+// run; each line gives the medians of its runs.
 //
 //   bench_startup [runs] [path/to/tavinel]
 //   bench_startup --bare-window     (the reference window, started by the benchmark)
@@ -82,16 +83,27 @@ public:
         const QString serverAuth = m_dir.filePath(QStringLiteral("server.auth"));
         if (!AddCookie(serverAuth, QStringLiteral(":0"), cookie))
             return false;
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-auth"), serverAuth});
+        // Two servers started at once may pick the same display; the loser ends, and another try follows.
+        const QString log = m_dir.filePath(QStringLiteral("xvfb.log"));
+        m_server.setStandardErrorFile(log);
         QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(20000))
-            number += m_server.readAllStandardOutput();
-        if (!number.contains('\n'))
+        for (int attempt = 0; attempt < 5 && !number.contains('\n'); ++attempt) {
+            number.clear();
+            m_server.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp"), QStringLiteral("-auth"), serverAuth});
+            while (!number.contains('\n') && m_server.waitForReadyRead(20000))
+                number += m_server.readAllStandardOutput();
+            if (!number.contains('\n'))
+                m_server.waitForFinished(5000);
+        }
+        if (!number.contains('\n')) {
+            QFile why(log);
+            if (why.open(QIODevice::ReadOnly))
+                std::printf("Xvfb did not start:\n%s\n", why.readAll().trimmed().constData());
             return false;
+        }
         m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
         m_clientAuth = m_dir.filePath(QStringLiteral("client.auth"));
         return AddCookie(m_clientAuth, m_display, cookie);
@@ -122,6 +134,7 @@ private:
 struct SStart {
     double ms = -1;
     double peakMb = 0;
+    double cpuMs = 0;
     bool webEngine = false;
     bool graphicsDriver = false;
 };
@@ -152,11 +165,12 @@ SStart StartOnce(const QString& program, const QStringList& args, const QString&
     if (!f.open(QIODevice::ReadOnly))
         return start;
     const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
-    if (parts.size() != 4)
+    if (parts.size() != 5)
         return start;
     start.webEngine = parts[1] == "1";
     start.graphicsDriver = parts[2] == "1";
     start.peakMb = parts[3].toDouble() / 1024;
+    start.cpuMs = parts[4].toDouble();
     start.ms = double(parts[0].toLongLong() - started) / 1e6;
     return start;
 }
@@ -166,42 +180,61 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Runs one case and prints its line; returns the median ms (-1 on failure).
-double RunCase(const char* name, const QString& program, const QStringList& args, bool withWorkspace,
-               int runs, const CXServer* x) {
+struct SCase {
+    SCase(const char* n, QString p, QStringList a, bool w)
+        : name(n), program(std::move(p)), args(std::move(a)), withWorkspace(w) {}
+    const char* name;
+    QString program;
+    QStringList args;
+    bool withWorkspace;
     std::vector<double> ms;
-    std::vector<double> peak;
+    std::vector<double> peakMb;
+    std::vector<double> cpuMs;
     SStart last;
-    for (int r = 0; r < runs; ++r) {
-        QTemporaryDir home;
-        if (withWorkspace)
-            MakeWorkspace(home.path());
-        last = StartOnce(program, args, home.path(), x);
-        if (last.ms < 0) {
-            std::printf("  %-27s failed (is another copy of Tavinel running?)\n", name);
-            return -1;
-        }
-        ms.push_back(last.ms);
-        peak.push_back(last.peakMb);
-    }
-    const double median = Median(ms);
-    std::printf(
-        "  %-27s median %7.1f ms  min %7.1f  max %7.1f  peak %6.1f MB  (%d runs)  graphics driver: %-3s  "
-        "web engine: %s\n",
-        name, median, *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
-        Median(peak), runs, last.graphicsDriver ? "yes" : "no", last.webEngine ? "yes" : "no");
-    return median;
-}
+    bool failed = false;
+};
 
+// The cases take turns, run by run, so that a change in the machine's load falls on all of them alike.
 void RunPlatform(const char* title, const QString& program, int runs, const CXServer* x) {
     std::printf("%s\n", title);
-    const QString self = QCoreApplication::applicationFilePath();
-    const double bare =
-        RunCase("bare Qt main window", self, {QStringLiteral("--bare-window")}, false, runs, x);
-    const double empty = RunCase("no workspace", program, {}, false, runs, x);
-    RunCase("workspace 10 x 1,000 rows", program, {}, true, runs, x);
-    if (bare > 0 && empty > 0)
-        std::printf("  no workspace / bare window: %.2f\n", empty / bare);
+    std::vector<SCase> cases;
+    cases.emplace_back("bare Qt main window", QCoreApplication::applicationFilePath(),
+                       QStringList{QStringLiteral("--bare-window")}, false);
+    cases.emplace_back("no workspace", program, QStringList(), false);
+    cases.emplace_back("workspace 10 x 1,000 rows", program, QStringList(), true);
+    for (int r = 0; r < runs; ++r) {
+        for (SCase& c : cases) {
+            if (c.failed)
+                continue;
+            QTemporaryDir home;
+            if (c.withWorkspace)
+                MakeWorkspace(home.path());
+            c.last = StartOnce(c.program, c.args, home.path(), x);
+            c.failed = c.last.ms < 0;
+            c.ms.push_back(c.last.ms);
+            c.peakMb.push_back(c.last.peakMb);
+            c.cpuMs.push_back(c.last.cpuMs);
+        }
+    }
+    for (const SCase& c : cases) {
+        if (c.failed) {
+            std::printf("  %-27s failed (is another copy of Tavinel running?)\n", c.name);
+            continue;
+        }
+        std::printf(
+            "  %-27s median %7.1f ms  min %7.1f  max %7.1f  processor %6.1f ms  peak %6.1f MB  (%d runs)  "
+            "graphics driver: %-3s  web engine: %s\n",
+            c.name, Median(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
+            *std::max_element(c.ms.begin(), c.ms.end()), Median(c.cpuMs), Median(c.peakMb), runs,
+            c.last.graphicsDriver ? "yes" : "no", c.last.webEngine ? "yes" : "no");
+    }
+    // Processor time is what the machine's load changes least.
+    if (!cases[0].failed && !cases[1].failed)
+        std::printf("  no workspace / bare window: %.2f in time, %.2f in processor time, %.2f in peak memory "
+                    "(medians)\n",
+                    Median(cases[1].ms) / Median(cases[0].ms),
+                    Median(cases[1].cpuMs) / Median(cases[0].cpuMs),
+                    Median(cases[1].peakMb) / Median(cases[0].peakMb));
 }
 
 // The reference: a bare main window, shown and reported as the program's own.
