@@ -78,11 +78,15 @@ public:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty() || !m_dir.isValid())
             return false;
-        const QString cookie = QString::number(QRandomGenerator::system()->generate64(), 16) +
-                               QString::number(QRandomGenerator::system()->generate64(), 16);
+        // 32 hex digits: xauth takes an even number only.
+        QByteArray bytes(16, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+        const QString cookie = QString::fromLatin1(bytes.toHex());
         const QString serverAuth = m_dir.filePath(QStringLiteral("server.auth"));
-        if (!AddCookie(serverAuth, QStringLiteral(":0"), cookie))
+        if (!AddCookie(serverAuth, QStringLiteral(":0"), cookie)) {
+            std::printf("xauth could not write the server's cookie\n");
             return false;
+        }
         // Two servers started at once may pick the same display; the loser ends, and another try follows.
         const QString log = m_dir.filePath(QStringLiteral("xvfb.log"));
         m_server.setStandardErrorFile(log);
