@@ -22,6 +22,7 @@ class CProfile;
 class CStockWatchDoc;
 class CUserObj;
 class CViewQuoteControl;
+class CViewUndo;
 class ISoundService;
 class QMenu;
 
@@ -96,6 +97,9 @@ private:
     // times: the last trade times already written in this pass over the rows.
     void SetRowTexts(int row, CTickerObj& entry, CTimeTexts* times = nullptr);
     void InsertAtTop(CTickerObj* entry);
+    // One row per entry of the document's record, sorted.
+    void FillRows();
+    void OnUndo(bool undo);
     void BuildTickerList();
     void SortRows();
     void Save();
@@ -117,4 +121,5 @@ private:
     CAlarmColours m_colours;
     CAlarmSounder m_sounder;
     std::unique_ptr<CViewQuoteControl> m_pQuotes;
+    std::unique_ptr<CViewUndo> m_pUndo;
 };
