@@ -1,11 +1,14 @@
 // tvpdump FILE: prints a portfolio or stock watch file as JSON.
 // tvpdump --restore FILE: writes FILE from such JSON on standard input.
-// Both go through the documents' own reading and saving code.
+// tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]: the figures of its history.
+// All go through the documents' own reading and saving code.
 
+#include "performancecmd.h"
 #include "prompt.h"
 #include "tavineldoc.h"
 #include "tvpjson.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -24,7 +27,8 @@ public:
 
 int usage() {
     std::fputs("usage: tvpdump FILE\n"
-               "       tvpdump --restore FILE < FILE.json\n",
+               "       tvpdump --restore FILE < FILE.json\n"
+               "       tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n",
                stderr);
     return 2;
 }
@@ -70,6 +74,13 @@ int restore(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--performance") == 0) {
+        QCoreApplication app(argc, argv);
+        // The program's names: its settings and cache folder are shared.
+        QCoreApplication::setOrganizationName(QStringLiteral("Kestrune Development"));
+        QCoreApplication::setApplicationName(QStringLiteral("Vavud Azidazo"));
+        return PerformanceCommand(app.arguments().mid(2));
+    }
     if (argc == 2 && argv[1][0] != '-')
         return dump(QFile::decodeName(argv[1]));
     if (argc == 3 && qstrcmp(argv[1], "--restore") == 0)
