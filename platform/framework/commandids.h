@@ -66,3 +66,5 @@ constexpr UINT ID_STOCK_SPLIT = 32832;
 constexpr UINT ID_STOCK_PROPERTIES = 32836;
 constexpr UINT ID_OTHER_TOOL = 32837;
 constexpr UINT ID_EXPORT_CSV = 32840; // portfolio menu and history right-click menu
+constexpr UINT ID_PERFORMANCE = 32870; // portfolio menu: the Performance window
+constexpr UINT ID_CHART = 32871;       // portfolio and stock watch right-click menus: one ticker's chart
