@@ -10,6 +10,8 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTimeZone>
@@ -44,6 +46,8 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
     auto* top = new QHBoxLayout;
     m_pPeriodBar = new CPeriodBar(m_period, this);
     m_pStatus = new QLabel(QStringLiteral("Fetching price history..."), this);
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(m_pPeriodBar);
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
     layout->addLayout(top);
@@ -56,6 +60,7 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
         marks(QStringLiteral("Purchase"), QColor(0, 140, 0), QScatterSeries::MarkerShapeRectangle, m_pChart);
     m_pSales = marks(QStringLiteral("Sale"), QColor(200, 0, 0), QScatterSeries::MarkerShapeCircle, m_pChart);
     m_pDates = new QDateTimeAxis(m_pChart);
+    m_pDates->setTickCount(6);
     m_pPrices = new QValueAxis(m_pChart);
     m_pPrices->setLabelFormat(QStringLiteral("%.2f"));
     m_pChart->addAxis(m_pDates, Qt::AlignBottom);
@@ -66,6 +71,14 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
         s->attachAxis(m_pPrices);
     }
     m_pChart->legend()->setAlignment(Qt::AlignBottom);
+    // A watch entry has no trades: its legend shows the closes only.
+    const bool traded = std::any_of(m_trades.begin(), m_trades.end(), [this](const Trade& t) {
+        return t.ticker == m_ticker && (t.kind == Trade::Buy || t.kind == Trade::Sell);
+    });
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{m_pPurchases, m_pSales}) {
+        for (QLegendMarker* m : m_pChart->legend()->markers(s))
+            m->setVisible(traded);
+    }
     auto* view = new QChartView(m_pChart, this);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(560, 340);
@@ -79,7 +92,8 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
             [this](const PriceBook& prices, const QStringList& problems) {
                 m_closes = prices.value(m_ticker);
                 m_bLoaded = true;
-                m_pStatus->setText(problems.isEmpty() ? QString() : problems.join(u'\n'));
+                m_pStatus->setText(problems.isEmpty() ? QString() : problems.join(u' '));
+                m_pStatus->setToolTip(m_pStatus->text());
                 Redraw();
                 emit PricesReady();
             });
@@ -128,6 +142,7 @@ void CHoldingChart::Redraw() {
     }
     const double pad = (hi - lo) * 0.05;
     m_pPrices->setRange(std::max(0.0, lo - pad), hi + pad);
+    m_pPrices->applyNiceNumbers();
     const QDateTime start = from.startOfDay(QTimeZone::utc());
     const QDateTime end = m_today.startOfDay(QTimeZone::utc());
     m_pDates->setRange(start, end > start ? end : start.addDays(1));

@@ -52,7 +52,7 @@ QTableWidget* makeTable(const QStringList& headers, QWidget* parent) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setStretchLastSection(false);
     return t;
 }
 
@@ -86,6 +86,9 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pPeriodBar = new CPeriodBar(m_period, this);
     m_pStatus = new QLabel(this);
     m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long message never squeezes the period buttons; the whole text is in the tool tip.
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(m_pPeriodBar);
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
     layout->addLayout(top);
@@ -100,6 +103,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pValueChart->addSeries(m_pInvested);
     m_pDates = new QDateTimeAxis(m_pValueChart);
     m_pDates->setFormat(QStringLiteral("MMM yyyy"));
+    m_pDates->setTickCount(6);
     m_pMoney = new QValueAxis(m_pValueChart);
     m_pMoney->setLabelFormat(QStringLiteral("$ %.0f"));
     m_pValueChart->addAxis(m_pDates, Qt::AlignBottom);
@@ -165,6 +169,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     split->addWidget(lower);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({440, 300}); // the charts first; the tables scroll
     layout->addWidget(split, 1);
 
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, [this](Period p) {
@@ -230,7 +235,7 @@ void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& prob
             QStringLiteral("Prices up to %1").arg(QLocale().toString(m_today, QLocale::ShortFormat)));
     else
         m_pStatus->setText(QStringLiteral("Some prices are missing; figures use the last known ones."));
-    m_pStatus->setToolTip(problems.join(u'\n'));
+    m_pStatus->setToolTip(problems.isEmpty() ? m_pStatus->text() : problems.join(u'\n'));
     Redraw();
     emit PricesReady();
 }

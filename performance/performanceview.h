@@ -38,6 +38,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(IView* sender, long hint) override;
+    // Room for both charts and the tables at a first open.
+    QSize sizeHint() const override { return QSize(1120, 760); }
 
     // The figures and every chart and table for a period.
     void SetPeriod(Period period);
