@@ -6,7 +6,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +26,22 @@ QList<CHistoryCache::Range> merged(QList<CHistoryCache::Range> ranges) {
             out.append(r);
     }
     return out;
+}
+
+// "YYYY-MM-DD"; an invalid date for anything else.
+QDate dayOf(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const std::pair<size_t, size_t> spans[3] = {{0, 4}, {5, 2}, {8, 2}};
+    for (int i = 0; i < 3; ++i) {
+        for (size_t j = spans[i].first; j < spans[i].first + spans[i].second; ++j) {
+            if (text[j] < '0' || text[j] > '9')
+                return {};
+            parts[i] = parts[i] * 10 + (text[j] - '0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 } // namespace
@@ -49,28 +68,50 @@ CHistoryCache::Kept CHistoryCache::Read(const QString& symbol) const {
     QFile file(PathOf(symbol));
     if (!file.open(QIODevice::ReadOnly))
         return k;
-    std::map<QDate, double> days;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromLatin1(raw.trimmed());
-        if (line.startsWith(kAsked)) {
-            const QStringList parts = line.mid(kAsked.size()).split(u' ');
-            const QDate from = QDate::fromString(parts.value(0), Qt::ISODate);
-            const QDate to = QDate::fromString(parts.value(1), Qt::ISODate);
+    const QByteArray bytes = file.readAll();
+    // Years of days are read at every open: the lines are taken apart by hand, not through QString.
+    bool sorted = true;
+    for (const char *p = bytes.constData(), *end = p + bytes.size(); p < end;) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!eol)
+            eol = end;
+        const std::string_view line(p, size_t(eol - p));
+        p = eol + 1;
+        if (line.starts_with("# asked ")) {
+            const QDate from = dayOf(line.substr(8, 10));
+            const QDate to = line.size() >= 29 ? dayOf(line.substr(19, 10)) : QDate();
             if (from.isValid() && to.isValid() && from <= to)
                 k.asked.append({from, to});
             continue;
         }
-        const QStringList f = line.split(u',');
-        bool ok = f.size() == 2;
-        const QDate day = ok ? QDate::fromString(f[0], Qt::ISODate) : QDate();
-        const double close = ok ? f[1].toDouble(&ok) : 0.0;
-        if (ok && day.isValid() && close >= 0.0)
-            days[day] = close;
+        if (line.size() < 12 || line[10] != ',')
+            continue;
+        const QDate day = dayOf(line.substr(0, 10));
+        double close = 0.0;
+        const char* number = line.data() + 11;
+        const char* numberEnd = line.data() + line.size();
+        while (numberEnd > number && (numberEnd[-1] == '\r' || numberEnd[-1] == ' '))
+            --numberEnd;
+        const auto [rest, ec] = std::from_chars(number, numberEnd, close);
+        if (!day.isValid() || ec != std::errc() || rest != numberEnd || !(close >= 0.0))
+            continue;
+        if (!k.closes.empty() && k.closes.back().date >= day)
+            sorted = false;
+        k.closes.push_back({day, close});
+    }
+    if (!sorted) { // a file put together by hand: by date, the last line of a day wins
+        std::stable_sort(k.closes.begin(), k.closes.end(),
+                         [](const DailyClose& a, const DailyClose& b) { return a.date < b.date; });
+        CloseSeries unique;
+        for (const DailyClose& c : k.closes) {
+            if (!unique.empty() && unique.back().date == c.date)
+                unique.back() = c;
+            else
+                unique.push_back(c);
+        }
+        k.closes.swap(unique);
     }
     k.asked = merged(k.asked);
-    k.closes.reserve(days.size());
-    for (const auto& [day, close] : days)
-        k.closes.push_back({day, close});
     return k;
 }
 

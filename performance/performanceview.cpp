@@ -26,11 +26,13 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kMaxChartPoints = 600;
+constexpr int kMaxSlices = 10;
 
 const QStringList kFigureNames{QStringLiteral("Value"),      QStringLiteral("Invested"),
                                QStringLiteral("TTWROR"),     QStringLiteral("TTWROR annualised"),
@@ -51,21 +53,27 @@ QTableWidget* makeTable(const QStringList& headers, QWidget* parent) {
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(false);
     return t;
 }
 
+// Cells are made once and their texts changed after: a period change touches hundreds of them.
 void setRow(QTableWidget* t, int row, const QStringList& texts, bool bold = false) {
     for (int c = 0; c < texts.size(); ++c) {
-        auto* item = new QTableWidgetItem(texts.at(c));
-        item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-        if (bold) {
+        QTableWidgetItem* item = t->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                          : Qt::AlignRight | Qt::AlignVCenter);
+            t->setItem(row, c, item);
+        }
+        if (item->font().bold() != bold) {
             QFont f = item->font();
-            f.setBold(true);
+            f.setBold(bold);
             item->setFont(f);
         }
-        t->setItem(row, c, item);
+        if (item->text() != texts.at(c))
+            item->setText(texts.at(c));
     }
 }
 
@@ -240,6 +248,13 @@ void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& prob
     emit PricesReady();
 }
 
+void CPerformanceView::SetData(std::vector<Trade> trades, PriceBook prices) {
+    m_trades = std::move(trades);
+    m_prices = std::move(prices);
+    m_bLoaded = true;
+    Redraw();
+}
+
 void CPerformanceView::SetPeriod(Period period) {
     m_period = period;
     m_pPeriodBar->SetCurrent(period);
@@ -272,6 +287,8 @@ void CPerformanceView::FillSummary() {
 }
 
 void CPerformanceView::FillHoldings() {
+    // Filled whole, then the columns fitted once: fitting them at every cell is slow for hundreds.
+    m_pHoldings->setUpdatesEnabled(false);
     m_pHoldings->setRowCount(int(m_report.holdings.size()) + 1);
     int row = 0;
     const auto texts = [](const QString& name, const QString& shares, const Figures& f) {
@@ -289,9 +306,12 @@ void CPerformanceView::FillHoldings() {
     for (const HoldingFigures& h : m_report.holdings)
         setRow(m_pHoldings, row++, texts(h.ticker, CNumberFormat::General(h.shares), h.figures));
     setRow(m_pHoldings, row, texts(QStringLiteral("Total"), QString(), m_report.total), true);
+    m_pHoldings->resizeColumnsToContents();
+    m_pHoldings->setUpdatesEnabled(true);
 }
 
 void CPerformanceView::FillYears() {
+    m_pYears->setUpdatesEnabled(false);
     m_pYears->setRowCount(int(m_report.years.size()));
     int row = 0;
     for (const auto& [year, y] : m_report.years)
@@ -299,6 +319,8 @@ void CPerformanceView::FillYears() {
                {QString::number(year), CNumberFormat::Dollars(y.realised),
                 CNumberFormat::Dollars(y.dividends), CNumberFormat::Dollars(y.interest),
                 CNumberFormat::Dollars(y.commissions)});
+    m_pYears->resizeColumnsToContents();
+    m_pYears->setUpdatesEnabled(true);
 }
 
 void CPerformanceView::FillCharts() {
@@ -318,16 +340,30 @@ void CPerformanceView::FillCharts() {
     m_pDates->setRange(start, end > start ? end : start.addDays(1));
     m_pDates->setFormat(start.daysTo(end) <= 190 ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy"));
 
-    m_pPie->clear();
+    // The largest holdings by name, the rest as one slice: a pie of a hundred slivers says nothing.
+    std::vector<std::pair<QString, double>> slices;
     double total = 0.0;
-    for (const HoldingFigures& h : m_report.holdings)
-        total += std::max(0.0, h.figures.value);
     for (const HoldingFigures& h : m_report.holdings) {
-        if (h.figures.value <= 0.0)
-            continue;
-        QPieSlice* s = m_pPie->append(QStringLiteral("%1 %2").arg(h.ticker, percent(h.figures.value / total)),
-                                      h.figures.value);
-        s->setLabelVisible(false);
+        if (h.figures.value > 0.0) {
+            slices.emplace_back(h.ticker, h.figures.value);
+            total += h.figures.value;
+        }
+    }
+    std::stable_sort(slices.begin(), slices.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (slices.size() > size_t(kMaxSlices)) {
+        double rest = 0.0;
+        for (size_t i = kMaxSlices - 1; i < slices.size(); ++i)
+            rest += slices[i].second;
+        slices.resize(kMaxSlices - 1);
+        slices.emplace_back(QStringLiteral("Other"), rest);
+    }
+    // The allocation is that of the last day, the same for every period: made again only when it changed.
+    if (slices != m_slices) {
+        m_slices = slices;
+        m_pPie->clear();
+        for (const auto& [name, value] : slices)
+            m_pPie->append(QStringLiteral("%1 %2").arg(name, percent(value / total)), value);
     }
     m_pPieChart->setTitle(total > 0.0 ? QStringLiteral("Allocation by market value")
                                       : QStringLiteral("Allocation by market value: nothing held"));

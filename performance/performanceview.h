@@ -43,6 +43,9 @@ public:
 
     // The figures and every chart and table for a period.
     void SetPeriod(Period period);
+    // Shows these trades and closes instead of the document's and the server's (for a window made
+    // without a document).
+    void SetData(std::vector<Trade> trades, PriceBook prices);
     Period CurrentPeriod() const { return m_period; }
     bool PricesLoaded() const { return m_bLoaded; }
 
@@ -92,4 +95,5 @@ private:
     QTableWidget* m_pHoldings;
     QTableWidget* m_pYears;
     QList<QLabel*> m_figures;
+    std::vector<std::pair<QString, double>> m_slices; // as the pie shows them
 };
