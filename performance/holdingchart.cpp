@@ -145,7 +145,9 @@ void CHoldingChart::Redraw() {
     m_pPrices->applyNiceNumbers();
     const QDateTime start = from.startOfDay(QTimeZone::utc());
     const QDateTime end = m_today.startOfDay(QTimeZone::utc());
-    m_pDates->setRange(start, end > start ? end : start.addDays(1));
+    // A little room at both ends, so a mark on the first or last day shows whole.
+    const qint64 days = std::max<qint64>(1, start.daysTo(end) / 50);
+    m_pDates->setRange(start.addDays(-days), end > start ? end.addDays(days) : start.addDays(days + 1));
     m_pDates->setFormat(start.daysTo(end) <= 190 ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy"));
     if (m_bLoaded && closes.isEmpty() && m_pStatus->text().isEmpty())
         m_pStatus->setText(QStringLiteral("No prices for %1 in this period.").arg(m_ticker));
