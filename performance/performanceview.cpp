@@ -2,6 +2,7 @@
 
 #include "chartdata.h"
 #include "childframe.h"
+#include "commandids.h"
 #include "historyclient.h"
 #include "numberformat.h"
 #include "performancedoc.h"
@@ -180,6 +181,10 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     split->setSizes({440, 300}); // the charts first; the tables scroll
     layout->addWidget(split, 1);
 
+    OnCommandId(
+        ID_REFRESH, [this] { OnRefresh(); },
+        [this](CCmdUI& ui) { ui.Enable(!m_pClient || !m_pClient->Busy()); });
+
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, [this](Period p) {
         SetPeriod(p);
         m_profile.WriteProfileString(QString::fromUtf16(kSection), QStringLiteral("Period"), PeriodLabel(p));
@@ -204,6 +209,21 @@ void CPerformanceView::OnInitialUpdate() {
                                QStringLiteral("Performance ") + doc->GetPathName(), false);
     LoadTrades();
     Redraw(); // at once with the trade prices, the closes follow
+    FetchPrices();
+}
+
+void CPerformanceView::OnRefresh() {
+    if (m_pClient && m_pClient->Busy())
+        return;
+    if (CPerformanceDoc* doc = GetDocument(); doc && !doc->GetPathName().isEmpty())
+        doc->Reload();
+    m_bLoaded = false;
+    LoadTrades();
+    Redraw();
+    FetchPrices();
+}
+
+void CPerformanceView::FetchPrices() {
     QStringList symbols;
     for (const Trade& t : m_trades) {
         if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
@@ -215,12 +235,14 @@ void CPerformanceView::OnInitialUpdate() {
         emit PricesReady();
         return;
     }
-    const QUrl server = SettingsQuoteServer(m_profile);
-    m_pClient = new CHistoryClient(server, CHistoryCache::FolderFor(server), m_today, this);
-    connect(m_pClient, &CHistoryClient::Finished, this, &CPerformanceView::OnPrices);
-    connect(m_pClient, &CHistoryClient::Progress, this, [this](int done, int total) {
-        m_pStatus->setText(QStringLiteral("Fetching price history... %1 of %2").arg(done).arg(total));
-    });
+    if (!m_pClient) {
+        const QUrl server = SettingsQuoteServer(m_profile);
+        m_pClient = new CHistoryClient(server, CHistoryCache::FolderFor(server), m_today, this);
+        connect(m_pClient, &CHistoryClient::Finished, this, &CPerformanceView::OnPrices);
+        connect(m_pClient, &CHistoryClient::Progress, this, [this](int done, int total) {
+            m_pStatus->setText(QStringLiteral("Fetching price history... %1 of %2").arg(done).arg(total));
+        });
+    }
     m_pStatus->setText(QStringLiteral("Fetching price history..."));
     const QDate first = m_trades.empty() ? m_today : std::min(m_trades.front().date, m_today);
     m_pClient->Fetch(symbols, first, m_today);

@@ -38,6 +38,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(IView* sender, long hint) override;
+    // Refresh (F5): the portfolio file read again, the missing prices fetched, the figures again.
+    void OnRefresh();
     // Room for both charts and the tables at a first open.
     QSize sizeHint() const override { return QSize(1120, 760); }
 
@@ -66,6 +68,7 @@ signals:
 
 private:
     void LoadTrades();
+    void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
     void Redraw();
     void FillSummary();

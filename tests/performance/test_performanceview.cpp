@@ -1,5 +1,6 @@
 // The Performance window and the chart of one ticker through their widgets, over a real portfolio
 // file and a gateway on the loopback.
+#include "commandids.h"
 #include "holdingchart.h"
 #include "loopbackport.h"
 #include "numberformat.h"
@@ -60,13 +61,16 @@ class TestPerformanceView : public QObject {
         f.write("Date,Open,High,Low,Close,Volume\r\n" + lines);
     }
 
-    // 10 ACME at 100 and 5 BETA at 20 on 2 January, a dividend of 10 on ACME, 4 ACME sold at 110.
-    QString MakePortfolio() {
+    // 10 ACME at 100 and 5 BETA at 20 on 2 January, a dividend of 10 on ACME, 4 ACME sold at 110;
+    // with more, 10 BETA bought at 25 on 20 February.
+    QString MakePortfolio(bool more = false) {
         TradeBook b;
         b.buy(QDate(2024, 1, 2), u"ACME"_s, 10, 100.0);
         b.buy(QDate(2024, 1, 2), u"BETA"_s, 5, 20.0);
         b.other(QDate(2024, 2, 1), CTickerObj::Dividend, u"ACME"_s, 10.0);
         b.sell(QDate(2024, 2, 15), u"ACME"_s, 4, 110.0);
+        if (more)
+            b.buy(QDate(2024, 2, 20), u"BETA"_s, 10, 25.0);
         CTavinelDoc doc;
         doc.SetPathName(m_app->FilePath(u"Retire.tvp"_s));
         doc.m_pUserObj = std::make_unique<CUserObj>(u"Retire"_s, 1000.0);
@@ -182,6 +186,19 @@ private slots:
         QVERIFY(view);
         QCOMPARE(view->CurrentPeriod(), Period::OneMonth);
         QVERIFY(view->PeriodBar()->Button(Period::OneMonth)->isChecked());
+    }
+
+    void refreshReadsTheFileAgain() {
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QCOMPARE(rowTexts(view->HoldingsTable(), 1).mid(0, 2), (QStringList{u"BETA"_s, u"5"_s}));
+        MakePortfolio(true); // booked in the portfolio window meanwhile
+        QVERIFY(view->OnCommand(ID_REFRESH));
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 10000));
+        QCOMPARE(rowTexts(view->HoldingsTable(), 1).mid(0, 4),
+                 (QStringList{u"BETA"_s, u"15"_s, u"$ 450.00"_s, u"$ 350.00"_s}));
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 1170.00"_s);
     }
 
     void offlineStillShowsTheHistory() {
