@@ -1,8 +1,11 @@
 // tvpdump FILE: prints a portfolio or stock watch file as JSON.
 // tvpdump --restore FILE: writes FILE from such JSON on standard input.
+// tvpdump --import-csv FILE.csv PORTFOLIO.tvp [options]: books the transactions
+// of a CSV file into a portfolio.
 // tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]: the figures of its history.
 // All go through the documents' own reading and saving code.
 
+#include "importcsv.h"
 #include "performancecmd.h"
 #include "prompt.h"
 #include "tavineldoc.h"
@@ -28,6 +31,9 @@ public:
 int usage() {
     std::fputs("usage: tvpdump FILE\n"
                "       tvpdump --restore FILE < FILE.json\n"
+               "       tvpdump --import-csv FILE.csv PORTFOLIO.tvp [--map ROLE=COLUMN]... [--consolidate]\n"
+               "               [--encoding utf-8|windows-1252] [--separator comma|semicolon|tab]\n"
+               "               [--decimal point|comma] [--date iso|us|european]\n"
                "       tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n",
                stderr);
     return 2;
@@ -85,5 +91,11 @@ int main(int argc, char** argv) {
         return dump(QFile::decodeName(argv[1]));
     if (argc == 3 && qstrcmp(argv[1], "--restore") == 0)
         return restore(QFile::decodeName(argv[2]));
+    if (argc >= 4 && qstrcmp(argv[1], "--import-csv") == 0) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return ImportCsvCommand(args);
+    }
     return usage();
 }
