@@ -6,6 +6,7 @@
 #include "commandids.h"
 #include "csvexport.h"
 #include "framenotify.h"
+#include "holdingchart.h"
 #include "holdingscsv.h"
 #include "holdingsort.h"
 #include "listsettings.h"
@@ -20,6 +21,7 @@
 #include "recorddrag.h"
 #include "sharecount.h"
 #include "tavineldoc.h"
+#include "trades.h"
 #include "viewquotecontrol.h"
 #include "viewsettings.h"
 #include "viewundo.h"
@@ -109,6 +111,9 @@ void CTavinelView::RegisterCommands() {
         ID_STOCK_PROPERTIES, [this] { OnStockProperties(); }, needsRow);
     OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
     OnCommandId(ID_HISTORY, [this] { OnHistory(); });
+    OnCommandId(ID_PERFORMANCE, [this] { OnPerformance(); });
+    OnCommandId(
+        ID_CHART, [this] { OnChart(); }, needsRow);
     OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
     OnCommandId(ID_IMPORT_CSV, [this] { OnImportCsv(); });
     OnCommandId(
@@ -524,6 +529,18 @@ void CTavinelView::OnHistory() {
         app->OpenHistory(doc->GetPathName());
 }
 
+void CTavinelView::OnPerformance() {
+    CTavinelDoc* doc = GetDocument();
+    if (auto* app = dynamic_cast<IPortfolioApp*>(m_pApp); app && doc)
+        app->OpenPerformance(doc->GetPathName());
+}
+
+void CTavinelView::OnChart() {
+    const CTickerObj* h = SelectedHolding();
+    if (CUserObj* user = GetUserObj(); h && user)
+        ShowHoldingChart(this, m_profile, h->m_strTicker, TradesOf(*user));
+}
+
 void CTavinelView::OnExportCsv() {
     // The holdings in the order the list shows them.
     if (CTavinelDoc* doc = GetDocument(); doc && m_pPrompt)
@@ -614,6 +631,7 @@ void CTavinelView::OnContextMenu(QPoint screen) {
     menu.addSeparator();
     add(ID_REFRESH, QStringLiteral("&Refresh\tF5"))->setEnabled(Cycle().CanRefresh());
     add(ID_HISTORY, QStringLiteral("History..."));
+    add(ID_CHART, QStringLiteral("&Chart..."))->setEnabled(row);
     menu.addSeparator();
     add(ID_PORTFOLIO_PROPERTIES, QStringLiteral("&Properties..."));
     if (QAction* chosen = menu.exec(screen))

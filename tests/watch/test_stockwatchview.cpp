@@ -447,10 +447,11 @@ void TestStockWatchView::contextMenu() {
     };
     CWatchFixture::Select(view, {});
     QCOMPARE(texts(), (QStringList{u"Add Stock..."_s, u"&My Broker"_s, u"&Refresh"_s, u"&Delete Stock"_s,
-                                   u"&Alarm On/Of"_s, u"Properties... (grey)"_s}));
+                                   u"&Alarm On/Of"_s, u"Properties... (grey)"_s, u"&Chart... (grey)"_s}));
     CWatchFixture::Select(view, {0}); // IBM, alarm off
     QCOMPARE(texts().value(4), u"&Alarm On"_s);
     QCOMPARE(texts().value(5), u"Properties..."_s);
+    QCOMPARE(texts().value(6), u"&Chart..."_s);
     CWatchFixture::Select(view, {1}); // MSFT, alarm on
     QCOMPARE(texts().value(4), u"&Alarm Off"_s);
 
