@@ -13,10 +13,17 @@
 // same quote at the same clock time, whatever was asked before.
 class CSimulatedMarket {
 public:
+    // The seed of a gateway started without --seed, which the demo files' prices come from.
+    static constexpr quint64 kDefaultSeed = 1;
     static constexpr int kStepSecs = 10;
     static constexpr int kSteps = 86400 / kStepSecs;
 
     CSimulatedMarket(quint64 nSeed, CGateClock clock);
+
+    // Whether the market lists a (normalized) ticker: the shapes real symbols have, such as "IBM",
+    // "BRK.B", "BF-B", "^GSPC", "0700.HK", "EURUSD=X" and "CL=F", but no made-up name such as
+    // "NOSUCH" or a letter four or five times over ("ZZZZ"). The rest is answered as unknown.
+    static bool Lists(const QString& strTicker);
 
     CQuote Quote(const QString& strTicker);
     CQuote QuoteAt(const QString& strTicker, const QDateTime& when);
@@ -24,6 +31,10 @@ public:
     // tickers does it once.
     CQuote QuoteAt(const QString& strTicker, const QDate& day, const QTime& time);
     double PreviousClose(const QString& strTicker, const QDate& day) const;
+    // The price the ticker's closes scatter around, within 8 % on every day.
+    double StartPrice(const QString& strTicker) const;
+    // The closing price of a day, as the last quote of that day shows it.
+    double Close(const QString& strTicker, const QDate& day) const;
     quint64 Seed() const { return m_nSeed; }
 
 private:
@@ -40,7 +51,6 @@ private:
     };
 
     quint64 Hash(const QString& strTicker, qint64 nDay, const char* pszSalt) const;
-    double Close(const QString& strTicker, const QDate& day) const;
     Walk Start(const QString& strTicker, const QDate& day) const;
     static void Draw(Walk& walk); // the step's random numbers only
     static void Step(Walk& walk);
