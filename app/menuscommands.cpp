@@ -2,13 +2,16 @@
 
 #include "aboutdlg.h"
 #include "appsettings.h"
+#include "browserview.h"
 #include "commandids.h"
 #include "favorites.h"
 #include "favoritesmenu.h"
 #include "mdiframe.h"
+#include "prompt.h"
 #include "settingssheet.h"
 #include "shellopen.h"
 #include "winapp.h"
+#include "windowmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +47,9 @@ CFrameCommands::CFrameCommands(Context context, QObject* parent)
             OpenWithShell(m_ctx.settings->m_strBrokerURL);
     });
     OnCommandId(ID_OTHER_TOOL, [this] { OnOtherTool(); });
+    OnCommandId(
+        ID_ADD_FAVORITE, [this] { OnAddFavorite(); },
+        [this](CCmdUI& ui) { ui.Enable(ActiveBrowserWithPage() != nullptr); });
     OnCommandId(ID_SETTINGS, [this] {
         if (m_ctx.settings && m_ctx.app)
             EditSettings(*m_ctx.settings, m_ctx.app->GetProfile(), m_ctx.app->GetPrompt(),
@@ -53,9 +59,8 @@ CFrameCommands::CFrameCommands(Context context, QObject* parent)
     OnCommandId(ID_MAKER_WEB_SITE, [this] { OpenWithShell(CAboutDlg::MakerWebSite()); });
     OnCommandRange(ID_FAVORITE_FIRST, ID_FAVORITE_LAST, [this](UINT id) { OnFavorite(id); });
     OnCommandId(ID_HELP_FINDER, [this] { ShowHelp(0); });
-    // F1 and Shift+F1 outside a menu: the guide's first page.
+    // F1 outside a menu: the guide's first page (Shift+F1 is the main window's help mode).
     OnCommandId(ID_HELP, [this] { ShowHelp(0); });
-    OnCommandId(ID_CONTEXT_HELP, [this] { ShowHelp(0); });
 }
 
 CBrowserView* CFrameCommands::OpenInBrowser(const QString& address, BrowserShow show) {
@@ -103,6 +108,36 @@ void CFrameCommands::RebuildFavoritesMenu(QMenu* menu) {
     });
 }
 
+CBrowserView* CFrameCommands::ActiveBrowserWithPage() const {
+    auto* view = m_ctx.frame ? dynamic_cast<CBrowserView*>(m_ctx.frame->GetActiveView()) : nullptr;
+    IBrowserControl* control = view ? view->GetBrowserControl() : nullptr;
+    return control && control->LocationURL().isValid() && !control->LocationURL().isEmpty() ? view : nullptr;
+}
+
+void CFrameCommands::OnAddFavorite() {
+    CBrowserView* view = ActiveBrowserWithPage();
+    IPrompt* prompt = m_ctx.app ? m_ctx.app->GetPrompt() : nullptr;
+    if (!view || !prompt)
+        return;
+    const QUrl url = view->GetBrowserControl()->LocationURL();
+    QDir().mkpath(m_ctx.favoritesFolder);
+    FileDialogRequest request;
+    request.open = false;
+    request.title = QStringLiteral("Add Current Page to Favorites");
+    request.filter = QStringLiteral("Internet Shortcuts (*.url)");
+    request.directory = m_ctx.favoritesFolder;
+    request.defaultName = FavoriteFileName(view->GetBrowserControl()->LocationName(), url);
+    QString path = prompt->FileDialog(request);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive))
+        path += QStringLiteral(".url");
+    QString error;
+    if (!WriteInternetShortcut(path, url, &error))
+        prompt->MessageBox(QStringLiteral("The favorite could not be saved as %1:\n%2").arg(path, error),
+                           MB_OK | MB_ICONEXCLAMATION);
+}
+
 QString CFrameCommands::HelpAddress(UINT context) const {
     QString folder = m_ctx.helpFolder;
     if (!folder.endsWith(u'/'))
@@ -115,7 +150,18 @@ QString CFrameCommands::HelpAddress(UINT context) const {
 }
 
 void CFrameCommands::ShowHelp(UINT context) {
-    OpenInBrowser(HelpAddress(context), BrowserShow::Restored);
+    // Help never shrinks a maximised browser window.
+    OpenInBrowser(HelpAddress(context), BrowserShow::RestoreIfMinimized);
+}
+
+void CFrameCommands::ShowCommandHelp(UINT id) {
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+        id = ID_FILE_MRU_FILE1;
+    else if (id >= ID_WINDOW_CHILD_FIRST && id <= ID_WINDOW_CHILD_LAST)
+        id = ID_WINDOW_CHILD_FIRST;
+    else if (id >= ID_FAVORITE_FIRST && id <= ID_FAVORITE_LAST)
+        id = ID_FAVORITES;
+    ShowHelp(id == 0 ? 0 : kHelpCommandBase + id);
 }
 
 bool CFrameCommands::HelpOnMenuItem(QMenu* menu) {
@@ -135,7 +181,7 @@ bool CFrameCommands::HelpOnMenuItem(QMenu* menu) {
         m->hide();
         w = parentMenu;
     }
-    ShowHelp(kHelpCommandBase + id);
+    ShowCommandHelp(id);
     return true;
 }
 

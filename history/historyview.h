@@ -6,6 +6,7 @@
 // portfolio reads its file again. The history can be exported as CSV.
 
 #include "listsettings.h"
+#include "undohistory.h"
 #include "viewdraw.h"
 #include "viewsettings.h"
 
@@ -46,6 +47,9 @@ public:
     void OnDeleteEntries();
     // Export to CSV: the rows' entries with their comments (csvexport.h).
     void OnExportCsv();
+    // Takes the last deletion back (or does it again) while the file is still as
+    // this window left it.
+    void OnUndo(bool undo);
 
 private:
     CUserObj* UserObj() const;
@@ -55,4 +59,5 @@ private:
     CListSettings m_settings;
     CViewSettings m_viewSettings;
     std::vector<int> m_widths; // columns 0..7
+    CUndoHistory m_undo;       // the file's bytes before and after each deletion
 };

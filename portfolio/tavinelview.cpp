@@ -2,6 +2,7 @@
 
 #include "bookkeeping.h"
 #include "childframe.h"
+#include "columnwidths.h"
 #include "commandids.h"
 #include "csvexport.h"
 #include "framenotify.h"
@@ -20,9 +21,11 @@
 #include "tavineldoc.h"
 #include "viewquotecontrol.h"
 #include "viewsettings.h"
+#include "viewundo.h"
 #include "winapp.h"
 #include "windowplacement.h"
 
+#include "dialogs/importdlg.h"
 #include "dialogs/otherentrydlg.h"
 #include "dialogs/portfoliopropsdlg.h"
 #include "dialogs/purchasedlg.h"
@@ -30,6 +33,9 @@
 #include "dialogs/splitdlg.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QMenu>
 #include <QPagedPaintDevice>
@@ -42,16 +48,15 @@ const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
 
 namespace {
 
-static_assert(kPortfolioColumnTitles.size() == CTavinelView::kColumnCount);
-
-const std::vector<int> kDefaultWidths = {60, 60, 60, 60, 70, 70, 70, 70, 70};
+static_assert(kPortfolioColumns.size() == CTavinelView::kColumnCount);
 
 } // namespace
 
 CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
-    : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()) {
+    : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()),
+      m_pUndo(std::make_unique<CViewUndo>([this] { return static_cast<CAccountDoc*>(GetDocument()); })) {
     const CListSettings settings(m_profile, kSection);
-    m_nColumnWidths = settings.LoadWidths(kDefaultWidths, DefaultWidthScale());
+    m_nColumnWidths = settings.LoadWidths(DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
     m_nSortColumn = settings.LoadSort();
     SortDirection() = settings.LoadSortDirection();
     // Without its quote control the window still opens, and works without quotes.
@@ -104,6 +109,11 @@ void CTavinelView::RegisterCommands() {
     OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
     OnCommandId(ID_HISTORY, [this] { OnHistory(); });
     OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
+    OnCommandId(ID_IMPORT_CSV, [this] { OnImportCsv(); });
+    OnCommandId(
+        ID_EDIT_UNDO, [this] { OnUndo(true); }, [this](CCmdUI& ui) { m_pUndo->UpdateUndo(ui); });
+    OnCommandId(
+        ID_EDIT_REDO, [this] { OnUndo(false); }, [this](CCmdUI& ui) { m_pUndo->UpdateRedo(ui); });
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanRefresh()); });
     OnCommandId(
@@ -116,10 +126,7 @@ void CTavinelView::RegisterCommands() {
 // ---- the list ----
 
 void CTavinelView::InsertColumns() {
-    CListCtrl& list = GetListCtrl();
-    for (int i = 0; i < kColumnCount; ++i)
-        list.InsertColumn(i, QString::fromUtf16(kPortfolioColumnTitles[size_t(i)]), LVCFMT_RIGHT,
-                          m_nColumnWidths[size_t(i)]);
+    InsertListColumns(GetListCtrl(), kPortfolioColumns, m_nColumnWidths);
 }
 
 QString CTavinelView::ColumnText(CTickerObj& h, int col) {
@@ -227,6 +234,7 @@ void CTavinelView::OnInitialUpdate() {
     InsertColumns();
     FillRows();
     GetListCtrl().SortItems(&CompareRows, m_nSortColumn);
+    ShowSortColumn(GetListCtrl(), m_nSortColumn, SortDirection());
     CTavinelDoc* doc = GetDocument();
     if (doc)
         doc->EnsureUserObj();
@@ -370,6 +378,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     if (result != IDOK)
         return true;
     dlg.WriteTo(*r);
+    const QByteArray before = m_pUndo->Snapshot();
     BookPurchase(*u, *r);
     if (FindHolding(*u, r->m_strTicker)) {
         const QString question = QStringLiteral("This portfolio already includes one or more\n"
@@ -378,12 +387,14 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
                                      .arg(r->m_strTicker);
         if (m_pPrompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ConsolidateHolding(std::move(r));
+            m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
             return true;
         }
     }
     CTickerObj* h = u->m_holdings.AddTail(std::move(r));
     BuildTickerList();
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
     CListCtrl& list = GetListCtrl();
     list.InsertItem(0, h->m_strTicker, h);
     h->UpdateValues();
@@ -421,10 +432,12 @@ void CTavinelView::OnStockSale() {
     if (dlg.DoModal() != IDOK)
         return;
     const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
+    const QByteArray before = m_pUndo->Snapshot();
     if (sale.quantity == h->m_dShares)
         GetListCtrl().DeleteItem(RowOf(h));
     BookSale(*u, h, sale);
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Sale"), before);
     BuildTickerList();
     RefreshRows();
     SendSummaryIfActive();
@@ -438,10 +451,12 @@ void CTavinelView::OnStockSplit() {
     CSplitDlg dlg(m_pPrompt, *h, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     BookSplit(*u, h,
               {dlg.m_dShares, dlg.m_dPrice, dlg.m_dSharesAfter, dlg.m_dPriceAfter, dlg.m_dtPurchase,
                dlg.m_dtSplit, dlg.m_strComment});
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Split"), before);
     RefreshRows();
     SendSummaryIfActive();
 }
@@ -453,9 +468,11 @@ void CTavinelView::OnOtherEntry() {
     COtherEntryDlg dlg(m_pPrompt, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     BookOtherEntry(
         *u, {dlg.m_nType, dlg.m_strTicker, dlg.m_strCompany, dlg.m_dCash, dlg.m_dtDate, dlg.m_strComment});
     Save();
+    m_pUndo->Push(QStringLiteral("Other Entry"), before);
     SendSummaryIfActive();
 }
 
@@ -466,8 +483,10 @@ void CTavinelView::OnPortfolioProperties() {
     CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     u->m_dCash = dlg.m_dCash;
     Save();
+    m_pUndo->Push(QStringLiteral("Portfolio Properties"), before);
     SendSummaryIfActive();
 }
 
@@ -478,6 +497,7 @@ void CTavinelView::OnStockProperties() {
     CSaleDlg dlg(CSaleDlg::Kind::Properties, m_pPrompt, *h, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     HoldingValues v;
     v.ticker = dlg.m_strTicker;
     v.company = dlg.m_strCompany;
@@ -488,6 +508,7 @@ void CTavinelView::OnStockProperties() {
     v.comment = dlg.m_strComment;
     SetHoldingValues(*h, v);
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Properties"), before);
     BuildTickerList();
     RefreshRows();
     Cycle().ArmSoon();
@@ -505,6 +526,50 @@ void CTavinelView::OnExportCsv() {
         ExportCsv(*m_pPrompt, *doc, HoldingsCsv(RowRecords(GetListCtrl())));
 }
 
+void CTavinelView::OnImportCsv() {
+    CTavinelDoc* doc = GetDocument();
+    if (!doc || !GetUserObj() || !m_pPrompt)
+        return;
+    FileDialogRequest request;
+    request.open = true;
+    request.title = QStringLiteral("Import Transactions");
+    request.filter = QStringLiteral("CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
+    // Exports are saved where the user keeps documents, not beside the program.
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = m_pPrompt->FileDialog(request);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_pPrompt->MessageBox(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()),
+                              MB_OK | MB_ICONEXCLAMATION, request.title);
+        return;
+    }
+    const QByteArray csv = file.readAll();
+    const QByteArray before = m_pUndo->Snapshot();
+    CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_pUndo->Push(QStringLiteral("Import Transactions"), before);
+    ShowNewContent();
+}
+
+void CTavinelView::OnUndo(bool undo) {
+    if (undo ? m_pUndo->Undo() : m_pUndo->Redo())
+        ShowNewContent();
+}
+
+void CTavinelView::ShowNewContent() {
+    // The rows go before the records they show.
+    CListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    FillRows();
+    list.SortItems(&CompareRows, m_nSortColumn);
+    BuildTickerList();
+    SendSummaryIfActive();
+    Cycle().ArmSoon();
+}
+
 void CTavinelView::OnBrokerLink() {
     CChildFrame* frame = GetParentFrame();
     if (CMDIFrameWnd* main = frame ? frame->GetMainFrame() : nullptr)
@@ -516,6 +581,7 @@ void CTavinelView::OnBrokerLink() {
 void CTavinelView::OnColumnClick(int column) {
     ClickSortColumn(column, m_nSortColumn, SortDirection());
     GetListCtrl().SortItems(&CompareRows, column);
+    ShowSortColumn(GetListCtrl(), m_nSortColumn, SortDirection());
     CListSettings(m_profile, kSection).SaveSortDirection(SortDirection());
 }
 
@@ -618,9 +684,13 @@ void CTavinelView::OnPrint(UINT id) {
     QPrinter printer(QPrinter::HighResolution);
     // The printer and page of Print Setup.
     m_pApp->GetPrinterSettings().ApplyTo(printer);
-    printer.setDocName(GetDocument() ? GetDocument()->GetTitle() : QString());
+    // A print to file proposes this name: no ":" of the window title in it.
+    if (CTavinelDoc* doc = GetDocument())
+        printer.setDocName(PrintDocumentName(doc->GetPathName(), doc->GetTitle()));
     if (id == ID_FILE_PRINT_PREVIEW) {
         QPrintPreviewDialog preview(&printer, this);
+        // Room to read the page, not the dialog's own small size.
+        preview.resize(window()->size() * 4 / 5);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* p) { PrintPortfolio(p); });
         preview.exec();

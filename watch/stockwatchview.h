@@ -22,6 +22,7 @@ class CProfile;
 class CStockWatchDoc;
 class CUserObj;
 class CViewQuoteControl;
+class CViewUndo;
 class ISoundService;
 class QMenu;
 
@@ -31,7 +32,7 @@ public:
     static constexpr int kQuoteControlId = 1021;
     // Where the column widths, "Sort" and "Sort Direction" live.
     static constexpr const char16_t* kSettingsSection = u"Settings\\Stock Watch";
-    // The strip whose change icons a rewrite repaints.
+    // The strip at the left of each row that holds the change icons.
     static constexpr int kIconStripWidth = 18;
 
     // Reads the column widths, the sort column and the shared sort direction from
@@ -96,6 +97,9 @@ private:
     // times: the last trade times already written in this pass over the rows.
     void SetRowTexts(int row, CTickerObj& entry, CTimeTexts* times = nullptr);
     void InsertAtTop(CTickerObj* entry);
+    // One row per entry of the document's record, sorted.
+    void FillRows();
+    void OnUndo(bool undo);
     void BuildTickerList();
     void SortRows();
     void Save();
@@ -117,4 +121,5 @@ private:
     CAlarmColours m_colours;
     CAlarmSounder m_sounder;
     std::unique_ptr<CViewQuoteControl> m_pQuotes;
+    std::unique_ptr<CViewUndo> m_pUndo;
 };

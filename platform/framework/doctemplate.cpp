@@ -104,6 +104,8 @@ CChildFrame* CDocTemplate::CreateNewFrame(CDocument* doc, bool bMakeVisible) {
         main->AddChildFrame(frame);
     frame->OnUpdateFrameTitle();
     view->OnInitialUpdate();
+    if (main)
+        main->PlaceNewChildFrame(frame);
     if (bMakeVisible) {
         frame->show();
         if (main)

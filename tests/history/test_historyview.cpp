@@ -1,6 +1,7 @@
 // The history window through its widgets, over real portfolio files.
 
 #include "bookkeeping.h"
+#include "columnfit.h"
 #include "commandids.h"
 #include "historydoc.h"
 #include "historyview.h"
@@ -131,6 +132,8 @@ private slots:
     void activationSendsTheSummary();
     void contextMenu();
     void deleteEnabledOnlyWithASelection();
+    void undoAndRedoOfADeletion();
+    void noUndoOverAFileChangedSince();
 };
 
 void TestHistoryView::columnsAndRows() {
@@ -148,7 +151,15 @@ void TestHistoryView::columnsAndRows() {
     }
     QCOMPARE(titles, (QStringList{u"Type"_s, u"Purchase Date"_s, u"Sell Date"_s, u"Ticker"_s, u"Shares"_s,
                                   u"Price"_s, u"Total"_s, u"Profit/Loss"_s}));
-    QCOMPARE(widths, ScaledDefaultWidths({80, 60, 60, 60, 70, 70, 70, 70}));
+    const QList<int> firstLayout{80, 60, 60, 60, 70, 70, 70, 70};
+    for (int c = 0; c < 8; ++c)
+        QVERIFY(widths[c] >= firstLayout[c]);
+    // Whole titles, whole dates with their times, whole amounts.
+    const QString when = COleDateTime(2026, 12, 28, 22, 58, 58).Format();
+    QCOMPARE(when, u"12/28/2026 10:58:58 PM"_s);
+    const QString money = u"$ 99999999.99"_s;
+    QCOMPARE(CutTexts(list, {u"Purchase"_s, when, when, u"MSFT.DE"_s, u"999999"_s, money, money, money}),
+             QStringList());
     QCOMPARE(formats.mid(1), (QList<int>{LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT,
                                          LVCFMT_RIGHT, LVCFMT_RIGHT}));
 
@@ -215,14 +226,14 @@ void TestHistoryView::columnWidthsKept() {
     const QString path = MakePortfolio();
     CHistoryView* view = Open(path);
     QVERIFY(view);
+    const int tickerWidth = view->GetListCtrl().GetColumnWidth(3);
     view->GetListCtrl().SetColumnWidth(0, 123);
     view->GetListCtrl().SetColumnWidth(7, 45);
     m_pHistory->CloseAllDocuments();
     CViewTestApp::Settle();
     QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 1"_s, 0), 123);
     QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 8"_s, 0), 45);
-    QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 4"_s, 0),
-             ScaledDefaultWidths({60}).at(0));
+    QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 4"_s, 0), tickerWidth);
     CHistoryView* again = Open(path);
     QVERIFY(again);
     QCOMPARE(again->GetListCtrl().GetColumnWidth(0), 123);
@@ -459,3 +470,70 @@ void TestHistoryView::deleteEnabledOnlyWithASelection() {
 
 QTEST_MAIN(TestHistoryView)
 #include "test_historyview.moc"
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString ItemText(CHistoryView* view, UINT id) {
+    CCmdUI ui(id);
+    view->OnUpdateCommand(ui);
+    return ui.m_bEnabled ? ui.m_strText : u"(disabled) "_s + ui.m_strText;
+}
+
+} // namespace
+
+void TestHistoryView::undoAndRedoOfADeletion() {
+    const QString path = MakePortfolio();
+    CHistoryView* view = Open(path);
+    QVERIFY(view);
+    QCOMPARE(ItemText(view, ID_EDIT_UNDO), u"(disabled) &Undo\tCtrl+Z"_s);
+    const QByteArray before = Contents(path);
+    Select(view, {1, 2});
+    Delete(view);
+    const QByteArray after = Contents(path);
+    QCOMPARE(view->GetListCtrl().GetItemCount(), 4);
+    QCOMPARE(ItemText(view, ID_EDIT_UNDO), u"&Undo Delete Entries\tCtrl+Z"_s);
+    m_app->main->messages.clear();
+
+    QVERIFY(view->OnCommand(ID_EDIT_UNDO));
+    QCOMPARE(Contents(path), before);
+    QCOMPARE(view->GetListCtrl().GetItemCount(), 6);
+    QCOMPARE(HistoryTickers(*ReadPortfolio(path)->m_pUserObj),
+             (QStringList{u"Purchase IBM"_s, u"Purchase MSFT"_s, u"Purchase INTC"_s, u"Purchase DELL"_s,
+                          u"Purchase AAPL"_s, u"Sale MSFT"_s}));
+    // The portfolio windows read the file again.
+    QCOMPARE(m_app->main->Sent(WM_RELOAD_PORTFOLIOS).size(), 1);
+    QCOMPARE(ItemText(view, ID_EDIT_REDO), u"&Redo Delete Entries\tCtrl+Y"_s);
+
+    QVERIFY(view->OnCommand(ID_EDIT_REDO));
+    QCOMPARE(Contents(path), after);
+    QCOMPARE(view->GetListCtrl().GetItemCount(), 4);
+    // A deletion after the redo still takes out only what it chose.
+    Select(view, {0});
+    Delete(view);
+    QCOMPARE(HistoryTickers(*ReadPortfolio(path)->m_pUserObj),
+             (QStringList{u"Purchase DELL"_s, u"Purchase AAPL"_s, u"Sale MSFT"_s}));
+}
+
+void TestHistoryView::noUndoOverAFileChangedSince() {
+    const QString path = MakePortfolio();
+    CHistoryView* view = Open(path);
+    QVERIFY(view);
+    Select(view, {0});
+    Delete(view);
+    // A portfolio window books a purchase meanwhile.
+    auto portfolio = ReadPortfolio(path);
+    Buy(*portfolio->m_pUserObj, u"SUNW"_s, 5, 5, COleDateTime(2001, 4, 1, 0, 0, 0));
+    QVERIFY(portfolio->SaveToFile());
+    const QByteArray changed = Contents(path);
+    m_app->prompt.clear();
+    QVERIFY(view->OnCommand(ID_EDIT_UNDO));
+    QCOMPARE(Contents(path), changed);
+    QCOMPARE(m_app->prompt.texts(), QStringList{u"The portfolio has changed since the entries were deleted:\n"
+                                                u"the deletion can no longer be taken back here."_s});
+    QCOMPARE(ItemText(view, ID_EDIT_UNDO), u"(disabled) &Undo\tCtrl+Z"_s);
+}
