@@ -261,7 +261,7 @@ void TestStockWatchAlarms::entryWithoutAPriceNeverAlarms() {
     for (int row = 0; row < 3; ++row)
         QCOMPARE(RowFill(view, row), background);
     QVERIFY(!view->Sounder().IsLowPending() && !view->Sounder().IsHighPending());
-    QTest::qWait(CAlarmSounder::kHighDelay + 200);
+    QTest::qWait(1000 + 200);
     QVERIFY(m_fx->sounds.played.isEmpty());
 }
 
