@@ -424,6 +424,8 @@ void TestHistoryView::activationSendsTheSummary() {
 void TestHistoryView::contextMenu() {
     CHistoryView* view = Open(MakePortfolio());
     QVERIFY(view);
+    // Nothing stored: the default broker's name.
+    QCOMPARE(std::unique_ptr<QMenu>(view->CreateContextMenu())->actions().value(0)->text(), u"Datek"_s);
     m_app->profile.WriteProfileString(u"Settings\\URL"_s, u"URL Text"_s, u"My &Broker"_s);
     std::unique_ptr<QMenu> menu(view->CreateContextMenu());
     const QList<QAction*> items = menu->actions();
