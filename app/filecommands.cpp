@@ -82,7 +82,7 @@ void CTavinelApp::CloseDocumentsOn(const QString& path) {
     for (const auto& tmpl : GetDocTemplates()) {
         const std::vector<CDocument*> docs = tmpl->GetDocuments();
         for (CDocument* doc : docs) {
-            if (CRecentFileList::SamePath(doc->GetPathName(), full))
+            if (IsSameFile(doc->GetPathName(), full))
                 tmpl->CloseDocument(doc);
         }
     }

@@ -119,7 +119,8 @@ CDocument* CTavinelApp::OpenDocumentFile(const QString& path) {
 }
 
 CDocument* CTavinelApp::OpenHistoryDocument(const QString& path) {
-    return m_pHistoryTemplate ? m_pHistoryTemplate->OpenDocumentFile(path) : nullptr;
+    // The history window of the file, when one is open, follows the file already.
+    return OpenWithType(m_pHistoryTemplate, path);
 }
 
 QString CTavinelApp::QuoteSource() const {

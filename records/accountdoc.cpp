@@ -63,6 +63,14 @@ bool CAccountDoc::SaveToFile() {
     const QString path = SavePath();
     if (path.isEmpty())
         return false;
+    switch (CheckBeforeSave(path)) {
+    case SaveCheck::Write:
+        break;
+    case SaveCheck::Reloaded:
+        return true; // the window shows the file as it is
+    case SaveCheck::Refused:
+        return false;
+    }
     return SaveWholeFile(path, StoreToBytes());
 }
 

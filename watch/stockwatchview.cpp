@@ -92,6 +92,14 @@ void CStockWatchView::OnInitialUpdate() {
         RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
     CListCtrl& list = GetListCtrl();
     InsertListColumns(list, kWatchColumns, m_widths);
+    FillRows();
+    Cycle().ArmSoon();
+    list.RegisterDropTarget(true);
+}
+
+void CStockWatchView::FillRows() {
+    CStockWatchDoc* doc = GetDocument();
+    CListCtrl& list = GetListCtrl();
     CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
     if (user) {
         CTimeTexts times;
@@ -104,11 +112,14 @@ void CStockWatchView::OnInitialUpdate() {
     }
     SortRows();
     BuildTickerList();
-    Cycle().ArmSoon();
-    list.RegisterDropTarget(true);
 }
 
 void CStockWatchView::OnUpdate(IView* sender, long hint) {
+    if (hint == IView::kHintReloaded) {
+        // The file was read again: rows for the new account record.
+        GetListCtrl().DeleteAllItems();
+        FillRows();
+    }
     m_colours = ReadAlarmColours(m_profile);
     GetListCtrl().viewport()->update();
     CStockWatchViewDraw::OnUpdate(sender, hint);

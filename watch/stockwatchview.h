@@ -46,6 +46,8 @@ public:
     void OnInitialUpdate() override;
     // The settings changed: the alarm colours are read again and the rows repainted.
     void OnUpdate(IView* sender, long hint) override;
+    // One row per watch entry of the document, sorted.
+    void FillRows();
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
 
     // The list's events.

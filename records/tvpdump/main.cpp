@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -70,6 +71,8 @@ int restore(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit fails the write with its message instead of killing the restore.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc == 2 && argv[1][0] != '-')
         return dump(QFile::decodeName(argv[1]));
     if (argc == 3 && qstrcmp(argv[1], "--restore") == 0)
