@@ -130,6 +130,8 @@ QString CDocument::LockedSaveMessage(const QString& path, const CFileLock::Holde
 CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path) {
     if (!TakeWriteLock(path))
         return SaveCheck::Refused;
+    if (m_bReloadPending)
+        return SaveCheck::Reloaded; // the file's version replaces this one in a moment
     if (!FileChangedOnDisk(path))
         return SaveCheck::Write;
     // A file that is gone has nothing to lose: write it again.
@@ -137,10 +139,22 @@ CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path) {
         return SaveCheck::Write;
     if (m_pPrompt->MessageBox(ChangedOnDiskQuestion(path), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return SaveCheck::Write;
-    if (!ReloadFromFile(path)) {
-        m_bUnsaved = true;
-        return SaveCheck::Refused;
-    }
+    // Read once the command that saves has finished with the record it changed.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return ReloadFromFile(path) ? SaveCheck::Reloaded : SaveCheck::Refused;
+    m_bReloadPending = true;
+    std::weak_ptr<int> alive = m_pAlive;
+    QMetaObject::invokeMethod(
+        app,
+        [this, alive, path] {
+            if (alive.expired())
+                return;
+            m_bReloadPending = false;
+            if (!ReloadFromFile(path))
+                m_bUnsaved = true;
+        },
+        Qt::QueuedConnection);
     return SaveCheck::Reloaded;
 }
 

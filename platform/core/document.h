@@ -115,7 +115,8 @@ protected:
 
     enum class SaveCheck {
         Write,    // go on and write the file
-        Reloaded, // the user chose the file's version: the document read it again
+        Reloaded, // the user chose the file's version: the document reads it again as
+                  // soon as the command that saved returns
         Refused,  // another program holds the file; the change stays in memory
     };
     // Before a save that writes this document's whole copy over path: waits for
@@ -137,6 +138,8 @@ private:
     bool m_bUnsaved = false;
     bool m_bReadOnly = false;
     bool m_bLocking = false; // a window's document: it locks the files it writes
+    bool m_bReloadPending = false;
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0); // for the queued reload
     QString m_strLockPath;
     QString m_strStampPath;
     CFileStamp m_stamp;
