@@ -33,6 +33,8 @@ DamagedRegistry SetDamagedRegistryAside() {
 } // namespace
 
 bool EnsureQuoteControlRegistered(const QString& dir, QString* notice) {
+    if (notice)
+        notice->clear();
     const DamagedRegistry damaged = SetDamagedRegistryAside();
     if (!damaged.error.isEmpty() && damaged.aside.isEmpty()) {
         if (notice)
