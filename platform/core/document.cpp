@@ -109,7 +109,7 @@ void CDocument::NoteFileStamp(const QString& path, const CFileStamp& stamp) {
 
 QString CDocument::ChangedOnDiskQuestion(const QString& path) {
     return QStringLiteral("%1 was changed by another program since this window read it.\n\n"
-                          "Yes: reload the file; the change just made in this window is dropped.\n"
+                          "Yes: reload the file; the changes made in this window since then are dropped.\n"
                           "No: keep this window's version and save it over the file; the other "
                           "program's changes are lost.")
         .arg(path);
