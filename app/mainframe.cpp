@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -112,12 +114,10 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
 
 bool CMainFrame::Create() {
     // 1. The saved placement, applied hidden: start-up shows the window afterwards.
-    if (m_pTavinelApp->m_bSaveWindowPosition)
-        RestoreWindowPlacement(m_pTavinelApp->GetProfile(), this, kWindowKey, true);
-    else
-        resize(1000, 700);
-    if (width() < 200 || height() < 150)
-        resize(1000, 700);
+    const bool placed = m_pTavinelApp->m_bSaveWindowPosition &&
+                        RestoreWindowPlacement(m_pTavinelApp->GetProfile(), this, kWindowKey, true);
+    if (!placed || width() < 200 || height() < 150)
+        SetFirstStartGeometry();
 
     // 2. The tool bar and the busy animation side by side, the address box below.
     CreateToolBar();
@@ -135,6 +135,19 @@ bool CMainFrame::Create() {
     // 6. The address history.
     m_pAddressHistory->Load(m_pTavinelApp->GetProfile());
     return true;
+}
+
+void CMainFrame::SetFirstStartGeometry() {
+    // Most of a large screen, so a portfolio and a stock watch show all their
+    // columns side by side; never smaller than 1000 by 700.
+    const QSize least(1000, 700);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), least);
+    const QSize most = available.size() * 9 / 10;
+    const QSize size = most.width() >= least.width() && most.height() >= least.height() ? most : least;
+    resize(size);
+    if (size == most)
+        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void CMainFrame::CreateCommands() {
@@ -391,6 +404,15 @@ void CMainFrame::OnReloadPortfolios() {
 void CMainFrame::OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) {
     CMDIFrameWnd::OnActivateChild(activated, deactivated);
     UpdateMenuBar();
+    PostUpdateFrameTitle();
+}
+
+void CMainFrame::OnContextHelp(UINT id) {
+    m_pFrameCommands->ShowCommandHelp(id);
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+    UpdateCaption();
 }
 
 void CMainFrame::OnInitMenuPopup(QMenu* popup, int index, bool sysMenu) {
@@ -442,10 +464,15 @@ void CMainFrame::UpdateMenuBar() {
 void CMainFrame::UpdateCaption() {
     CChildFrame* active = MDIGetActive();
     CView* view = active && !active->isHidden() ? active->GetActiveView() : nullptr;
-    if (view && view->GetDocument() && !view->GetDocument()->GetTitle().isEmpty())
-        setWindowTitle(QStringLiteral("Tavinel - ") + view->GetDocument()->GetTitle());
-    else
-        setWindowTitle(QStringLiteral("Tavinel"));
+    QString caption = QStringLiteral("Tavinel");
+    if (view && view->GetDocument() && !view->GetDocument()->GetTitle().isEmpty()) {
+        // A maximised window has no caption of its own: its name goes in brackets.
+        const QString title = view->GetDocument()->GetTitle();
+        caption += active->isMaximized() ? QString(QStringLiteral(" - [") + title + u']')
+                                         : QString(QStringLiteral(" - ") + title);
+    }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
 }
 
 void CMainFrame::SaveBarState() {

@@ -80,10 +80,13 @@ public:
 
 protected:
     void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated) override;
+    void OnContextHelp(UINT id) override;
+    void OnUpdateFrameTitle() override;
     bool OnClose() override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void SetFirstStartGeometry();
     void CreateToolBar();
     void CreateAnimation();
     void CreateAddressBar();

@@ -34,14 +34,19 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
                                                                {0, nullptr},
                                                                {ID_APP_EXIT, u"E&xit"}});
     if (resource == IDR_PORTFOLIO) {
-        // The window that prints chooses its printer and page here, after Save As.
+        // The window that prints: its printer and page, the preview and the
+        // print itself, after Save As.
         const QList<QAction*> items = menu->actions();
         for (qsizetype i = 0; i + 1 < items.size(); ++i) {
             if (items[i]->data().toUInt() != ID_FILE_SAVE_AS)
                 continue;
-            menu->insertSeparator(items[i + 1]);
-            menu->insertAction(items[i + 1], f->CreateCommandAction(ID_FILE_PRINT_SETUP,
-                                                                    QStringLiteral("P&rint Setup..."), menu));
+            QAction* before = items[i + 1];
+            menu->insertSeparator(before);
+            for (const MenuItem& item : {MenuItem{ID_FILE_PRINT, u"&Print...\tCtrl+P"},
+                                         MenuItem{ID_FILE_PRINT_PREVIEW, u"Print Pre&view..."},
+                                         MenuItem{ID_FILE_PRINT_SETUP, u"P&rint Setup..."}})
+                menu->insertAction(before,
+                                   f->CreateCommandAction(item.id, QString::fromUtf16(item.text), menu));
             break;
         }
     }

@@ -47,8 +47,7 @@ CBrowserView* OpenInBuiltInBrowser(CDocTemplate* browserType, CMDIFrameWnd* fram
 
     view->Navigate2(url);
     if (CChildFrame* child = view->GetParentFrame()) {
-        if ((show == BrowserShow::RestoreIfMinimized && child->isMinimized()) ||
-            show == BrowserShow::Restored)
+        if (show == BrowserShow::RestoreIfMinimized && child->isMinimized())
             child->showNormal();
     }
     return view;

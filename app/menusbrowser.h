@@ -11,9 +11,10 @@ class CMDIFrameWnd;
 class IPrompt;
 
 enum class BrowserShow {
-    RestoreIfMinimized, // broker page, favourites, address box
-    Restored,           // help pages
-    AsIs,               // the broker page of the workspace at start
+    // Broker page, favourites, the address box and help: a minimised window
+    // comes back; a maximised one stays as large as it is.
+    RestoreIfMinimized,
+    AsIs, // the broker page of the workspace at start
 };
 
 // The browser document's first browser view, its window brought to the

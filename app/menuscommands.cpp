@@ -9,6 +9,7 @@
 #include "settingssheet.h"
 #include "shellopen.h"
 #include "winapp.h"
+#include "windowmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,9 +54,8 @@ CFrameCommands::CFrameCommands(Context context, QObject* parent)
     OnCommandId(ID_MAKER_WEB_SITE, [this] { OpenWithShell(CAboutDlg::MakerWebSite()); });
     OnCommandRange(ID_FAVORITE_FIRST, ID_FAVORITE_LAST, [this](UINT id) { OnFavorite(id); });
     OnCommandId(ID_HELP_FINDER, [this] { ShowHelp(0); });
-    // F1 and Shift+F1 outside a menu: the guide's first page.
+    // F1 outside a menu: the guide's first page (Shift+F1 is the main window's help mode).
     OnCommandId(ID_HELP, [this] { ShowHelp(0); });
-    OnCommandId(ID_CONTEXT_HELP, [this] { ShowHelp(0); });
 }
 
 CBrowserView* CFrameCommands::OpenInBrowser(const QString& address, BrowserShow show) {
@@ -115,7 +115,18 @@ QString CFrameCommands::HelpAddress(UINT context) const {
 }
 
 void CFrameCommands::ShowHelp(UINT context) {
-    OpenInBrowser(HelpAddress(context), BrowserShow::Restored);
+    // Help never shrinks a maximised browser window.
+    OpenInBrowser(HelpAddress(context), BrowserShow::RestoreIfMinimized);
+}
+
+void CFrameCommands::ShowCommandHelp(UINT id) {
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+        id = ID_FILE_MRU_FILE1;
+    else if (id >= ID_WINDOW_CHILD_FIRST && id <= ID_WINDOW_CHILD_LAST)
+        id = ID_WINDOW_CHILD_FIRST;
+    else if (id >= ID_FAVORITE_FIRST && id <= ID_FAVORITE_LAST)
+        id = ID_FAVORITES;
+    ShowHelp(id == 0 ? 0 : kHelpCommandBase + id);
 }
 
 bool CFrameCommands::HelpOnMenuItem(QMenu* menu) {
@@ -135,7 +146,7 @@ bool CFrameCommands::HelpOnMenuItem(QMenu* menu) {
         m->hide();
         w = parentMenu;
     }
-    ShowHelp(kHelpCommandBase + id);
+    ShowCommandHelp(id);
     return true;
 }
 

@@ -55,8 +55,13 @@ public:
     // "file://" + help folder + "default.htm", with "#0x%05X" of context when
     // it is not 0.
     QString HelpAddress(UINT context) const;
-    // Shows that page in the built-in browser, its window restored.
+    // Shows that page in the built-in browser: a minimised window comes back,
+    // a maximised one stays maximised.
     void ShowHelp(UINT context);
+    // Help on a command (context help, F1 on a menu item): the page of its line,
+    // context 0x10000 + the command; a recent file, a listed window or a
+    // favourite has the line of its list. 0: the guide's first page.
+    void ShowCommandHelp(UINT id);
     // A help request (F1) while a menu is open: the page of the item under the
     // pointer, whose context is 0x10000 + its command. True when it was one.
     bool HelpOnMenuItem(QMenu* menu);

@@ -1,5 +1,6 @@
 #include "settingssheet.h"
 
+#include "apikeyfile.h"
 #include "appsettings.h"
 #include "doctemplate.h"
 #include "document.h"
@@ -7,6 +8,7 @@
 #include "prompt.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -65,6 +67,9 @@ void CSettings::CopyIn(const CAppSettings& s, const CProfile& profile) {
     m_page1.m_strQuoteSource = profile.GetProfileString(QString::fromUtf16(kQuoteServerSection),
                                                         QString::fromUtf16(kQuoteSourceName),
                                                         QString::fromUtf16(kDefaultQuoteSource));
+    m_page1.m_strSourceOverride = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
+    m_page1.m_strTwelveDataKey.clear();
+    m_page1.m_bTwelveDataKeyStored = QFileInfo::exists(ApiKeyFile::DefaultPath());
     m_page2.m_strBrokerURL = s.m_strBrokerURL;
     m_page2.m_strBrokerText = s.m_strBrokerText;
     m_page2.m_strToolCommand = s.m_strToolCommand;
@@ -148,10 +153,19 @@ void CSettings::UpdateApplyButton() {
 }
 
 void CSettings::OnApply() {
-    // Apply only takes the page's values; nothing is stored before OK.
+    // Apply stores what the pages hold, as OK does, and the sheet stays open.
     CSettingsPage* current = GetPage(GetActiveIndex());
     if (current && !current->OnKillActive())
         return;
+    if (m_fnApply && !m_fnApply())
+        return;
+    // A key once stored is not shown again.
+    if (!m_page1.m_strTwelveDataKey.isEmpty()) {
+        m_page1.m_strTwelveDataKey.clear();
+        m_page1.m_bTwelveDataKeyStored = true;
+        if (m_page1.IsInitialized())
+            m_page1.UpdateData(false);
+    }
     for (CSettingsPage* page : m_pages)
         page->SetModified(false);
 }
@@ -169,20 +183,35 @@ bool EditSettings(CAppSettings& settings, CProfile& profile, IPrompt* prompt,
     if (chooser)
         sheet.m_page4.SetColorChooser(chooser);
     sheet.CopyIn(settings, profile);
+    bool stored = false;
+    // OK and Apply alike: into the application, the store and every open window.
+    const auto store = [&]() {
+        bool keyStored = true;
+        if (const QString key = sheet.m_page1.m_strTwelveDataKey; !key.isEmpty()) {
+            QString error;
+            keyStored = ApiKeyFile::Write(ApiKeyFile::DefaultPath(), key.toLatin1(), &error);
+            if (!keyStored && prompt)
+                prompt->MessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+        }
+        sheet.CopyOut(settings);
+        settings.Write(profile);
+        profile.WriteProfileString(QString::fromUtf16(kQuoteServerSection),
+                                   QString::fromUtf16(kQuoteSourceName), sheet.QuoteSource());
+        profile.Flush();
+        for (CDocTemplate* type : viewTypes) {
+            if (!type)
+                continue;
+            // A copy: a view's update may not close documents, but stay safe if one does.
+            const std::vector<CDocument*> documents = type->GetDocuments();
+            for (CDocument* doc : documents)
+                doc->UpdateAllViews(nullptr, 0);
+        }
+        stored = true;
+        return keyStored;
+    };
+    sheet.SetApplyHandler(store);
     if (sheet.DoModal() != IDOK)
-        return false;
-    sheet.CopyOut(settings);
-    settings.Write(profile);
-    profile.WriteProfileString(QString::fromUtf16(kQuoteServerSection), QString::fromUtf16(kQuoteSourceName),
-                               sheet.QuoteSource());
-    profile.Flush();
-    for (CDocTemplate* type : viewTypes) {
-        if (!type)
-            continue;
-        // A copy: a view's update may not close documents, but stay safe if one does.
-        const std::vector<CDocument*> documents = type->GetDocuments();
-        for (CDocument* doc : documents)
-            doc->UpdateAllViews(nullptr, 0);
-    }
+        return stored;
+    store();
     return true;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The settings sheet (View, "Properties..."): four pages that edit copies of
-// the application's settings. Only OK stores them; the values then reach the
-// application object and the settings store, and every portfolio and stock
-// watch window is redrawn.
+// the application's settings. OK and Apply store them: the values then reach
+// the application object and the settings store, and every portfolio and stock
+// watch window is redrawn; Apply leaves the sheet open.
 
 #include "settingssheetpages.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 struct CAppSettings;
@@ -38,6 +39,9 @@ public:
     bool SetActivePage(int index);
     CSettingsPage* GetPage(int index) const;
     QPushButton* ApplyButton() const { return m_pApply; }
+    // What Apply runs once the page shown holds good values; false keeps the
+    // pages marked changed.
+    void SetApplyHandler(std::function<bool()> apply) { m_fnApply = std::move(apply); }
 
     CSettingsPage1 m_page1;
     CSettingsPage2 m_page2;
@@ -57,11 +61,13 @@ private:
     QDialogButtonBox* m_pButtons;
     QPushButton* m_pApply;
     bool m_bChangingTab = false;
+    std::function<bool()> m_fnApply;
 };
 
-// The Properties command: runs the sheet; on OK copies the values into
-// settings, writes them to profile in the order of the settings table and
-// asks every document of viewTypes to update its views. True on OK.
+// The Properties command: runs the sheet; on OK or Apply copies the values into
+// settings, writes them to profile in the order of the settings table (a typed
+// Twelve Data key to its key file) and asks every document of viewTypes to
+// update its views. True when anything was stored.
 bool EditSettings(CAppSettings& settings, CProfile& profile, IPrompt* prompt,
                   const std::vector<CDocTemplate*>& viewTypes, QWidget* parent = nullptr,
                   const ColorChooser& chooser = {});

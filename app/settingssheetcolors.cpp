@@ -23,6 +23,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), ToQColor(*m_pColour));
+        // A frame, so that a colour close to the page's (the light grey of
+        // "Alarm Disabled") still shows where its sample row is.
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
         p.setPen(Qt::black);
         p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_strSample);
     }

@@ -1,5 +1,6 @@
 // The General page: refresh intervals, automatic update, workspace and
 // window placement, and the quote server.
+#include "apikeyfile.h"
 #include "dataexchange.h"
 #include "settingssheetpages.h"
 
@@ -12,8 +13,15 @@
 
 namespace {
 
-const QStringList kQuoteSources = {QStringLiteral("simulate"), QStringLiteral("yahoo"),
-                                   QStringLiteral("twelvedata")};
+// The sources by the names users know them by, with the gateway's names.
+const struct {
+    const char16_t* name;
+    const char16_t* source;
+} kQuoteSources[] = {
+    {u"Simulated market", u"simulate"},
+    {u"Yahoo Finance", u"yahoo"},
+    {u"Twelve Data", u"twelvedata"},
+};
 
 CSpinEdit* MakeMinutes(QWidget* parent, const QString& name) {
     auto* spin = new CSpinEdit(parent);
@@ -52,7 +60,23 @@ CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     m_pQuoteServer->setObjectName(QStringLiteral("quoteServer"));
     m_pQuoteSource = new QComboBox(this);
     m_pQuoteSource->setObjectName(QStringLiteral("quoteSource"));
-    m_pQuoteSource->addItems(kQuoteSources);
+    for (const auto& q : kQuoteSources)
+        m_pQuoteSource->addItem(QString::fromUtf16(q.name), QString::fromUtf16(q.source));
+    m_pSourceNote = new QLabel(this);
+    m_pSourceNote->setObjectName(QStringLiteral("quoteSourceNote"));
+    m_pSourceNote->setWordWrap(true);
+    m_pSourceNote->hide();
+    m_pTwelveDataKey = new QLineEdit(this);
+    m_pTwelveDataKey->setObjectName(QStringLiteral("twelveDataKey"));
+    m_pTwelveDataKey->setEchoMode(QLineEdit::Password);
+    // Wide enough for what the key field says and for a server address with a path.
+    const int fieldWidth = m_pTwelveDataKey->fontMetrics().horizontalAdvance(
+                               QStringLiteral("Stored; type a new key to replace it")) +
+                           24;
+    m_pTwelveDataKey->setMinimumWidth(fieldWidth);
+    auto* keyLabel = new QLabel(QStringLiteral("Twelve Data &Key:"), this);
+    keyLabel->setBuddy(m_pTwelveDataKey);
+    m_pQuoteServer->setMinimumWidth(fieldWidth);
     auto* serverLabel = new QLabel(QStringLiteral("Quote Server:"), this);
     serverLabel->setBuddy(m_pQuoteServer);
     auto* sourceLabel = new QLabel(QStringLiteral("Quote Source:"), this);
@@ -70,7 +94,10 @@ CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     grid->addWidget(m_pQuoteServer, 5, 1);
     grid->addWidget(sourceLabel, 6, 0);
     grid->addWidget(m_pQuoteSource, 6, 1);
-    grid->setRowStretch(7, 1);
+    grid->addWidget(m_pSourceNote, 7, 0, 1, 2);
+    grid->addWidget(keyLabel, 8, 0);
+    grid->addWidget(m_pTwelveDataKey, 8, 1);
+    grid->setRowStretch(9, 1);
     grid->setColumnStretch(1, 1);
 
     connect(m_pAutoUpdate, &QCheckBox::clicked, this, [this] {
@@ -83,6 +110,7 @@ CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("
         connect(box, &QCheckBox::clicked, this, &CSettingsPage1::MarkChanged);
     connect(m_pQuoteServer, &QLineEdit::textEdited, this, &CSettingsPage1::MarkChanged);
     connect(m_pQuoteSource, &QComboBox::activated, this, &CSettingsPage1::MarkChanged);
+    connect(m_pTwelveDataKey, &QLineEdit::textEdited, this, &CSettingsPage1::MarkChanged);
 }
 
 void CSettingsPage1::OnInitDialog() {
@@ -120,11 +148,29 @@ void CSettingsPage1::DoDataExchange(CDataExchange* pDX) {
 
     pDX->PrepareCtrl(m_pQuoteSource);
     if (pDX->m_bSaveAndValidate) {
-        m_strQuoteSource = m_pQuoteSource->currentText();
+        m_strQuoteSource = m_pQuoteSource->currentData().toString();
     } else {
         // A source set outside the sheet (replay, for one) stays what it is.
-        if (m_pQuoteSource->findText(m_strQuoteSource) < 0 && !m_strQuoteSource.isEmpty())
-            m_pQuoteSource->addItem(m_strQuoteSource);
-        m_pQuoteSource->setCurrentIndex(qMax(0, m_pQuoteSource->findText(m_strQuoteSource)));
+        if (m_pQuoteSource->findData(m_strQuoteSource) < 0 && !m_strQuoteSource.isEmpty())
+            m_pQuoteSource->addItem(m_strQuoteSource, m_strQuoteSource);
+        m_pQuoteSource->setCurrentIndex(qMax(0, m_pQuoteSource->findData(m_strQuoteSource)));
+        m_pSourceNote->setVisible(!m_strSourceOverride.isEmpty());
+        m_pSourceNote->setText(
+            QStringLiteral(
+                "TAVINEL_QUOTE_SOURCE=%1 in the environment overrides this choice while it is set.")
+                .arg(m_strSourceOverride));
+    }
+
+    // The key is never shown back: the field says whether one is stored.
+    pDX->PrepareCtrl(m_pTwelveDataKey);
+    if (pDX->m_bSaveAndValidate) {
+        m_strTwelveDataKey = m_pTwelveDataKey->text().trimmed();
+        if (!m_strTwelveDataKey.isEmpty() && !ApiKeyFile::IsKey(m_strTwelveDataKey.toLatin1()))
+            pDX->Fail(QStringLiteral("A Twelve Data key holds only letters, digits, '-' and '_'."));
+    } else {
+        m_pTwelveDataKey->setText(m_strTwelveDataKey);
+        m_pTwelveDataKey->setPlaceholderText(m_bTwelveDataKeyStored
+                                                 ? QStringLiteral("Stored; type a new key to replace it")
+                                                 : QStringLiteral("Needed for Twelve Data only"));
     }
 }

@@ -88,7 +88,12 @@ public:
     int m_bSaveWorkspace = 0;
     int m_bSaveWindowPosition = 0;
     QString m_strQuoteServerURL;
-    QString m_strQuoteSource;
+    QString m_strQuoteSource; // the gateway's name: "simulate", "yahoo", "twelvedata"
+    // The source the environment sets for this run instead (TAVINEL_QUOTE_SOURCE), or empty.
+    QString m_strSourceOverride;
+    // A key typed to be stored (empty: the stored one stays), and whether one is stored.
+    QString m_strTwelveDataKey;
+    bool m_bTwelveDataKeyStored = false;
 
     CSpinEdit* m_pPortfolioMinutes;
     CSpinEdit* m_pWatchMinutes;
@@ -99,6 +104,8 @@ public:
     QCheckBox* m_pSaveWindowPosition;
     QLineEdit* m_pQuoteServer;
     QComboBox* m_pQuoteSource;
+    QLabel* m_pSourceNote;
+    QLineEdit* m_pTwelveDataKey;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -13,13 +13,7 @@ CSummary PortfolioSummary(const CUserObj& user) {
         total += h->m_dShares * h->m_dLastTrade - h->m_dShares * h->m_dPurchasePrice;
         totalValue += h->m_dShares * h->m_dLastTrade;
     }
-    if (user.m_holdings.IsEmpty()) {
-        for (const char16_t* label : {u"Total", u"Total Value", u"Cash"})
-            out.m_rows.push_back({QString::fromUtf16(label), QString()});
-        out.m_rows.push_back({kSummarySeparator, QString()});
-        out.m_rows.push_back({QStringLiteral("Grand Total"), QString()});
-        return out;
-    }
+    // Also without holdings: a new portfolio's cash is what it is worth.
     out.m_strTotal = CNumberFormat::Dollars(total);
     out.m_strTotalValue = CNumberFormat::Dollars(totalValue);
     out.m_strGrandTotal = CNumberFormat::Dollars(totalValue + user.m_dCash);

@@ -34,6 +34,7 @@ CTavinelApp::CTavinelApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, 
         ID_FILE_OPEN, [this] { OnFileOpen(); }, needs(m_pPortfolioTemplate));
     OnCommandId(
         ID_OPEN_STOCK_WATCH, [this] { OnOpenStockWatch(); }, needs(m_pWatchTemplate));
+    OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
 
 CTavinelApp::~CTavinelApp() {

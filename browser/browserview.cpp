@@ -119,6 +119,10 @@ void CBrowserView::OnInitialUpdate() {
     Navigate2(QUrl(QStringLiteral("about:blank")));
 }
 
+QSize CBrowserView::GetInitialSize(const QSize& area) const {
+    return area * 9 / 10;
+}
+
 void CBrowserView::Navigate2(const QUrl& url) {
     if (m_pControl && !url.isEmpty())
         m_pControl->Navigate2(url);

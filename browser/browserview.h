@@ -43,6 +43,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(IView*, long) override {}
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+    // Most of the windows' area: a page needs the room.
+    QSize GetInitialSize(const QSize& area) const override;
 
     // The control's events.
     void BeforeNavigate2(const QUrl& url) override;

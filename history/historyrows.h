@@ -12,14 +12,14 @@
 class CTickerObj;
 
 inline constexpr std::array<CListColumn, 8> kHistoryColumns{{
-    {u"Type", 80},
-    {u"Purchase Date", 60},
-    {u"Sell Date", 60},
-    {u"Ticker", 60},
-    {u"Shares", 70},
-    {u"Price", 70},
-    {u"Total", 70},
-    {u"Profit/Loss", 70},
+    {u"Type", 80, u"Purchase\nDividend\nInterest"},
+    {u"Purchase Date", 60, u"", true},
+    {u"Sell Date", 60, u"", true},
+    {u"Ticker", 60, kWidestTicker},
+    {u"Shares", 70, kWidestShares},
+    {u"Price", 70, kWidestMoney},
+    {u"Total", 70, kWidestMoney},
+    {u"Profit/Loss", 70, kWidestMoney},
 }};
 inline constexpr int kHistoryColumnCount = int(kHistoryColumns.size());
 // The one left-aligned column.

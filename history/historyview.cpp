@@ -1,6 +1,7 @@
 #include "historyview.h"
 
 #include "childframe.h"
+#include "columnwidths.h"
 #include "commandids.h"
 #include "csvexport.h"
 #include "doctemplate.h"
@@ -18,7 +19,8 @@
 
 CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
     : CHistoryViewDraw(parent), m_profile(profile), m_settings(profile, QString::fromUtf16(kSettingsSection)),
-      m_viewSettings(profile), m_widths(m_settings.LoadWidthsOf(kHistoryColumns, DefaultWidthScale())) {
+      m_viewSettings(profile),
+      m_widths(m_settings.LoadWidths(DefaultColumnWidths(kHistoryColumns, GetListCtrl()))) {
     m_reloadTimer.setSingleShot(true);
     m_reloadTimer.setInterval(50);
     connect(&m_reloadTimer, &QTimer::timeout, this, &CHistoryView::OnFileChanged);

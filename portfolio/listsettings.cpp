@@ -3,17 +3,7 @@
 #include "listctrl.h"
 #include "profile.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
-
-#include <algorithm>
-#include <cmath>
-
 namespace {
-
-int ScaledWidth(int width, double scale) {
-    return int(std::lround(width * scale));
-}
 
 QString ColumnEntry(int index) {
     return QStringLiteral("Column ") + QString::number(index + 1);
@@ -21,30 +11,12 @@ QString ColumnEntry(int index) {
 
 } // namespace
 
-std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults, double defaultScale) const {
+std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults) const {
     std::vector<int> widths;
     widths.reserve(defaults.size());
-    for (size_t i = 0; i < defaults.size(); ++i) {
-        const int scaled = ScaledWidth(defaults[i], defaultScale);
-        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), scaled));
-    }
+    for (size_t i = 0; i < defaults.size(); ++i)
+        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), defaults[i]));
     return widths;
-}
-
-double DefaultWidthScale(const QFont& font) {
-    const double digit = QFontMetricsF(font).horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
-    return std::max(1.0, digit / 6.0);
-}
-
-QList<int> ScaledDefaultWidths(const QList<int>& widths, double scale) {
-    QList<int> scaled;
-    for (int w : widths)
-        scaled << ScaledWidth(w, scale);
-    return scaled;
-}
-
-double DefaultWidthScale() {
-    return DefaultWidthScale(QGuiApplication::font());
 }
 
 void CListSettings::SaveWidths(const CListCtrl& list, int count) {
@@ -89,4 +61,13 @@ void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, co
     for (int c = 0; c < int(columns.size()); ++c)
         list.InsertColumn(c, QString::fromUtf16(columns[size_t(c)].title),
                           c == leftColumn ? LVCFMT_LEFT : LVCFMT_RIGHT, widths[size_t(c)]);
+}
+
+Qt::SortOrder SortOrderOf(int column, int direction) {
+    const bool ascending = column == 0 ? direction != 0 : direction == 0;
+    return ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+}
+
+void ShowSortColumn(CListCtrl& list, int column, int direction) {
+    list.SetSortIndicator(column, SortOrderOf(column, direction));
 }

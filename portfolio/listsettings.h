@@ -7,8 +7,6 @@
 
 #include "listcolumn.h"
 
-#include <QFont>
-#include <QList>
 #include <QString>
 
 #include <span>
@@ -21,16 +19,8 @@ class CListSettings {
 public:
     CListSettings(CProfile& profile, const QString& section) : m_profile(profile), m_strSection(section) {}
 
-    // A width never stored is its default times defaultScale; stored widths are the user's.
-    std::vector<int> LoadWidths(const std::vector<int>& defaults, double defaultScale = 1.0) const;
-    // The same with the defaults of a column table (each column's defaultWidth).
-    template <typename Columns>
-    std::vector<int> LoadWidthsOf(const Columns& columns, double defaultScale = 1.0) const {
-        std::vector<int> defaults;
-        for (const auto& c : columns)
-            defaults.push_back(c.defaultWidth);
-        return LoadWidths(defaults, defaultScale);
-    }
+    // A width never stored is its default; stored widths are the user's.
+    std::vector<int> LoadWidths(const std::vector<int>& defaults) const;
     // The list's current widths of columns 0..count-1.
     void SaveWidths(const CListCtrl& list, int count);
     void SaveWidths(const std::vector<int>& widths);
@@ -51,14 +41,11 @@ private:
 // leftColumn.
 void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths,
                        int leftColumn = -1);
-// The default widths are pixels of a small dialog font whose digits are 6 pixels wide;
-// this is how much wider the digits of font are (never less than 1), so that money
-// columns fit on a first start. Without an argument: the application's font.
-double DefaultWidthScale(const QFont& font);
-double DefaultWidthScale();
-// Default widths as a list of this font shows them (what LoadWidths gives when nothing is stored).
-QList<int> ScaledDefaultWidths(const QList<int>& widths, double scale = DefaultWidthScale());
-
 // A click on the header of column: the same column inverts the direction, another
 // one becomes the sort column with direction 0.
 void ClickSortColumn(int column, int& sortColumn, int& direction);
+// The order a sort column shows: the direction flag sorts column 0 (the
+// tickers) A to Z while it is 1 and every other column low to high while it is 0.
+Qt::SortOrder SortOrderOf(int column, int direction);
+// The header's sort indicator on the list's sort column.
+void ShowSortColumn(CListCtrl& list, int column, int direction);

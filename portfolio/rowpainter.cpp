@@ -130,7 +130,7 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
     // 6. Column 0.
     dc.setPen(current);
     dc.drawText(labelRect.adjusted(2, 0, -2, 0), kTextFlags | Qt::AlignLeft,
-                FitCellText(m_widths, label, labelRect.width(), 4));
+                FitCellText(m_widths, label, labelRect.width(), kLabelMargin));
 
     // 7. The other columns.
     int x = labelRect.left() + labelRect.width();
@@ -142,7 +142,7 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         const QString& text = list.ItemText(n, i);
         if (text.isEmpty())
             continue;
-        const QString& t = FitCellText(m_widths, text, width, 12);
+        const QString& t = FitCellText(m_widths, text, width, kCellMargin);
         const int align = (&t == &text) ? Alignment(format) : Qt::AlignLeft;
         QColor colour = kPlainBlack;
         if (IsCoded(i)) {

@@ -49,6 +49,11 @@ public:
         virtual double GetRowNumber(const DRAWITEMSTRUCT& dis) = 0;
     };
 
+    // What a text needs beside its width to be drawn whole: column 0's label
+    // (after the icon) and every other cell.
+    static constexpr int kLabelMargin = 4;
+    static constexpr int kCellMargin = 12;
+
     static const QColor kGainGreen;  // RGB(0,128,0)
     static const QColor kLossRed;    // RGB(255,0,0)
     static const QColor kPlainBlack; // RGB(0,0,0)

@@ -2,6 +2,7 @@
 
 #include "bookkeeping.h"
 #include "childframe.h"
+#include "columnwidths.h"
 #include "commandids.h"
 #include "csvexport.h"
 #include "framenotify.h"
@@ -42,16 +43,14 @@ const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
 
 namespace {
 
-static_assert(kPortfolioColumnTitles.size() == CTavinelView::kColumnCount);
-
-const std::vector<int> kDefaultWidths = {60, 60, 60, 60, 70, 70, 70, 70, 70};
+static_assert(kPortfolioColumns.size() == CTavinelView::kColumnCount);
 
 } // namespace
 
 CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
     : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()) {
     const CListSettings settings(m_profile, kSection);
-    m_nColumnWidths = settings.LoadWidths(kDefaultWidths, DefaultWidthScale());
+    m_nColumnWidths = settings.LoadWidths(DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
     m_nSortColumn = settings.LoadSort();
     SortDirection() = settings.LoadSortDirection();
     // Without its quote control the window still opens, and works without quotes.
@@ -116,10 +115,7 @@ void CTavinelView::RegisterCommands() {
 // ---- the list ----
 
 void CTavinelView::InsertColumns() {
-    CListCtrl& list = GetListCtrl();
-    for (int i = 0; i < kColumnCount; ++i)
-        list.InsertColumn(i, QString::fromUtf16(kPortfolioColumnTitles[size_t(i)]), LVCFMT_RIGHT,
-                          m_nColumnWidths[size_t(i)]);
+    InsertListColumns(GetListCtrl(), kPortfolioColumns, m_nColumnWidths);
 }
 
 QString CTavinelView::ColumnText(CTickerObj& h, int col) {
@@ -227,6 +223,7 @@ void CTavinelView::OnInitialUpdate() {
     InsertColumns();
     FillRows();
     GetListCtrl().SortItems(&CompareRows, m_nSortColumn);
+    ShowSortColumn(GetListCtrl(), m_nSortColumn, SortDirection());
     CTavinelDoc* doc = GetDocument();
     if (doc)
         doc->EnsureUserObj();
@@ -516,6 +513,7 @@ void CTavinelView::OnBrokerLink() {
 void CTavinelView::OnColumnClick(int column) {
     ClickSortColumn(column, m_nSortColumn, SortDirection());
     GetListCtrl().SortItems(&CompareRows, column);
+    ShowSortColumn(GetListCtrl(), m_nSortColumn, SortDirection());
     CListSettings(m_profile, kSection).SaveSortDirection(SortDirection());
 }
 
@@ -618,9 +616,13 @@ void CTavinelView::OnPrint(UINT id) {
     QPrinter printer(QPrinter::HighResolution);
     // The printer and page of Print Setup.
     m_pApp->GetPrinterSettings().ApplyTo(printer);
-    printer.setDocName(GetDocument() ? GetDocument()->GetTitle() : QString());
+    // A print to file proposes this name: no ":" of the window title in it.
+    if (CTavinelDoc* doc = GetDocument())
+        printer.setDocName(PrintDocumentName(doc->GetPathName(), doc->GetTitle()));
     if (id == ID_FILE_PRINT_PREVIEW) {
         QPrintPreviewDialog preview(&printer, this);
+        // Room to read the page, not the dialog's own small size.
+        preview.resize(window()->size() * 4 / 5);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* p) { PrintPortfolio(p); });
         preview.exec();

@@ -1,5 +1,7 @@
 #include "gateoptions.h"
 #include "twelvedataquote.h"
+
+#include "apikeyfile.h"
 #include "yahoochart.h"
 
 #include <QCommandLineParser>
@@ -39,12 +41,8 @@ const char* const kHelp =
     "and answers from what it has kept, or with \"N/A\" lines, meanwhile.\n"
     "One line per request goes to standard error: time, number of tickers, status, milliseconds.\n";
 
-bool IsKeyChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
 bool IsKey(const QByteArray& key) {
-    return !key.isEmpty() && key.size() <= 256 && std::all_of(key.begin(), key.end(), IsKeyChar);
+    return ApiKeyFile::IsKey(key);
 }
 
 CGateOptions Failed(const QString& strText) {
@@ -68,8 +66,7 @@ bool BaseUrl(const QString& strValue, const QString& strName, QUrl* pUrl, QStrin
 } // namespace
 
 QString CGateOptions::DefaultKeyFile() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("Kestrune Development/twelvedata.key"));
+    return ApiKeyFile::DefaultPath();
 }
 
 bool CGateOptions::ReadKeyFile(const QString& strPath, QByteArray* pKey, QString* pError) {

@@ -2,6 +2,7 @@
 
 #include "alarmsettings.h"
 #include "childframe.h"
+#include "columnwidths.h"
 #include "commandids.h"
 #include "doctemplate.h"
 #include "framenotify.h"
@@ -25,7 +26,8 @@ int CStockWatchView::s_nSortDirection = 1;
 CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, QWidget* parent)
     : CStockWatchViewDraw(parent), m_profile(profile),
       m_listSettings(profile, QString::fromUtf16(kSettingsSection)), m_viewSettings(profile),
-      m_pSounds(sounds), m_widths(m_listSettings.LoadWidthsOf(kWatchColumns, DefaultWidthScale())),
+      m_pSounds(sounds),
+      m_widths(m_listSettings.LoadWidths(DefaultColumnWidths(kWatchColumns, GetListCtrl()))),
       m_nSortColumn(m_listSettings.LoadSort()), m_colours(ReadAlarmColours(profile)),
       m_sounder(
           kSoundAlarmLow, kSoundAlarmHigh, [this] { return ReadAlarmSounds(m_profile); },
@@ -152,6 +154,7 @@ void CStockWatchView::SortRows() {
         return CompareWatchEntries(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), column,
                                    direction);
     });
+    ShowSortColumn(GetListCtrl(), column, direction);
 }
 
 void CStockWatchView::Save() {
@@ -179,7 +182,9 @@ void CStockWatchView::RewriteRows() {
             SetRowTexts(row, *entry, &times);
     }
     EvaluateAlarms();
-    list.viewport()->update(QRect(0, 0, kIconStripWidth, list.viewport()->height()));
+    // Whole rows: a row's alarm colour follows its prices, and the cells whose texts
+    // stayed the same (its Ticker above all) must take the new colour too.
+    list.viewport()->update();
 }
 
 void CStockWatchView::EvaluateAlarms() {

@@ -31,7 +31,7 @@ public:
     static constexpr int kQuoteControlId = 1021;
     // Where the column widths, "Sort" and "Sort Direction" live.
     static constexpr const char16_t* kSettingsSection = u"Settings\\Stock Watch";
-    // The strip whose change icons a rewrite repaints.
+    // The strip at the left of each row that holds the change icons.
     static constexpr int kIconStripWidth = 18;
 
     // Reads the column widths, the sort column and the shared sort direction from

@@ -12,16 +12,16 @@ class CTickerObj;
 
 // Ticker, Open, LastTrade, Change, High, Low, Volume, High Alarm, Low Alarm, Last Trade Time.
 inline constexpr std::array<CListColumn, 10> kWatchColumns{{
-    {u"Ticker", 60},
-    {u"Open", 60},
-    {u"LastTrade", 60},
-    {u"Change", 60},
-    {u"High", 70},
-    {u"Low", 70},
-    {u"Volume", 70},
-    {u"High Alarm", 70},
-    {u"Low Alarm", 70},
-    {u"Last Trade Time", 100},
+    {u"Ticker", 60, kWidestTicker},
+    {u"Open", 60, kWidestMoney},
+    {u"LastTrade", 60, kWidestPrice},
+    {u"Change", 60, kWidestChange},
+    {u"High", 70, kWidestMoney},
+    {u"Low", 70, kWidestMoney},
+    {u"Volume", 70, kWidestVolume},
+    {u"High Alarm", 70, kWidestMoney},
+    {u"Low Alarm", 70, kWidestMoney},
+    {u"Last Trade Time", 100, u"", true},
 }};
 inline constexpr int kWatchColumnCount = int(kWatchColumns.size());
 inline constexpr int kWatchChangeColumn = 3;

@@ -29,6 +29,11 @@ public:
     // maximized.
     QRect NormalGeometry() const;
 
+    // A saved placement was applied to the frame: it opens where the user left
+    // it rather than where a new window goes.
+    void MarkPlaced() { m_bPlaced = true; }
+    bool IsPlaced() const { return m_bPlaced; }
+
     // Caption from the document's title.
     virtual void OnUpdateFrameTitle();
 
@@ -49,4 +54,5 @@ private:
     QPointer<CView> m_pView;
     QPointer<CMDIFrameWnd> m_pMainFrame;
     bool m_bLastSelectHadMenu = false;
+    bool m_bPlaced = false;
 };

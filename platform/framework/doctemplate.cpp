@@ -107,6 +107,8 @@ CChildFrame* CDocTemplate::CreateNewFrame(CDocument* doc, bool bMakeVisible) {
         main->AddChildFrame(frame);
     frame->OnUpdateFrameTitle();
     view->OnInitialUpdate();
+    if (main)
+        main->PlaceNewChildFrame(frame);
     if (bMakeVisible) {
         frame->show();
         if (main)

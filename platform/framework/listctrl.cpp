@@ -1,6 +1,7 @@
 #include "listctrl.h"
 
 #include "imagelist.h"
+#include "listheader.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -84,7 +85,9 @@ Qt::ItemFlags CListModel::flags(const QModelIndex& index) const {
 
 // ---- list ----
 
-CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_pModel(new CListModel(this)) {
+CListCtrl::CListCtrl(QWidget* parent)
+    : QTreeView(parent), m_pModel(new CListModel(this)), m_pHeader(new CListHeader(this)) {
+    setHeader(m_pHeader);
     setModel(m_pModel);
     setItemDelegate(new CFixedRowDelegate(this));
     setRootIsDecorated(false);
@@ -147,6 +150,15 @@ bool CListCtrl::DeleteColumn(int nCol) {
         row.texts.erase(row.texts.begin() + nCol);
     m_pModel->endRemoveColumns();
     return true;
+}
+
+void CListCtrl::SetSortIndicator(int nCol, Qt::SortOrder order) {
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(nCol >= 0 && nCol < GetColumnCount() ? nCol : -1, order);
+}
+
+int CListCtrl::HeaderWidthFor(const QString& heading) const {
+    return m_pHeader->WidthFor(heading);
 }
 
 bool CListCtrl::GetColumn(int nCol, int* format, int* width) const {

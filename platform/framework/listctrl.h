@@ -15,6 +15,7 @@
 #include <vector>
 
 class CImageList;
+class CListHeader;
 class QMimeData;
 
 // Column formats.
@@ -108,6 +109,12 @@ public:
     bool GetColumn(int nCol, int* format, int* width) const;
     int GetColumnWidth(int nCol) const;
     bool SetColumnWidth(int nCol, int width);
+    // The header shows nCol as the sort column in order (a column that does not
+    // exist: no sort column).
+    void SetSortIndicator(int nCol, Qt::SortOrder order);
+    // The narrowest column whose header shows heading whole, sort indicator included.
+    int HeaderWidthFor(const QString& heading) const;
+    CListHeader* Header() const { return m_pHeader; }
 
     // Rows. InsertItem returns the index of the new row, -1 on failure.
     int InsertItem(int nItem, const QString& text, void* data = nullptr);
@@ -171,6 +178,7 @@ private:
     void AnnounceChanges();
 
     CListModel* m_pModel;
+    CListHeader* m_pHeader;
     IListCtrlOwner* m_pOwner = nullptr;
     const CImageList* m_pImages = nullptr;
     // Cells changed since the last announcement (top -1: none).

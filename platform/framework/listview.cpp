@@ -1,6 +1,8 @@
 #include "listview.h"
 
+#include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 CListView::CListView(QWidget* parent) : CView(parent), m_pList(new CListCtrl(this)) {
@@ -13,6 +15,18 @@ CListView::CListView(QWidget* parent) : CView(parent), m_pList(new CListCtrl(thi
 
 CListView::~CListView() {
     m_pList->SetOwner(nullptr);
+}
+
+QSize CListView::GetInitialSize(const QSize& area) const {
+    constexpr int kFewRows = 6;
+    const CListCtrl& list = GetListCtrl();
+    int columns = 0;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        columns += list.GetColumnWidth(c);
+    const int frame = 2 * list.frameWidth();
+    const int scrollBar = list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    const int least = frame + list.header()->sizeHint().height() + kFewRows * list.GetRowHeight();
+    return QSize(columns + frame + scrollBar, qMax(least, area.height() * 3 / 5));
 }
 
 void CListView::DrawItem(const DRAWITEMSTRUCT& dis) {

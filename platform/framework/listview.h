@@ -17,6 +17,10 @@ public:
     // The default painting: the cells' texts, the selection behind the row.
     void DrawItem(const DRAWITEMSTRUCT& dis) override;
 
+    // Wide enough for every column beside the vertical scroll bar; three fifths
+    // of the area high, and never less than the heading and a few rows.
+    QSize GetInitialSize(const QSize& area) const override;
+
 private:
     CListCtrl* m_pList;
 };

@@ -10,10 +10,17 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +62,8 @@ CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
     OnCommandId(ID_APP_EXIT, [this] { close(); });
     OnCommandId(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
     OnCommandId(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
-    OnCommandId(ID_WINDOW_ARRANGE, [this] { m_pMdiArea->tileSubWindows(); });
+    OnCommandId(ID_WINDOW_ARRANGE, [this] { ArrangeIconicWindows(); });
+    OnCommandId(ID_CONTEXT_HELP, [this] { EnterContextHelpMode(); });
     OnCommandId(
         ID_WINDOW_NEW,
         [this] {
@@ -79,6 +87,7 @@ CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
+    ExitContextHelpMode();
     // Child frames (and their views) go before the window that routes to them.
     m_pMdiArea->closeAllSubWindows();
     for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
@@ -88,6 +97,159 @@ CMDIFrameWnd::~CMDIFrameWnd() {
 void CMDIFrameWnd::AddChildFrame(CChildFrame* frame) {
     frame->SetMainFrame(this);
     m_pMdiArea->addSubWindow(frame);
+    connect(frame, &QWidget::windowTitleChanged, this, &CMDIFrameWnd::PostUpdateFrameTitle);
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMDIFrameWnd::PostUpdateFrameTitle);
+}
+
+void CMDIFrameWnd::PostUpdateFrameTitle() {
+    // After the area has finished its own caption work for the change.
+    if (m_bTitleUpdatePosted)
+        return;
+    m_bTitleUpdatePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bTitleUpdatePosted = false;
+            OnUpdateFrameTitle();
+        },
+        Qt::QueuedConnection);
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle() {}
+
+void CMDIFrameWnd::ArrangeIconicWindows() {
+    const QSize area = m_pMdiArea->viewport()->size();
+    int x = 0;
+    int bottom = area.height();
+    int rowHeight = 0;
+    for (CChildFrame* frame : GetOpenChildFrames()) {
+        if (!frame->isMinimized())
+            continue;
+        const QSize size = frame->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        frame->move(x, bottom - size.height());
+        x += size.width();
+        rowHeight = qMax(rowHeight, size.height());
+    }
+}
+
+void CMDIFrameWnd::EnterContextHelpMode() {
+    if (m_bHelpMode)
+        return;
+    m_bHelpMode = true;
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    qApp->installEventFilter(this);
+}
+
+void CMDIFrameWnd::ExitContextHelpMode() {
+    if (!m_bHelpMode)
+        return;
+    m_bHelpMode = false;
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
+}
+
+void CMDIFrameWnd::OnContextHelp(UINT) {}
+
+bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_bHelpMode)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Escape in an open menu closes the menu, as always.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !QApplication::activePopupWidget()) {
+            ExitContextHelpMode();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // Menus and tool bar buttons choose a command; a click anywhere else
+        // in this window asks for help on the window itself.
+        if (!widget || widget->window() != this || qobject_cast<QMenu*>(widget) ||
+            qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolButton*>(widget))
+            break;
+        ExitContextHelpMode();
+        OnContextHelp(0);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMDIFrameWnd::PlaceNewChildFrame(CChildFrame* frame) {
+    // Before this window shows, the area has no size of its own yet.
+    if (!isVisible() || !m_pendingPlacements.isEmpty()) {
+        m_pendingPlacements.append(frame);
+        return;
+    }
+    PlaceChildFrame(frame);
+}
+
+void CMDIFrameWnd::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_pendingPlacements.isEmpty())
+        QMetaObject::invokeMethod(this, &CMDIFrameWnd::PlacePendingFrames, Qt::QueuedConnection);
+}
+
+void CMDIFrameWnd::PlacePendingFrames() {
+    while (!m_pendingPlacements.isEmpty()) {
+        const QPointer<CChildFrame> frame = m_pendingPlacements.takeFirst();
+        if (frame)
+            PlaceChildFrame(frame);
+    }
+}
+
+void CMDIFrameWnd::PlaceChildFrame(CChildFrame* frame) {
+    const QSize area = m_pMdiArea->viewport()->size();
+    if (area.isEmpty())
+        return;
+    frame->ensurePolished();
+    const QMargins decor = frame->contentsMargins();
+    const int step =
+        qMax(decor.top(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
+
+    QList<QRect> others;
+    for (CChildFrame* f : GetOpenChildFrames()) {
+        if (f != frame && !f->isMinimized() && !m_pendingPlacements.contains(f))
+            others.append(f->NormalGeometry());
+    }
+    const bool placed = frame->IsPlaced();
+    if (placed && (frame->isMaximized() || frame->isMinimized()))
+        return;
+    QRect r = frame->geometry();
+    if (!placed) {
+        QSize size = area;
+        if (CView* view = frame->GetActiveView())
+            size = view->GetInitialSize(area) +
+                   QSize(decor.left() + decor.right(), decor.top() + decor.bottom());
+        r = QRect(others.isEmpty() ? QPoint(0, 0) : others.last().topLeft() + QPoint(step, step),
+                  size.boundedTo(area));
+    }
+    auto taken = [&](const QPoint& at) {
+        return std::any_of(others.begin(), others.end(), [&](const QRect& o) { return o.topLeft() == at; });
+    };
+    auto keepInArea = [&] {
+        // Back to the edge where the window would leave the area.
+        if (r.right() >= area.width())
+            r.moveLeft(0);
+        if (r.bottom() >= area.height())
+            r.moveTop(0);
+    };
+    if (!placed)
+        keepInArea();
+    for (int tries = 0; tries < 32 && taken(r.topLeft()); ++tries) {
+        r.translate(step, step);
+        keepInArea();
+    }
+    frame->setGeometry(r);
 }
 
 void CMDIFrameWnd::MDIActivate(CChildFrame* frame) {
@@ -197,6 +359,11 @@ bool CMDIFrameWnd::IsCommandEnabled(UINT id) {
 }
 
 bool CMDIFrameWnd::ExecuteCommand(UINT id) {
+    if (m_bHelpMode && id != ID_CONTEXT_HELP) {
+        ExitContextHelpMode();
+        OnContextHelp(id);
+        return true;
+    }
     // A command may have become disabled since its item was drawn.
     if (!IsCommandEnabled(id))
         return false;

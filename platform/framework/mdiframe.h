@@ -39,6 +39,13 @@ public:
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
 
     void AddChildFrame(CChildFrame* frame);
+    // A new document window, before it shows. Without a saved placement it
+    // gets the size its view asks for, kept within the windows' area, one
+    // title bar below and right of the window opened last (back to the edge
+    // where that would leave the area). No new window lies exactly on another.
+    // Windows opened before this window shows (the workspace at start) are
+    // placed once it has shown, in the order they were opened.
+    void PlaceNewChildFrame(CChildFrame* frame);
     void MDIActivate(CChildFrame* frame);
     // The current child frame, also while the application itself is inactive.
     CChildFrame* MDIGetActive() const;
@@ -52,7 +59,21 @@ public:
     void ActivateListedWindow(int index);
 
     // Runs a command if the route enables it (menus, accelerators, buttons).
+    // In context help mode the command is not run: its help is shown instead.
     bool ExecuteCommand(UINT id);
+
+    // Context help (Shift+F1): the help cursor until the next command is
+    // chosen, which shows its help instead of running. Escape ends the mode;
+    // a click on anything but a menu or a tool bar button ends it with the
+    // help's first page.
+    void EnterContextHelpMode();
+    void ExitContextHelpMode();
+    bool IsInContextHelpMode() const { return m_bHelpMode; }
+
+    // Window > Arrange Icons: the minimised windows in a row along the
+    // bottom of the windows' area, in the order they were opened, a new row
+    // above where one is full. Other windows stay where they are.
+    void ArrangeIconicWindows();
     // Sends the command along the route; true when a target handled it.
     bool RouteCommand(UINT id);
     // Asks the route for the item's state; an item nobody knows is disabled.
@@ -86,9 +107,19 @@ public:
     virtual void SendNotify(int message, const FrameNotifyParam& param);
 
 protected:
+    // Help on a command chosen in context help mode (0: no command, the
+    // help's first page). The default shows nothing.
+    virtual void OnContextHelp(UINT id);
+    // A child's title or its maximised state changed (called once the change
+    // is complete): the caption follows. The default does nothing.
+    virtual void OnUpdateFrameTitle();
+    void PostUpdateFrameTitle();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // Active child changed; the views are told first.
     virtual void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated);
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The framework's close: the application's save check, then every
     // document closes. False keeps the window open.
     virtual bool OnClose();
@@ -98,11 +129,16 @@ private:
     void OnMoreWindows();
     void FillRecentFileItems(QMenu* menu, QAction* placeholder);
     void OnAboutToBlock();
+    void PlaceChildFrame(CChildFrame* frame);
+    void PlacePendingFrames();
 
     CWinApp* m_pApp;
     QMdiArea* m_pMdiArea;
     QPointer<CChildFrame> m_pActiveFrame;
     QPointer<CView> m_pActiveView;
     QList<QPointer<QAction>> m_idleActions;
+    QList<QPointer<CChildFrame>> m_pendingPlacements;
     bool m_bInIdle = false;
+    bool m_bHelpMode = false;
+    bool m_bTitleUpdatePosted = false;
 };

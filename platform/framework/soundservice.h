@@ -6,25 +6,44 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <list>
 #include <memory>
-
-class QSoundEffect;
 
 class ISoundService {
 public:
     virtual ~ISoundService() = default;
-    // Starts a sound (a resource path ":/..." or a file path) without waiting.
-    // False when it cannot start now: the device is busy or the sound is not
-    // loaded yet.
+    // Starts a sound (a resource path ":/..." or a file path) without waiting;
+    // a sound still playing is cut, as a later sound cuts an earlier one on the
+    // platform. False when the sound cannot be played at all.
     virtual bool Play(const QString& source) = 0;
     virtual void Stop() = 0;
     virtual bool IsPlaying() const = 0;
 };
 
+// One sound, loaded once and played as often as asked; stopping it closes what
+// it holds of the sound device.
+class ISoundPlayer {
+public:
+    virtual ~ISoundPlayer() = default;
+    // From the start (a play still running starts again); false when the sound
+    // cannot be played.
+    virtual bool Play() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsPlaying() const = 0;
+};
+
+// Keeps one player per sound (a few: the program has a handful of sounds and
+// the user's two alarm files), so that a long session opens no more of the
+// sound device than its first minutes did.
 class CQtSoundService : public QObject, public ISoundService {
     Q_OBJECT
 public:
-    explicit CQtSoundService(QObject* parent = nullptr);
+    using PlayerFactory = std::function<std::unique_ptr<ISoundPlayer>(const QString& source)>;
+    static constexpr size_t kMaxPlayers = 8;
+
+    // Without a factory the players are Qt Multimedia sound effects.
+    explicit CQtSoundService(QObject* parent = nullptr, PlayerFactory factory = {});
     ~CQtSoundService() override;
 
     bool Play(const QString& source) override;
@@ -32,5 +51,15 @@ public:
     bool IsPlaying() const override;
 
 private:
-    std::unique_ptr<QSoundEffect> m_pEffect;
+    struct Entry {
+        QString source;
+        std::unique_ptr<ISoundPlayer> player;
+    };
+    ISoundPlayer* PlayerFor(const QString& source);
+
+    PlayerFactory m_factory;
+    std::list<Entry> m_players; // the last one played first
 };
+
+// A player of a sound file or resource with QSoundEffect.
+std::unique_ptr<ISoundPlayer> MakeEffectPlayer(const QString& source);

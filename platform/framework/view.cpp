@@ -55,6 +55,10 @@ void CView::OnDocumentClosing() {
 
 void CView::OnActivateView(bool, CView*, CView*) {}
 
+QSize CView::GetInitialSize(const QSize& area) const {
+    return area * 2 / 3;
+}
+
 bool CView::OnCommand(UINT id) {
     if (CCmdTarget::OnCommand(id))
         return true;

@@ -32,6 +32,11 @@ public:
     // The view becomes (activate) or stops being the active view.
     virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
 
+    // The size the view asks for when its window opens without a saved
+    // placement, inside a windows' area of the given size; the main window
+    // keeps it within the area. The default: two thirds of the area.
+    virtual QSize GetInitialSize(const QSize& area) const;
+
     // Sends a notification to the main window that holds this view's frame;
     // nothing happens while the view is in no main window.
     void NotifyMainFrame(int message, const FrameNotifyParam& param = {});

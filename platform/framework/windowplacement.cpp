@@ -122,6 +122,8 @@ WINDOWPLACEMENT GetWindowPlacement(const QWidget* window) {
 
 void SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& wp) {
     const QRect normal(wp.left, wp.top, qMax(0, wp.right - wp.left), qMax(0, wp.bottom - wp.top));
+    if (auto* frame = qobject_cast<CChildFrame*>(window))
+        frame->MarkPlaced();
     if (normal.width() > 0 && normal.height() > 0) {
         if (window->isMaximized() || window->isMinimized())
             window->showNormal();

@@ -245,7 +245,7 @@ private slots:
         window->hide();
     }
 
-    void printSetupInThePortfolioFileMenu() {
+    void printCommandsInThePortfolioFileMenu() {
         CAppFixture fx;
         CTavinelApp& app = fx.Start();
         QVERIFY(app.OpenDocumentFile(fx.MakePortfolio(QStringLiteral("Retire"), 5)));
@@ -256,10 +256,15 @@ private slots:
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
         const qsizetype at = texts.indexOf(QStringLiteral("Save &As..."));
         QVERIFY(at > 0);
-        QCOMPARE(texts.mid(at, 4), (QStringList{QStringLiteral("Save &As..."), QStringLiteral("-"),
-                                                QStringLiteral("P&rint Setup..."), QStringLiteral("-")}));
+        QCOMPARE(texts.mid(at, 6),
+                 (QStringList{QStringLiteral("Save &As..."), QStringLiteral("-"),
+                              QStringLiteral("&Print...\tCtrl+P"), QStringLiteral("Print Pre&view..."),
+                              QStringLiteral("P&rint Setup..."), QStringLiteral("-")}));
         QAction* setup = MenuItem(fx.Frame(), ID_FILE_PRINT_SETUP);
         QVERIFY(setup);
+        fx.Frame().UpdateMenuItems(file);
+        for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+            QVERIFY(MenuItem(fx.Frame(), id) && MenuItem(fx.Frame(), id)->isEnabled());
         CScriptedPrintSetup pages;
         pages.PushAnswer([](QPrinter& printer) {
             printer.setPageOrientation(QPageLayout::Landscape);

@@ -260,16 +260,20 @@ private slots:
                  QStringLiteral("file://") + m_dir->path() + QStringLiteral("/default.htm") + anchor);
     }
 
-    void helpTopicsShowTheGuideRestored() {
+    void helpTopicsNeverShrinkTheBrowser() {
         QVERIFY(m_frame->ExecuteCommand(ID_HELP_FINDER));
         CBrowserView* view = Browser();
         QVERIFY(view);
         QCOMPARE(Navigations().last(),
                  QStringLiteral("navigate ") +
                      QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/default.htm")).toString());
+        // A maximised window stays maximised; a minimised one comes back.
         view->GetParentFrame()->showMaximized();
         QVERIFY(m_frame->ExecuteCommand(ID_HELP_FINDER));
-        QVERIFY(!view->GetParentFrame()->isMaximized());
+        QVERIFY(view->GetParentFrame()->isMaximized());
+        view->GetParentFrame()->showMinimized();
+        QVERIFY(m_frame->ExecuteCommand(ID_HELP_FINDER));
+        QVERIFY(!view->GetParentFrame()->isMinimized());
     }
 
     void f1OnAMenuItemShowsItsPage() {

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +199,165 @@ private slots:
         m_settings = CAppSettings();
         m_chooserStarts.clear();
         m_nextColour = QColor();
+        // The key file goes to this test's folder; the environment chooses no source.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+        qunsetenv("TAVINEL_QUOTE_SOURCE");
+    }
+    QString KeyPath() const { return m_dir->filePath(QStringLiteral("Kestrune Development/twelvedata.key")); }
+
+    void applyStoresWithoutClosing() {
+        bool openAfterApply = false, applyGreyed = false;
+        int storedAtApply = 0;
+        QVERIFY(Run([&](CSettings* sheet) {
+            TypeInto(Find<CSpinEdit>(sheet, "portfolioMinutes"), QStringLiteral("7"));
+            ShowPage(sheet, 3);
+            m_nextColour = QColor(0x11, 0x22, 0x33);
+            Press(Find<QPushButton>(sheet, "lowChange"));
+            QTest::mouseClick(sheet->ApplyButton(), Qt::LeftButton);
+            openAfterApply = sheet->isVisible();
+            applyGreyed = !sheet->ApplyButton()->isEnabled();
+            storedAtApply = QSettings(IniPath(), QSettings::IniFormat)
+                                .value(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock View"))
+                                .toInt();
+            // Cancel after Apply keeps what Apply stored.
+            ClickCancel(sheet);
+        }));
+        QVERIFY(openAfterApply);
+        QVERIFY(applyGreyed);
+        QCOMPARE(storedAtApply, 420000);
+        QCOMPARE(m_settings.m_nStockViewInterval, 420000);
+        QCOMPARE(m_settings.m_crAlarmLow, COLORREF(0x332211));
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Tavinel/Settings/Watch Color/Alarm Low")).toInt(), 0x332211);
+    }
+
+    void applyRefusesWhatOkRefuses() {
+        bool open = false;
+        QVERIFY(!Run([&](CSettings* sheet) {
+            TypeInto(Find<CSpinEdit>(sheet, "watchMinutes"), QStringLiteral("0"));
+            QTest::mouseClick(sheet->ApplyButton(), Qt::LeftButton);
+            open = sheet->isVisible();
+            ClickCancel(sheet);
+        }));
+        QVERIFY(open);
+        QCOMPARE(m_prompt.asked.size(), 1);
+        QVERIFY(!QFileInfo::exists(IniPath()) ||
+                !QSettings(IniPath(), QSettings::IniFormat)
+                     .contains(QStringLiteral("Tavinel/Settings/Refresh Interval/Stock Watch")));
+    }
+
+    void quoteSourcesByTheirNames_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("simulated") << 0 << QStringLiteral("Simulated market") << QStringLiteral("simulate");
+        QTest::newRow("yahoo") << 1 << QStringLiteral("Yahoo Finance") << QStringLiteral("yahoo");
+        QTest::newRow("twelve data") << 2 << QStringLiteral("Twelve Data") << QStringLiteral("twelvedata");
+    }
+    void quoteSourcesByTheirNames() {
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QString shown, first;
+        QVERIFY(Run([&](CSettings* sheet) {
+            auto* sources = Find<QComboBox>(sheet, "quoteSource");
+            first = sources->currentText(); // the default source
+            ChooseFromList(sources, index);
+            shown = sources->currentText();
+            ClickOk(sheet);
+        }));
+        QCOMPARE(first, QStringLiteral("Yahoo Finance"));
+        QCOMPARE(shown, name);
+        QCOMPARE(
+            m_profile->GetProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("Source")),
+            stored);
+    }
+
+    void environmentOverrideIsSaid_data() {
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("set") << QByteArray("simulate") << true;
+        QTest::newRow("not set") << QByteArray() << false;
+    }
+    void environmentOverrideIsSaid() {
+        QFETCH(QByteArray, environment);
+        QFETCH(bool, said);
+        if (!environment.isEmpty())
+            qputenv("TAVINEL_QUOTE_SOURCE", environment);
+        bool visible = true;
+        QString text;
+        QVERIFY(Run([&](CSettings* sheet) {
+            auto* note = Find<QLabel>(sheet, "quoteSourceNote");
+            visible = note->isVisible();
+            text = note->text();
+            ClickOk(sheet);
+        }));
+        qunsetenv("TAVINEL_QUOTE_SOURCE");
+        QCOMPARE(visible, said);
+        if (said)
+            QVERIFY2(text.contains(QStringLiteral("TAVINEL_QUOTE_SOURCE=simulate")), qPrintable(text));
+    }
+
+    void twelveDataKeyStoredNeverShown() {
+        QString placeholderBefore;
+        QVERIFY(Run([&](CSettings* sheet) {
+            auto* key = Find<QLineEdit>(sheet, "twelveDataKey");
+            placeholderBefore = key->placeholderText();
+            QCOMPARE(key->echoMode(), QLineEdit::Password);
+            TypeInto(key, QStringLiteral("Ab12-cd_34"));
+            ClickOk(sheet);
+        }));
+        QFile file(KeyPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Ab12-cd_34\n"));
+        // Mode 0600: the user's alone.
+        QCOMPARE(file.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser);
+        // Opened again: the field is empty and says a key is stored.
+        QString shown, placeholderAfter;
+        QVERIFY(Run([&](CSettings* sheet) {
+            auto* key = Find<QLineEdit>(sheet, "twelveDataKey");
+            shown = key->text();
+            placeholderAfter = key->placeholderText();
+            ClickOk(sheet);
+        }));
+        QCOMPARE(shown, QString());
+        QVERIFY(!placeholderBefore.contains(QStringLiteral("Stored")));
+        QVERIFY(placeholderAfter.contains(QStringLiteral("Stored")));
+        // Left empty, the stored key stays.
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.readAll(), QByteArray("Ab12-cd_34\n"));
+    }
+
+    void badTwelveDataKeyRefused() {
+        bool open = false;
+        QVERIFY(!Run([&](CSettings* sheet) {
+            TypeInto(Find<QLineEdit>(sheet, "twelveDataKey"), QStringLiteral("key with spaces"));
+            ClickOk(sheet);
+            open = sheet->isVisible();
+            ClickCancel(sheet);
+        }));
+        QVERIFY(open);
+        QCOMPARE(m_prompt.asked.size(), 1);
+        QVERIFY(m_prompt.asked[0].text.contains(QStringLiteral("letters, digits")));
+        QVERIFY(!QFileInfo::exists(KeyPath()));
+    }
+
+    void disabledSampleHasAFrame() {
+        QColor edge, inside, page;
+        QVERIFY(Run([&](CSettings* sheet) {
+            ShowPage(sheet, 3);
+            QWidget* swatch = Find<QWidget>(sheet, "disabledSwatch");
+            const QImage img = swatch->grab().toImage();
+            edge = img.pixelColor(0, img.height() / 2);
+            inside = img.pixelColor(3, 3);
+            page = sheet->palette().color(QPalette::Window);
+            ClickOk(sheet);
+        }));
+        QCOMPARE(inside, QColor(240, 240, 240));
+        // The frame stands out from the page and from the light grey sample.
+        QVERIFY2(qAbs(edge.lightness() - page.lightness()) >= 40, qPrintable(edge.name()));
+        QVERIFY2(qAbs(edge.lightness() - inside.lightness()) >= 40, qPrintable(edge.name()));
     }
 
     void theSheetAndItsPages() {
@@ -246,9 +406,9 @@ private slots:
         QCOMPARE(Find<QComboBox>(&sheet, "toolNames")->itemText(0), QStringLiteral("Calc&ulator"));
         auto* sources = Find<QComboBox>(&sheet, "quoteSource");
         QCOMPARE(sources->count(), 3);
-        QCOMPARE(sources->itemText(0), QStringLiteral("simulate"));
-        QCOMPARE(sources->itemText(1), QStringLiteral("yahoo"));
-        QCOMPARE(sources->itemText(2), QStringLiteral("twelvedata"));
+        QCOMPARE(sources->itemText(0), QStringLiteral("Simulated market"));
+        QCOMPARE(sources->itemText(1), QStringLiteral("Yahoo Finance"));
+        QCOMPARE(sources->itemText(2), QStringLiteral("Twelve Data"));
     }
 
     void minutesShownAndStoredBack() {
@@ -325,7 +485,7 @@ private slots:
     void cancelAfterChangingEveryPageChangesNothing() {
         const CAppSettings before = m_settings;
         m_prompt.PushFileName(m_dir->filePath(QStringLiteral("low.wav")));
-        bool applyWasOn = false, applyAfter = true;
+        bool applyWasOn = false;
         QVERIFY(!Run([&](CSettings* sheet) {
             TypeInto(Find<CSpinEdit>(sheet, "portfolioMinutes"), QStringLiteral("7"));
             TypeInto(Find<CSpinEdit>(sheet, "watchMinutes"), QStringLiteral("9"));
@@ -343,14 +503,10 @@ private slots:
             m_nextColour = QColor(Qt::blue);
             Press(Find<QPushButton>(sheet, "lowChange"));
             Press(Find<QPushButton>(sheet, "highChange"));
-            // Apply takes the page's values and stores nothing.
             applyWasOn = sheet->ApplyButton()->isEnabled();
-            QTest::mouseClick(sheet->ApplyButton(), Qt::LeftButton);
-            applyAfter = sheet->ApplyButton()->isEnabled();
             ClickCancel(sheet);
         }));
         QVERIFY(applyWasOn);
-        QVERIFY(!applyAfter);
         QCOMPARE(m_chooserStarts.size(), 2);
         QCOMPARE(m_prompt.fileRequests.size(), 1);
         for (const CSettingKey& key : kSettingKeys)

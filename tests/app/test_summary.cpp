@@ -50,12 +50,12 @@ void TestSummary::portfolioRows_data() {
     QTest::addColumn<double>("cash");
     QTest::addColumn<Rows>("rows");
 
-    QTest::newRow("empty: labels without values") << QList<QList<double>>{} << 2000.99
-                                                  << Rows{{u"Total"_s, u""_s},
-                                                          {u"Total Value"_s, u""_s},
-                                                          {u"Cash"_s, u""_s},
-                                                          {u"_________"_s, u""_s},
-                                                          {u"Grand Total"_s, u""_s}};
+    QTest::newRow("empty: its cash is its grand total") << QList<QList<double>>{} << 2000.99
+                                                        << Rows{{u"Total"_s, u"$ 0.00"_s},
+                                                                {u"Total Value"_s, u"$ 0.00"_s},
+                                                                {u"Cash"_s, u"$ 2000.99"_s},
+                                                                {u"_________"_s, u"_________"_s},
+                                                                {u"Grand Total"_s, u"$ 2000.99"_s}};
     QTest::newRow("one gain") << QList<QList<double>>{{10, 20.0, 25.5}} << 100.0
                               << Rows{{u"T0"_s, u"$ 55.00"_s},           {u"Total"_s, u"$ 55.00"_s},
                                       {u"Total Value"_s, u"$ 255.00"_s}, {u"Cash"_s, u"$ 100.00"_s},
@@ -124,6 +124,13 @@ void TestSummary::frameShowsAndClears() {
         watch.m_holdings.AddNew()->m_strTicker = QStringLiteral("W%1").arg(i);
     fx.Frame().SendNotify(WM_WATCH_SUMMARY, &watch);
     QCOMPARE(bar->Rows().back(), (CSummaryRow{u"Total"_s, u"12"_s}));
+
+    // A new portfolio, cash only: what it is worth shows at once.
+    CUserObj empty(QStringLiteral("New"), 2500.0);
+    fx.Frame().SendNotify(WM_PORTFOLIO_SUMMARY, &empty);
+    QCOMPARE(bar->Rows().size(), size_t(5));
+    QCOMPARE(bar->Rows()[2], (CSummaryRow{u"Cash"_s, u"$ 2500.00"_s}));
+    QCOMPARE(bar->Rows().back(), (CSummaryRow{u"Grand Total"_s, u"$ 2500.00"_s}));
 
     CUserObj portfolio(QStringLiteral("P"), 10.0);
     AddHolding(portfolio.m_holdings, QStringLiteral("IBM"), 2, 10.0, 11.0);

@@ -2,6 +2,7 @@
 
 #include "imagelist.h"
 #include "listctrl.h"
+#include "listheader.h"
 #include "transferdata.h"
 
 #include <QAbstractItemModelTester>
@@ -265,6 +266,47 @@ private slots:
         COwner owner;
         QCOMPARE(owner.OnDragOver(data.get(), Qt::ControlModifier), Qt::CopyAction);
         QCOMPARE(owner.OnDragOver(&plain, {}), Qt::IgnoreAction);
+    }
+
+    // A title wider than its section shows its beginning, ends in the ellipsis and
+    // stands at the left, whatever the column's alignment; one that fits keeps it.
+    void headerTitles_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("spare"); // pixels beyond what the whole title needs
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("right, fits") << LVCFMT_RIGHT << 0 << false << true;
+        QTest::newRow("right, fits while sorted") << LVCFMT_RIGHT << 0 << true << true;
+        QTest::newRow("right, narrow") << LVCFMT_RIGHT << -25 << false << false;
+        QTest::newRow("right, narrow, sorted") << LVCFMT_RIGHT << -25 << true << false;
+        QTest::newRow("left, narrow") << LVCFMT_LEFT << -25 << false << false;
+    }
+    void headerTitles() {
+        QFETCH(int, format);
+        QFETCH(int, spare);
+        QFETCH(bool, sorted);
+        QFETCH(bool, whole);
+        const QString title = QStringLiteral("Last Trade Time");
+        CListCtrl list;
+        list.InsertColumn(0, QStringLiteral("Ticker"), LVCFMT_LEFT, 60);
+        list.InsertColumn(1, title, format, 10);
+        list.SetColumnWidth(1, list.HeaderWidthFor(title) + spare);
+        list.SetSortIndicator(sorted ? 1 : 0, Qt::AscendingOrder);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        Qt::Alignment alignment;
+        const QString shown = list.Header()->ShownTitle(1, &alignment);
+        const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+        if (whole) {
+            QCOMPARE(shown, title);
+            QCOMPARE(horizontal, format == LVCFMT_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+            return;
+        }
+        QVERIFY2(shown.startsWith(QStringLiteral("Last")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QCOMPARE(horizontal, Qt::AlignLeft);
+        // What shows fits the section.
+        QVERIFY(list.fontMetrics().horizontalAdvance(shown) < list.GetColumnWidth(1));
     }
 };
 

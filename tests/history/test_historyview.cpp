@@ -1,6 +1,7 @@
 // The history window through its widgets, over real portfolio files.
 
 #include "bookkeeping.h"
+#include "columnfit.h"
 #include "commandids.h"
 #include "historydoc.h"
 #include "historyview.h"
@@ -148,7 +149,15 @@ void TestHistoryView::columnsAndRows() {
     }
     QCOMPARE(titles, (QStringList{u"Type"_s, u"Purchase Date"_s, u"Sell Date"_s, u"Ticker"_s, u"Shares"_s,
                                   u"Price"_s, u"Total"_s, u"Profit/Loss"_s}));
-    QCOMPARE(widths, ScaledDefaultWidths({80, 60, 60, 60, 70, 70, 70, 70}));
+    const QList<int> firstLayout{80, 60, 60, 60, 70, 70, 70, 70};
+    for (int c = 0; c < 8; ++c)
+        QVERIFY(widths[c] >= firstLayout[c]);
+    // Whole titles, whole dates with their times, whole amounts.
+    const QString when = COleDateTime(2026, 12, 28, 22, 58, 58).Format();
+    QCOMPARE(when, u"12/28/2026 10:58:58 PM"_s);
+    const QString money = u"$ 99999999.99"_s;
+    QCOMPARE(CutTexts(list, {u"Purchase"_s, when, when, u"MSFT.DE"_s, u"999999"_s, money, money, money}),
+             QStringList());
     QCOMPARE(formats.mid(1), (QList<int>{LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT,
                                          LVCFMT_RIGHT, LVCFMT_RIGHT}));
 
@@ -215,14 +224,14 @@ void TestHistoryView::columnWidthsKept() {
     const QString path = MakePortfolio();
     CHistoryView* view = Open(path);
     QVERIFY(view);
+    const int tickerWidth = view->GetListCtrl().GetColumnWidth(3);
     view->GetListCtrl().SetColumnWidth(0, 123);
     view->GetListCtrl().SetColumnWidth(7, 45);
     m_pHistory->CloseAllDocuments();
     CViewTestApp::Settle();
     QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 1"_s, 0), 123);
     QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 8"_s, 0), 45);
-    QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 4"_s, 0),
-             ScaledDefaultWidths({60}).at(0));
+    QCOMPARE(m_app->profile.GetProfileInt(u"Settings\\Stock History"_s, u"Column 4"_s, 0), tickerWidth);
     CHistoryView* again = Open(path);
     QVERIFY(again);
     QCOMPARE(again->GetListCtrl().GetColumnWidth(0), 123);

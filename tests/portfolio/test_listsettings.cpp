@@ -2,7 +2,6 @@
 #include "listsettings.h"
 #include "profile.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,11 +14,10 @@ private slots:
         QTemporaryDir dir;
         CProfile profile(dir.filePath(u"s.ini"_s));
         CListSettings s(profile, u"Settings\\Stock View"_s);
-        QCOMPARE(s.LoadWidths({60, 60, 70}), (std::vector<int>{60, 60, 70}));
-        // Defaults grow with the font; a stored width stays as the user left it.
-        QCOMPARE(s.LoadWidths({60, 60, 70}, 1.5), (std::vector<int>{90, 90, 105}));
-        profile.WriteProfileInt(u"Settings\\Stock View"_s, u"Column 2"_s, 61);
-        QCOMPARE(s.LoadWidths({60, 60, 70}, 1.5), (std::vector<int>{90, 61, 105}));
+        QCOMPARE(s.LoadWidths({90, 95, 70}), (std::vector<int>{90, 95, 70}));
+        // A stored width stays as the user left it, even a narrow one.
+        profile.WriteProfileInt(u"Settings\\Stock View"_s, u"Column 2"_s, 21);
+        QCOMPARE(s.LoadWidths({90, 95, 70}), (std::vector<int>{90, 21, 70}));
         QCOMPARE(s.LoadSort(), 0);
         QCOMPARE(s.LoadSortDirection(), 1);
     }
@@ -49,14 +47,21 @@ private slots:
         QCOMPARE(watch.LoadSort(), 0);
     }
 
-    void defaultScaleFollowsTheFont() {
-        QFont small = QGuiApplication::font();
-        small.setPixelSize(6);
-        QFont large = small;
-        large.setPixelSize(40);
-        QCOMPARE(DefaultWidthScale(small), 1.0);
-        QVERIFY(DefaultWidthScale(large) > 2.0);
-        QCOMPARE(DefaultWidthScale(), DefaultWidthScale(QGuiApplication::font()));
+    void sortOrder_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("order");
+        // The tickers go A to Z with the flag at 1, every other column low to high at 0.
+        QTest::newRow("ticker 1") << 0 << 1 << int(Qt::AscendingOrder);
+        QTest::newRow("ticker 0") << 0 << 0 << int(Qt::DescendingOrder);
+        QTest::newRow("price 0") << 4 << 0 << int(Qt::AscendingOrder);
+        QTest::newRow("price 1") << 4 << 1 << int(Qt::DescendingOrder);
+    }
+    void sortOrder() {
+        QFETCH(int, column);
+        QFETCH(int, direction);
+        QFETCH(int, order);
+        QCOMPARE(int(SortOrderOf(column, direction)), order);
     }
 
     void clicks_data() {

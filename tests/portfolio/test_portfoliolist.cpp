@@ -2,6 +2,7 @@
 // kept between windows, sorting by every column both ways, the context menu,
 // History, and a window whose quote control could not be made.
 
+#include "columnfit.h"
 #include "listsettings.h"
 #include "portfoliofixture.h"
 #include "viewquotecontrol.h"
@@ -84,7 +85,9 @@ private slots:
         QCOMPARE(titles,
                  (QStringList{u"Ticker"_s, u"Shares"_s, u"Pur Price"_s, u"Pur Cost"_s, u"Curr Price"_s,
                               u"Change"_s, u"Curr Value"_s, u"Profit/Loss"_s, u"Last Trade Time"_s}));
-        QCOMPARE(widths, ScaledDefaultWidths({60, 60, 60, 60, 70, 70, 70, 70, 70}));
+        // Never narrower than the first layout's widths.
+        for (int c = 0; c < 9; ++c)
+            QVERIFY(widths[c] >= (c < 4 ? 60 : 70));
         CUserObj* u = view->GetUserObj();
         u->m_holdings.GetAt(0)->m_dChange = 1.25;
         u->m_holdings.GetAt(0)->m_dLastTrade = 12;
@@ -140,11 +143,18 @@ private slots:
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(keys, sorted);
         QCOMPARE(CTavinelView::SortDirection(), 0);
+        // The header shows what the rows show: this column, low to high.
+        QHeaderView* header = view->GetListCtrl().header();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         ClickHeader(view, column);
         keys = Keys(view, column);
         std::reverse(sorted.begin(), sorted.end());
         QCOMPARE(keys, sorted);
         QCOMPARE(CTavinelView::SortDirection(), 1);
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(f.profile->GetProfileInt(CTavinelView::kSection, u"Sort Direction"_s, -1), 1);
     }
 
@@ -152,9 +162,13 @@ private slots:
         CTavinelView* view = f.Open(f.MakePortfolio(u"Tick"_s, 10, Mixed()));
         // Opened with the default settings: A before Z, without regard to case.
         QCOMPARE(Tickers(view), (QStringList{u"AAPL"_s, u"IBM"_s, u"Intc"_s, u"msft"_s}));
+        QHeaderView* header = view->GetListCtrl().header();
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         ClickHeader(view, 1);
         ClickHeader(view, 0);
         QCOMPARE(Tickers(view), (QStringList{u"msft"_s, u"Intc"_s, u"IBM"_s, u"AAPL"_s}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
         ClickHeader(view, 0);
         QCOMPARE(Tickers(view), (QStringList{u"AAPL"_s, u"IBM"_s, u"Intc"_s, u"msft"_s}));
     }
@@ -164,6 +178,34 @@ private slots:
         CTavinelView* view = f.Open(f.MakePortfolio(u"Odd"_s, 10, Mixed()));
         QCOMPARE(view->GetSortColumn(), 42);
         QCOMPARE(Tickers(view), (QStringList{u"msft"_s, u"IBM"_s, u"Intc"_s, u"AAPL"_s}));
+        // No column is shown as sorted.
+        QCOMPARE(view->GetListCtrl().header()->sortIndicatorSection(), -1);
+    }
+
+    // A first start shows every title and the widest usual values whole, the time
+    // in the user's locale.
+    void firstStartWidthsFit_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                               << u"12/28/2026 10:58:58 PM"_s;
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << u"28.12.2026 22:58:58"_s;
+        QTest::newRow("en_AU") << QLocale(QLocale::English, QLocale::Australia) << u"28/12/2026 10:58:58 PM"_s;
+    }
+    void firstStartWidthsFit() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, time);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        CTavinelView* view = f.Open(f.MakePortfolio(u"Wide"_s, 10, Mixed()));
+        const QString shown = COleDateTime(2026, 12, 28, 22, 58, 58).Format();
+        QLocale::setDefault(before);
+        QVERIFY(view);
+        QCOMPARE(shown, time);
+        const QString money = u"$ 99999999.99"_s;
+        QCOMPARE(CutTexts(view->GetListCtrl(), {u"MSFT.DE"_s, u"999999"_s, money, money, u"99999999.99"_s,
+                                                u"+9999.99"_s, money, money, time}),
+                 QStringList());
     }
 
     void contextMenu_data() {

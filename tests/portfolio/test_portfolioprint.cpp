@@ -17,9 +17,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A paint device that keeps the texts drawn on it, page by page.
+// A paint device that keeps the texts drawn on it, page by page, and where each
+// went across the page; as large and as fine as the page it stands for.
 class CTextRecorder : public QPaintDevice {
 public:
+    CTextRecorder() = default;
+    CTextRecorder(const QSize& size, int dpi) : m_size(size), m_dpi(dpi) {}
+    struct Span {
+        QString text;
+        qreal left;
+        qreal right;
+    };
     class Engine : public QPaintEngine {
     public:
         explicit Engine(CTextRecorder* owner) : m_owner(owner) {}
@@ -28,8 +36,9 @@ public:
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override {
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
             m_owner->pages.last() << item.text();
+            m_owner->spans.append({item.text(), at.x(), at.x() + item.width()});
         }
         Type type() const override { return User; }
 
@@ -37,20 +46,21 @@ public:
         CTextRecorder* m_owner;
     };
     QList<QStringList> pages{QStringList()};
+    QList<Span> spans;
     QPaintEngine* paintEngine() const override { return &m_engine; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
         case PdmWidth:
-            return 1600;
+            return m_size.width();
         case PdmHeight:
-            return 400;
+            return m_size.height();
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
         case PdmPhysicalDpiY:
-            return 96;
+            return m_dpi;
         case PdmDepth:
             return 32;
         case PdmDevicePixelRatio:
@@ -63,6 +73,8 @@ protected:
     }
 
 private:
+    QSize m_size{1600, 400};
+    int m_dpi = 96;
     mutable Engine m_engine{const_cast<CTextRecorder*>(this)};
 };
 
@@ -196,6 +208,95 @@ private slots:
         QVERIFY(QFile::remove(file));
         QVERIFY(f.Command(ID_FILE_PRINT_DIRECT));
         QCOMPARE(PdfPage(file), QSize(595, 420));
+    }
+
+    // Every column fits across the paper: the widest texts a portfolio has (a
+    // nine-digit holding, dates with their time) whole, each column inside the
+    // page's printable width, the last one too.
+    void allNineColumnsFitAcrossThePage_data() {
+        QTest::addColumn<QPageSize::PageSizeId>("paper");
+        QTest::addColumn<QPageLayout::Orientation>("orientation");
+        QTest::newRow("A4") << QPageSize::A4 << QPageLayout::Portrait;
+        QTest::newRow("Letter") << QPageSize::Letter << QPageLayout::Portrait;
+        QTest::newRow("A4 across") << QPageSize::A4 << QPageLayout::Landscape;
+    }
+    void allNineColumnsFitAcrossThePage() {
+        QFETCH(QPageSize::PageSizeId, paper);
+        QFETCH(QPageLayout::Orientation, orientation);
+        const QString path =
+            f.MakePortfolio(u"Retire"_s, 99999999.99, {{u"BRK.A"_s, 1000, 99999.99}, {u"IBM"_s, 10, 40}});
+        CTavinelView* view = f.Open(path);
+        QVERIFY(view);
+        for (const auto& h : view->GetUserObj()->m_holdings) {
+            h->m_dLastTrade = 99999.99;
+            h->m_dChange = -9999.99;
+            h->m_dtLastTrade = COleDateTime(2026, 12, 28, 16, 1, 59);
+        }
+        view->RefreshRows();
+
+        // The page a printer of that paper gives, at the printer's resolution.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(paper));
+        printer.setPageOrientation(orientation);
+        const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        CTextRecorder device(page.size(), printer.resolution());
+        const CPrintout out = view->MakePrintout();
+        QPainter painter(&device);
+        out.Paint(painter, page, [] { return false; });
+        const CPrintout::Layout layout = out.MakeLayout(&device, page, painter.font());
+        painter.end();
+
+        QCOMPARE(int(layout.cells.size()), 9);
+        for (const QRect& cell : layout.cells) {
+            QVERIFY(cell.left() >= page.left());
+            QVERIFY2(cell.left() + cell.width() <= page.left() + page.width(),
+                     qPrintable(u"%1 + %2 > %3"_s.arg(cell.left()).arg(cell.width()).arg(page.width())));
+        }
+        // Every text of the list as the window has it, nothing shortened or past the edge.
+        QStringList texts;
+        for (const CTextRecorder::Span& span : device.spans) {
+            texts << span.text;
+            QVERIFY2(span.left >= page.left() && span.right <= page.left() + page.width(),
+                     qPrintable(u"%1 at %2..%3"_s.arg(span.text).arg(span.left).arg(span.right)));
+        }
+        const CListCtrl& list = view->GetListCtrl();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            for (int col = 0; col < 9; ++col)
+                QVERIFY2(texts.contains(list.ItemText(row, col)), qPrintable(list.ItemText(row, col)));
+        }
+        QVERIFY(texts.contains(u"Last Trade Time"_s));
+        QVERIFY(texts.contains(u"$ 99999990.00"_s));
+        QVERIFY(texts.contains(u"Grand Total"_s));
+    }
+
+    // The name the print dialog gets, which a print to file proposes.
+    void printToFileProposesANameWithoutAColon() {
+        CTavinelView* view = f.Open(f.MakePortfolio(u"Retire"_s, 1, {{u"IBM"_s, 1, 1}}));
+        QVERIFY(view);
+        QString docName;
+        WhenDialog([&](QDialog* dlg) {
+            if (auto* print = qobject_cast<QPrintDialog*>(dlg))
+                docName = print->printer()->docName();
+            dlg->reject();
+        });
+        QVERIFY(f.Command(ID_FILE_PRINT));
+        QCOMPARE(docName, u"Retire.tvp"_s);
+    }
+
+    void printNames_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a file") << u"/home/u/Documents/Tavinel/Growth Fund.tvp"_s
+                                << u"Portfolio: Growth Fund"_s << u"Growth Fund.tvp"_s;
+        QTest::newRow("no file yet") << QString() << u"Portfolio: a/b*c?"_s << u"Portfolio a b c"_s;
+    }
+    void printNames() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(PrintDocumentName(path, title), name);
     }
 
     void previewShowsThePortfolio() {

@@ -168,6 +168,7 @@ private slots:
             {"Save", 57603},
             {"Save As", 57604},
             {"Print Setup", 57606},
+            {"Print Preview", 57609},
             {"recent file", 57616},
             {"Exit", 57665},
             {"Undo", 57643},

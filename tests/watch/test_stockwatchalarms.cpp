@@ -6,6 +6,7 @@
 #include "wavefile.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,25 @@ class TestStockWatchAlarms : public QObject {
         const int x = list.header()->sectionViewportPosition(1) + 10;
         return img.pixelColor(x, bounds.center().y());
     }
+    // How much of row's Ticker cell, right of the change icons, the screen shows in colour.
+    static double TickerCellOnScreen(CStockWatchView* view, int row, const QColor& colour) {
+        CListCtrl& list = view->GetListCtrl();
+        QRect cell;
+        list.GetItemRect(row, &cell, LVIR_LABEL);
+        cell.setLeft(cell.left() + CStockWatchView::kIconStripWidth);
+        QWidget* window = list.window();
+        const QPoint at = list.viewport()->mapTo(window, cell.topLeft());
+        const QImage shot = window->screen()
+                                ->grabWindow(window->winId(), at.x(), at.y(), cell.width(), cell.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.pixelColor(x, y) == colour;
+        }
+        return shot.isNull() ? 0.0 : double(count) / (shot.width() * shot.height());
+    }
     // Quotes that put IBM at 50 and MSFT at 5.
     void SetPrices() {
         m_fx->server->SetLine(u"IBM"_s, "\"IBM\",50,\"11/10/1998\",\"4:01PM\",+1,49,51,48,100");
@@ -52,6 +72,7 @@ private slots:
     void rowColours();
     void coloursFollowTheSettings();
     void silencedStillColours();
+    void tickerCellsFollowTheReply();
     void soundsOncePerEvaluation();
     void noSoundOnOpenAddOrDrop();
     void alarmBackOnPlaysAtOnce();
@@ -104,6 +125,23 @@ void TestStockWatchAlarms::silencedStillColours() {
     QCOMPARE(RowFill(view, 1), QColor(255, 128, 128)); // MSFT at 5
     QTest::qWait(CAlarmSounder::kHighDelay + 200);
     QVERIFY(m_fx->sounds.played.isEmpty());
+}
+
+void TestStockWatchAlarms::tickerCellsFollowTheReply() {
+    SetPrices();
+    // Both calm until the first reply puts IBM beyond its high alarm and MSFT below its low one.
+    CStockWatchView* view = m_fx->Open(m_fx->MakeWatch({{u"IBM"_s, 40, 10, 20}, {u"MSFT"_s, 40, 10, 20}}));
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QColor background = view->GetListCtrl().GetBkColor();
+    QTRY_VERIFY(TickerCellOnScreen(view, 0, background) > 0.5);
+    QTRY_VERIFY(TickerCellOnScreen(view, 1, background) > 0.5);
+    QVERIFY(m_fx->RefreshAndWait(view));
+    QCOMPARE(view->GetListCtrl().GetItemText(0, 0), u"IBM"_s);
+    // The whole row takes its colour, its Ticker cell too, with no other paint asked for.
+    QTRY_VERIFY(TickerCellOnScreen(view, 0, QColor(128, 255, 128)) > 0.5);
+    QTRY_VERIFY(TickerCellOnScreen(view, 1, QColor(255, 128, 128)) > 0.5);
+    QCOMPARE(TickerCellOnScreen(view, 0, background), 0.0);
 }
 
 void TestStockWatchAlarms::soundsOncePerEvaluation() {

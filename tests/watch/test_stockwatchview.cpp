@@ -2,6 +2,7 @@
 // Add and Properties with their dialogs, Delete, the alarm switch, sorting, the
 // context menu, drag and drop, activation and what it keeps in the settings.
 
+#include "columnfit.h"
 #include "listsettings.h"
 #include "recorddrag.h"
 #include "stockwatchdlg.h"
@@ -80,8 +81,17 @@ void TestStockWatchView::columnsAndRows() {
     }
     QCOMPARE(titles, (QStringList{u"Ticker"_s, u"Open"_s, u"LastTrade"_s, u"Change"_s, u"High"_s, u"Low"_s,
                                   u"Volume"_s, u"High Alarm"_s, u"Low Alarm"_s, u"Last Trade Time"_s}));
-    QCOMPARE(widths, ScaledDefaultWidths({60, 60, 60, 60, 70, 70, 70, 70, 70, 100}));
+    const QList<int> firstLayout{60, 60, 60, 60, 70, 70, 70, 70, 70, 100};
+    for (int c = 0; c < 10; ++c)
+        QVERIFY(widths[c] >= firstLayout[c]);
     QCOMPARE(formats.mid(1), QList<int>(9, LVCFMT_RIGHT));
+    // A first start shows every title and the widest usual values whole.
+    const QString time = COleDateTime(2026, 12, 28, 22, 58, 58).Format();
+    QCOMPARE(time, u"12/28/2026 10:58:58 PM"_s);
+    QCOMPARE(
+        CutTexts(list, {u"MSFT.DE"_s, u"$ 99999999.99"_s, u"99999999.99"_s, u"+9999.99"_s, u"$ 99999999.99"_s,
+                        u"$ 99999999.99"_s, u"999,999,999"_s, u"$ 99999999.99"_s, u"$ 99999999.99"_s, time}),
+        QStringList());
     // Sorted by the default column, Ticker, A to Z.
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"IBM"_s, u"MSFT"_s}));
     QCOMPARE(CWatchFixture::Column(view, 2), (QStringList{u"3.00"_s, u"101.25"_s}));
@@ -331,21 +341,30 @@ void TestStockWatchView::sortByColumnClicks() {
     QVERIFY(view);
     CListCtrl& list = view->GetListCtrl();
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"Dell"_s, u"IBM"_s, u"msft"_s}));
+    QHeaderView* header = list.header();
     const auto clickHeader = [&](int column) {
-        QHeaderView* header = list.header();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     };
+    // The header shows the sort column and its order: A to Z on opening.
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // High Alarm: low to high first, then high to low.
     clickHeader(7);
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"IBM"_s, u"Dell"_s, u"msft"_s}));
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Sort Direction"_s, -1), 0);
+    QCOMPARE(header->sortIndicatorSection(), 7);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickHeader(7);
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"msft"_s, u"Dell"_s, u"IBM"_s}));
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Sort Direction"_s, -1), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Ticker after another column: Z to A first.
     clickHeader(0);
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"msft"_s, u"IBM"_s, u"Dell"_s}));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(view->GetSortColumn(), 0);
     QCOMPARE(CStockWatchView::GetSortDirection(), 0);
     // The sort column is kept only when the window goes.
@@ -529,6 +548,7 @@ void TestStockWatchView::widthsAndSortKept() {
     const QString path = m_fx->MakeWatch({{u"A"_s, 1, 1}, {u"B"_s, 2, 1}});
     CStockWatchView* view = m_fx->Open(path);
     QVERIFY(view);
+    const int firstWidth = view->GetListCtrl().GetColumnWidth(0);
     QCOMPARE(view->GetListCtrl().GetColumnWidth(2), 99);
     view->GetListCtrl().SetColumnWidth(9, 140);
     view->OnColumnClick(7);
@@ -536,7 +556,7 @@ void TestStockWatchView::widthsAndSortKept() {
     CViewTestApp::Settle();
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 10"_s, 0), 140);
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 3"_s, 0), 99);
-    QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 1"_s, 0), ScaledDefaultWidths({60}).at(0));
+    QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Column 1"_s, 0), firstWidth);
     QCOMPARE(m_fx->app.profile.GetProfileInt(kSection, u"Sort"_s, -1), 7);
     // Reopened: sorted by High Alarm, low to high.
     CStockWatchView* again = m_fx->Open(path);
