@@ -9,6 +9,7 @@
 #include "document.h"
 #include "filelock.h"
 #include "historyview.h"
+#include "newdocdlg.h"
 #include "view.h"
 
 #include <QDialog>
@@ -185,6 +186,27 @@ private slots:
         fx.Start();
         QCOMPARE(fx.Windows().size(), 0);
         QCOMPARE(fx.Prompt().texts(), QStringList(2, kNotAFile.arg(path)));
+    }
+
+    void newPortfolioOverAPipe() {
+        // New Portfolio with the name of a pipe in the data folder: refused, not waited on.
+        CAppFixture fx;
+        QDir().mkpath(fx.DataFolder());
+        const QString path = fx.DataFile(u"Pipe.tvp"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        fx.Start();
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<CNewDocDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->NameEdit()->setText(u"Pipe"_s);
+            QTest::keyClick(dlg->NameEdit(), Qt::Key_Return);
+        });
+        fx.Frame().ExecuteCommand(ID_FILE_NEW);
+        QCOMPARE(fx.Prompt().texts(),
+                 (QStringList{
+                     path + u" already exists.\n Do you  want to replace it?"_s,
+                     path + u" cannot be created.  Make sure to create new files on read-write media."_s}));
+        QCOMPARE(fx.Windows().size(), 0);
     }
 
     void historyDeletionKeepsAnUnsavedBooking() {
