@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -143,4 +144,41 @@ QString ReadInternetShortcutUrl(const QString& path) {
 
 QString FavoritesFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Favorites");
+}
+
+QString FavoriteFileName(const QString& title, const QUrl& url) {
+    constexpr qsizetype kMaxNameChars = 100;
+    auto clean = [](const QString& text) {
+        QString out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            const bool bad = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                             QStringView(u"/\\:*?\"<>|").contains(c);
+            out.append(bad ? QChar(u' ') : c);
+        }
+        out = out.simplified();
+        while (!out.isEmpty() && (out.front() == u'.' || out.front() == u' '))
+            out.remove(0, 1);
+        if (out.size() > kMaxNameChars)
+            out.truncate(kMaxNameChars);
+        while (!out.isEmpty() && (out.back() == u'.' || out.back() == u' '))
+            out.chop(1);
+        return out;
+    };
+    QString name = clean(title);
+    if (name.isEmpty())
+        name = clean(url.host());
+    if (name.isEmpty())
+        name = QStringLiteral("Favorite");
+    return name + QStringLiteral(".url");
+}
+
+bool WriteInternetShortcut(const QString& path, const QUrl& url, QString* error) {
+    QSaveFile file(path);
+    const QByteArray bytes = "[InternetShortcut]\r\nURL=" + url.toEncoded() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }

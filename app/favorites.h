@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // One pop-up of the drop-down: the sub-folders that hold favourites first,
 // then the folder's own shortcuts, each part in ascending order ignoring case.
@@ -41,6 +42,16 @@ int BuildFavoritesMenu(const QString& folder, int first, CFavoritesMenu& menu, Q
 // The "URL" value of the "InternetShortcut" section of a shortcut file, at
 // most 2047 characters; empty when the file or the value is missing.
 QString ReadInternetShortcutUrl(const QString& path);
+
+// The file name Add Current Page proposes for a page: its title (else the
+// address's host, else "Favorite") with the characters no file name may hold
+// (/ \ : * ? " < > | and control characters) made blanks, blanks run
+// together, no dot or blank at either end, at most 100 characters, ".url".
+QString FavoriteFileName(const QString& title, const QUrl& url);
+
+// Writes an "InternetShortcut" file for url at path, atomically; false with the
+// reason in error when it could not.
+bool WriteInternetShortcut(const QString& path, const QUrl& url, QString* error);
 
 // The user's Favorites folder: "Favorites" in the application data folder.
 QString FavoritesFolder();

@@ -34,13 +34,15 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
                                                                {0, nullptr},
                                                                {ID_APP_EXIT, u"E&xit"}});
     if (resource == IDR_PORTFOLIO) {
-        // The window that prints: its printer and page, the preview and the
-        // print itself, after Save As.
+        // Transactions come in from a file after Save As; the window that prints
+        // has its printer and page, the preview and the print itself after them.
         const QList<QAction*> items = menu->actions();
         for (qsizetype i = 0; i + 1 < items.size(); ++i) {
             if (items[i]->data().toUInt() != ID_FILE_SAVE_AS)
                 continue;
             QAction* before = items[i + 1];
+            menu->insertAction(before, f->CreateCommandAction(
+                                           ID_IMPORT_CSV, QStringLiteral("&Import Transactions..."), menu));
             menu->insertSeparator(before);
             for (const MenuItem& item : {MenuItem{ID_FILE_PRINT, u"&Print...\tCtrl+P"},
                                          MenuItem{ID_FILE_PRINT_PREVIEW, u"Print Pre&view..."},
@@ -55,6 +57,7 @@ QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
 
 QMenu* EditMenu(CMDIFrameWnd* f) {
     return f->CreatePopupMenu(QStringLiteral("&Edit"), {{ID_EDIT_UNDO, u"&Undo\tCtrl+Z"},
+                                                        {ID_EDIT_REDO, u"&Redo\tCtrl+Y"},
                                                         {0, nullptr},
                                                         {ID_EDIT_CUT, u"Cu&t\tCtrl+X"},
                                                         {ID_EDIT_COPY, u"&Copy\tCtrl+C"},
@@ -131,6 +134,8 @@ QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
         break;
     case IDR_BROWSER:
         bar.append(f->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_PURCHASE, u"Add Stock..."}}));
+        bar.append(
+            f->CreatePopupMenu(QStringLiteral("F&avorites"), {{ID_ADD_FAVORITE, u"&Add Current Page..."}}));
         break;
     default:
         break;

@@ -2,10 +2,12 @@
 
 #include "aboutdlg.h"
 #include "appsettings.h"
+#include "browserview.h"
 #include "commandids.h"
 #include "favorites.h"
 #include "favoritesmenu.h"
 #include "mdiframe.h"
+#include "prompt.h"
 #include "settingssheet.h"
 #include "shellopen.h"
 #include "winapp.h"
@@ -45,6 +47,9 @@ CFrameCommands::CFrameCommands(Context context, QObject* parent)
             OpenWithShell(m_ctx.settings->m_strBrokerURL);
     });
     OnCommandId(ID_OTHER_TOOL, [this] { OnOtherTool(); });
+    OnCommandId(
+        ID_ADD_FAVORITE, [this] { OnAddFavorite(); },
+        [this](CCmdUI& ui) { ui.Enable(ActiveBrowserWithPage() != nullptr); });
     OnCommandId(ID_SETTINGS, [this] {
         if (m_ctx.settings && m_ctx.app)
             EditSettings(*m_ctx.settings, m_ctx.app->GetProfile(), m_ctx.app->GetPrompt(),
@@ -101,6 +106,36 @@ void CFrameCommands::RebuildFavoritesMenu(QMenu* menu) {
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         return action;
     });
+}
+
+CBrowserView* CFrameCommands::ActiveBrowserWithPage() const {
+    auto* view = m_ctx.frame ? dynamic_cast<CBrowserView*>(m_ctx.frame->GetActiveView()) : nullptr;
+    IBrowserControl* control = view ? view->GetBrowserControl() : nullptr;
+    return control && control->LocationURL().isValid() && !control->LocationURL().isEmpty() ? view : nullptr;
+}
+
+void CFrameCommands::OnAddFavorite() {
+    CBrowserView* view = ActiveBrowserWithPage();
+    IPrompt* prompt = m_ctx.app ? m_ctx.app->GetPrompt() : nullptr;
+    if (!view || !prompt)
+        return;
+    const QUrl url = view->GetBrowserControl()->LocationURL();
+    QDir().mkpath(m_ctx.favoritesFolder);
+    FileDialogRequest request;
+    request.open = false;
+    request.title = QStringLiteral("Add Current Page to Favorites");
+    request.filter = QStringLiteral("Internet Shortcuts (*.url)");
+    request.directory = m_ctx.favoritesFolder;
+    request.defaultName = FavoriteFileName(view->GetBrowserControl()->LocationName(), url);
+    QString path = prompt->FileDialog(request);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive))
+        path += QStringLiteral(".url");
+    QString error;
+    if (!WriteInternetShortcut(path, url, &error))
+        prompt->MessageBox(QStringLiteral("The favorite could not be saved as %1:\n%2").arg(path, error),
+                           MB_OK | MB_ICONEXCLAMATION);
 }
 
 QString CFrameCommands::HelpAddress(UINT context) const {

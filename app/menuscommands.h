@@ -73,6 +73,10 @@ private:
     void OpenWithShell(const QString& target);
     void OnOtherTool();
     void OnFavorite(UINT id);
+    // Favorites > Add Current Page...: a shortcut to the active browser window's
+    // page in the Favorites folder, under the name the user confirms.
+    void OnAddFavorite();
+    CBrowserView* ActiveBrowserWithPage() const;
 
     Context m_ctx;
     QStringList m_favoriteUrls; // index i belongs to command 3584 + i

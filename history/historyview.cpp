@@ -31,6 +31,18 @@ CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
         ID_DELETE_STOCK, [this] { OnDeleteEntries(); },
         [this](CCmdUI& ui) { ui.Enable(GetListCtrl().GetFirstSelectedItem() >= 0); });
     OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
+    OnCommandId(
+        ID_EDIT_UNDO, [this] { OnUndo(true); },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_undo.CanUndo());
+            ui.SetText(m_undo.UndoText() + QStringLiteral("\tCtrl+Z"));
+        });
+    OnCommandId(
+        ID_EDIT_REDO, [this] { OnUndo(false); },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_undo.CanRedo());
+            ui.SetText(m_undo.RedoText() + QStringLiteral("\tCtrl+Y"));
+        });
     OnCommandId(ID_BROKER_LINK, [this] {
         if (CChildFrame* frame = GetParentFrame(); frame && frame->GetMainFrame())
             frame->GetMainFrame()->RouteCommand(ID_BROKER_PAGE);
@@ -124,6 +136,7 @@ void CHistoryView::OnDeleteEntries() {
 
     CListCtrl& list = GetListCtrl();
     CUserObj* user = UserObj();
+    const QByteArray before = doc->FileContent();
     int last = 0;
     for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetFirstSelectedItem()) {
         auto* entry = list.GetItemPtr<CTickerObj>(row);
@@ -138,10 +151,41 @@ void CHistoryView::OnDeleteEntries() {
     }
     // Takes only the deleted entries out of the file as it is now; when that
     // failed the file is as the portfolios hold it, and nothing is read again.
-    if (doc->SaveToFile())
+    if (doc->SaveToFile()) {
+        m_undo.Push(QStringLiteral("Delete Entries"), before, doc->FileContent());
         NotifyMainFrame(WM_RELOAD_PORTFOLIOS);
+    }
     NotifyMainFrame(WM_HISTORY_SUMMARY, UserObj());
     list.SelectOnly(last);
+}
+
+void CHistoryView::OnUndo(bool undo) {
+    CHistoryDoc* doc = GetDocument();
+    const CUndoHistory::Step* step = undo ? m_undo.NextUndo() : m_undo.NextRedo();
+    if (!doc || !step)
+        return;
+    // The step holds the whole file: over a file a portfolio window has changed
+    // since, it would take that change back too.
+    if (doc->FileContent() != (undo ? step->after : step->before)) {
+        m_undo.Clear();
+        if (IPrompt* prompt = doc->GetPrompt())
+            prompt->MessageBox(QStringLiteral("The portfolio has changed since the entries were deleted:\n"
+                                              "the deletion can no longer be taken back here."),
+                               MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const QByteArray content = undo ? step->before : step->after;
+    // The rows go before the records they show.
+    GetListCtrl().DeleteAllItems();
+    if (doc->RestoreFile(content)) {
+        if (undo)
+            m_undo.Undo();
+        else
+            m_undo.Redo();
+    }
+    FillRows();
+    NotifyMainFrame(WM_RELOAD_PORTFOLIOS);
+    NotifyMainFrame(WM_HISTORY_SUMMARY, UserObj());
 }
 
 void CHistoryView::OnExportCsv() {

@@ -8,6 +8,7 @@
 // reads it again, so it never shows a history that is no longer true.
 
 #include "listsettings.h"
+#include "undohistory.h"
 #include "viewdraw.h"
 #include "viewsettings.h"
 
@@ -53,6 +54,9 @@ public:
     void OnDeleteEntries();
     // Export to CSV: the rows' entries with their comments (csvexport.h).
     void OnExportCsv();
+    // Takes the last deletion back (or does it again) while the file is still as
+    // this window left it.
+    void OnUndo(bool undo);
 
 private:
     CUserObj* UserObj() const;
@@ -64,6 +68,7 @@ private:
     CListSettings m_settings;
     CViewSettings m_viewSettings;
     std::vector<int> m_widths;    // columns 0..7
+    CUndoHistory m_undo;          // the file's bytes before and after each deletion
     QFileSystemWatcher m_watcher; // the file and its folder (a save renames a new file in)
     QTimer m_reloadTimer;         // one reload for a burst of changes
 };

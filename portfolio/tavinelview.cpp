@@ -21,9 +21,11 @@
 #include "tavineldoc.h"
 #include "viewquotecontrol.h"
 #include "viewsettings.h"
+#include "viewundo.h"
 #include "winapp.h"
 #include "windowplacement.h"
 
+#include "dialogs/importdlg.h"
 #include "dialogs/otherentrydlg.h"
 #include "dialogs/portfoliopropsdlg.h"
 #include "dialogs/purchasedlg.h"
@@ -31,6 +33,9 @@
 #include "dialogs/splitdlg.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QMenu>
 #include <QPagedPaintDevice>
@@ -48,7 +53,8 @@ static_assert(kPortfolioColumns.size() == CTavinelView::kColumnCount);
 } // namespace
 
 CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
-    : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()) {
+    : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()),
+      m_pUndo(std::make_unique<CViewUndo>([this] { return static_cast<CAccountDoc*>(GetDocument()); })) {
     const CListSettings settings(m_profile, kSection);
     m_nColumnWidths = settings.LoadWidths(DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
     m_nSortColumn = settings.LoadSort();
@@ -103,6 +109,11 @@ void CTavinelView::RegisterCommands() {
     OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
     OnCommandId(ID_HISTORY, [this] { OnHistory(); });
     OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
+    OnCommandId(ID_IMPORT_CSV, [this] { OnImportCsv(); });
+    OnCommandId(
+        ID_EDIT_UNDO, [this] { OnUndo(true); }, [this](CCmdUI& ui) { m_pUndo->UpdateUndo(ui); });
+    OnCommandId(
+        ID_EDIT_REDO, [this] { OnUndo(false); }, [this](CCmdUI& ui) { m_pUndo->UpdateRedo(ui); });
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanRefresh()); });
     OnCommandId(
@@ -367,6 +378,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     if (result != IDOK)
         return true;
     dlg.WriteTo(*r);
+    const QByteArray before = m_pUndo->Snapshot();
     BookPurchase(*u, *r);
     if (FindHolding(*u, r->m_strTicker)) {
         const QString question = QStringLiteral("This portfolio already includes one or more\n"
@@ -375,12 +387,14 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
                                      .arg(r->m_strTicker);
         if (m_pPrompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ConsolidateHolding(std::move(r));
+            m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
             return true;
         }
     }
     CTickerObj* h = u->m_holdings.AddTail(std::move(r));
     BuildTickerList();
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
     CListCtrl& list = GetListCtrl();
     list.InsertItem(0, h->m_strTicker, h);
     h->UpdateValues();
@@ -418,10 +432,12 @@ void CTavinelView::OnStockSale() {
     if (dlg.DoModal() != IDOK)
         return;
     const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
+    const QByteArray before = m_pUndo->Snapshot();
     if (sale.quantity == h->m_dShares)
         GetListCtrl().DeleteItem(RowOf(h));
     BookSale(*u, h, sale);
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Sale"), before);
     BuildTickerList();
     RefreshRows();
     SendSummaryIfActive();
@@ -435,10 +451,12 @@ void CTavinelView::OnStockSplit() {
     CSplitDlg dlg(m_pPrompt, *h, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     BookSplit(*u, h,
               {dlg.m_dShares, dlg.m_dPrice, dlg.m_dSharesAfter, dlg.m_dPriceAfter, dlg.m_dtPurchase,
                dlg.m_dtSplit, dlg.m_strComment});
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Split"), before);
     RefreshRows();
     SendSummaryIfActive();
 }
@@ -450,9 +468,11 @@ void CTavinelView::OnOtherEntry() {
     COtherEntryDlg dlg(m_pPrompt, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     BookOtherEntry(
         *u, {dlg.m_nType, dlg.m_strTicker, dlg.m_strCompany, dlg.m_dCash, dlg.m_dtDate, dlg.m_strComment});
     Save();
+    m_pUndo->Push(QStringLiteral("Other Entry"), before);
     SendSummaryIfActive();
 }
 
@@ -463,8 +483,10 @@ void CTavinelView::OnPortfolioProperties() {
     CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     u->m_dCash = dlg.m_dCash;
     Save();
+    m_pUndo->Push(QStringLiteral("Portfolio Properties"), before);
     SendSummaryIfActive();
 }
 
@@ -475,6 +497,7 @@ void CTavinelView::OnStockProperties() {
     CSaleDlg dlg(CSaleDlg::Kind::Properties, m_pPrompt, *h, this);
     if (dlg.DoModal() != IDOK)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     HoldingValues v;
     v.ticker = dlg.m_strTicker;
     v.company = dlg.m_strCompany;
@@ -485,6 +508,7 @@ void CTavinelView::OnStockProperties() {
     v.comment = dlg.m_strComment;
     SetHoldingValues(*h, v);
     Save();
+    m_pUndo->Push(QStringLiteral("Stock Properties"), before);
     BuildTickerList();
     RefreshRows();
     Cycle().ArmSoon();
@@ -500,6 +524,50 @@ void CTavinelView::OnExportCsv() {
     // The holdings in the order the list shows them.
     if (CTavinelDoc* doc = GetDocument(); doc && m_pPrompt)
         ExportCsv(*m_pPrompt, *doc, HoldingsCsv(RowRecords(GetListCtrl())));
+}
+
+void CTavinelView::OnImportCsv() {
+    CTavinelDoc* doc = GetDocument();
+    if (!doc || !GetUserObj() || !m_pPrompt)
+        return;
+    FileDialogRequest request;
+    request.open = true;
+    request.title = QStringLiteral("Import Transactions");
+    request.filter = QStringLiteral("CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
+    // Exports are saved where the user keeps documents, not beside the program.
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = m_pPrompt->FileDialog(request);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_pPrompt->MessageBox(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()),
+                              MB_OK | MB_ICONEXCLAMATION, request.title);
+        return;
+    }
+    const QByteArray csv = file.readAll();
+    const QByteArray before = m_pUndo->Snapshot();
+    CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_pUndo->Push(QStringLiteral("Import Transactions"), before);
+    ShowNewContent();
+}
+
+void CTavinelView::OnUndo(bool undo) {
+    if (undo ? m_pUndo->Undo() : m_pUndo->Redo())
+        ShowNewContent();
+}
+
+void CTavinelView::ShowNewContent() {
+    // The rows go before the records they show.
+    CListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    FillRows();
+    list.SortItems(&CompareRows, m_nSortColumn);
+    BuildTickerList();
+    SendSummaryIfActive();
+    Cycle().ArmSoon();
 }
 
 void CTavinelView::OnBrokerLink() {

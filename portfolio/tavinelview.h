@@ -21,6 +21,7 @@ class CTavinelDoc;
 class CTickerObj;
 class CUserObj;
 class CViewQuoteControl;
+class CViewUndo;
 class CWinApp;
 class IPrompt;
 class QMenu;
@@ -125,6 +126,10 @@ private:
     void OnPortfolioProperties();
     void OnHistory();
     void OnExportCsv();
+    void OnImportCsv();
+    void OnUndo(bool undo);
+    // The rows, tickers and summary again after the content was replaced.
+    void ShowNewContent();
     void OnRefresh();
     void OnStop();
     void OnBrokerLink();
@@ -134,6 +139,7 @@ private:
     CProfile& m_profile;
     IPrompt* m_pPrompt;
     std::unique_ptr<CViewQuoteControl> m_pQuotes;
+    std::unique_ptr<CViewUndo> m_pUndo;
     QString m_strTickerList;
     std::vector<int> m_nColumnWidths;
     int m_nHoldingsCount = 0;

@@ -57,6 +57,7 @@ void CAccountDoc::LoadFromBytes(const QByteArray& bytes, const QString& fileName
 
 void CAccountDoc::ReadDocument(const QByteArray& bytes, const QString& path) {
     LoadFromBytes(bytes, path);
+    m_lastFileBytes = bytes;
 }
 
 bool CAccountDoc::SaveToFile() {
@@ -71,7 +72,11 @@ bool CAccountDoc::SaveToFile() {
     case SaveCheck::Refused:
         return false;
     }
-    return SaveWholeFile(path, StoreToBytes());
+    QByteArray bytes = StoreToBytes();
+    if (!SaveWholeFile(path, bytes))
+        return false;
+    m_lastFileBytes = std::move(bytes);
+    return true;
 }
 
 CUserObj* CAccountDoc::EnsureUserObj() {
@@ -95,4 +100,35 @@ void CAccountDoc::OnCloseDocument() {
     m_pUserObj.reset();
     CDocument::OnCloseDocument();
     m_oldUserObjs.clear();
+}
+
+std::unique_ptr<CUserObj> CAccountDoc::CopyUserObj() {
+    const QByteArray bytes = StoreToBytes();
+    CArchive ar(bytes, GetPathName());
+    QString reserved;
+    return ReadLayout(ar, &reserved);
+}
+
+void CAccountDoc::ReplaceContent(const QByteArray& bytes) {
+    WriteWholeFile(SavePath(), bytes);
+    // Written by this window: not a change of another program's.
+    NoteFileStamp(SavePath(), CFileStamp::Of(SavePath()));
+    ClearSaveFailure();
+    LoadFromBytes(bytes, GetPathName());
+    m_lastFileBytes = bytes;
+}
+
+bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
+    LoadFromBytes(bytes, GetPathName());
+    const QString path = SavePath();
+    if (path.isEmpty() || !SaveWholeFile(path, bytes))
+        return false;
+    m_lastFileBytes = bytes;
+    return true;
+}
+
+QByteArray CAccountDoc::ContentForUndo() {
+    if (!m_pUserObj)
+        return QByteArray();
+    return m_lastFileBytes.isEmpty() || HasReportedSaveFailure() ? StoreToBytes() : m_lastFileBytes;
 }

@@ -32,6 +32,21 @@ public:
     // Loads the document from a file's bytes, as open does; throws CFileException.
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName);
 
+    // The content an undo step keeps: the bytes of the last save or read while
+    // that save went through (derived values recomputed for the screen since then
+    // are not a change), else the content in memory.
+    QByteArray ContentForUndo();
+
+    // A copy of the account record as the file would hold it now.
+    std::unique_ptr<CUserObj> CopyUserObj();
+    // All or nothing: writes bytes as the file (atomically), and only when that
+    // worked the document takes them as its content. Throws CFileException with
+    // the cause, the file and the document as they were.
+    void ReplaceContent(const QByteArray& bytes);
+    // Takes bytes (an earlier content) as the content, then saves them as every
+    // change is saved: a failed save is reported once and the content stays.
+    bool RestoreContent(const QByteArray& bytes);
+
     // The window gives a document without an account record (an empty file) a
     // default one when it first shows.
     CUserObj* EnsureUserObj();
@@ -69,4 +84,5 @@ protected:
 private:
     QString m_strTitlePrefix;
     std::vector<std::unique_ptr<CUserObj>> m_oldUserObjs;
+    QByteArray m_lastFileBytes; // as last written or read
 };

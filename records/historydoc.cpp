@@ -83,3 +83,23 @@ bool CHistoryDoc::SaveToFile() {
     std::erase_if(m_entries, [&](const Entry& e) { return !kept.contains(e.record); });
     return true;
 }
+
+QByteArray CHistoryDoc::FileContent() const {
+    try {
+        return ReadWholeFile(GetPathName());
+    } catch (const CFileException&) {
+        return QByteArray();
+    }
+}
+
+bool CHistoryDoc::RestoreFile(const QByteArray& bytes) {
+    if (!SaveWholeFile(GetPathName(), bytes))
+        return false;
+    try {
+        ReadDocument(bytes, GetPathName());
+    } catch (const CFileException& e) {
+        ReportFileException(e);
+        return false;
+    }
+    return true;
+}

@@ -19,6 +19,14 @@ public:
 
     bool SaveToFile() override;
 
+    // The file's bytes as they are now (what an undo step of this window keeps);
+    // empty when they cannot be read.
+    QByteArray FileContent() const;
+    // Writes bytes as the file (atomically) and reads them as this document, as
+    // open does; false, with the failure reported once and nothing changed, when
+    // the file cannot be written.
+    bool RestoreFile(const QByteArray& bytes);
+
 protected:
     void ReadDocument(const QByteArray& bytes, const QString& path) override;
 

@@ -15,6 +15,7 @@
 #include "stockwatchdlg.h"
 #include "stockwatchdoc.h"
 #include "viewquotecontrol.h"
+#include "viewundo.h"
 #include "watchrows.h"
 #include "winapp.h"
 #include "windowplacement.h"
@@ -40,6 +41,11 @@ CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, QWidg
     IQuoteListHost& host = *this;
     m_pQuotes = std::make_unique<CViewQuoteControl>(kQuoteControlId, host, false,
                                                     [this](long code) { OnQuote(code); });
+    m_pUndo = std::make_unique<CViewUndo>([this] { return static_cast<CAccountDoc*>(GetDocument()); });
+    OnCommandId(
+        ID_EDIT_UNDO, [this] { OnUndo(true); }, [this](CCmdUI& ui) { m_pUndo->UpdateUndo(ui); });
+    OnCommandId(
+        ID_EDIT_REDO, [this] { OnUndo(false); }, [this](CCmdUI& ui) { m_pUndo->UpdateRedo(ui); });
 
     const auto selected = [this](CCmdUI& ui) { ui.Enable(FirstSelectedEntry() != nullptr); };
     OnCommandId(ID_ADD_STOCK, [this] { OnAddStock(); });
@@ -94,16 +100,16 @@ void CStockWatchView::OnInitialUpdate() {
         RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
     CListCtrl& list = GetListCtrl();
     InsertListColumns(list, kWatchColumns, m_widths);
+    if (doc)
+        doc->EnsureUserObj();
     FillRows();
     Cycle().ArmSoon();
     list.RegisterDropTarget(true);
 }
 
 void CStockWatchView::FillRows() {
-    CStockWatchDoc* doc = GetDocument();
     CListCtrl& list = GetListCtrl();
-    CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
-    if (user) {
+    if (CUserObj* user = GetUserObj()) {
         CTimeTexts times;
         for (const auto& entry : user->m_holdings) {
             if (entry->m_dtLastTrade.GetStatus() == COleDateTime::invalid)
@@ -114,6 +120,19 @@ void CStockWatchView::FillRows() {
     }
     SortRows();
     BuildTickerList();
+}
+
+void CStockWatchView::OnUndo(bool undo) {
+    // The rows go before the records they show.
+    GetListCtrl().DeleteAllItems();
+    if (undo)
+        m_pUndo->Undo();
+    else
+        m_pUndo->Redo();
+    FillRows();
+    EvaluateAlarms();
+    NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
+    Cycle().ArmSoon();
 }
 
 void CStockWatchView::OnUpdate(IView* sender, long hint) {
@@ -215,9 +234,11 @@ void CStockWatchView::OnAddStock() {
     CStockWatchDlg dlg(CStockWatchDlg::Mode::Add, *entry, doc->GetPrompt(), this);
     if (dlg.DoModal() != IDOK)
         return; // the new record goes with entry
+    const QByteArray before = m_pUndo->Snapshot();
     CTickerObj* added = user->m_holdings.AddTail(std::move(entry));
     BuildTickerList();
     Save();
+    m_pUndo->Push(QStringLiteral("Add Stock"), before);
     InsertAtTop(added);
     GetListCtrl().SelectOnly(0);
     Cycle().ArmSoon();
@@ -233,10 +254,13 @@ void CStockWatchView::OnProperties() {
     CTickerObj* entry = FirstSelectedEntry();
     if (!entry)
         return;
+    // The dialog writes into the entry: the content before it opens is the one to go back to.
+    const QByteArray before = m_pUndo->Snapshot();
     CStockWatchDlg dlg(CStockWatchDlg::Mode::Properties, *entry, GetDocument()->GetPrompt(), this);
     if (dlg.DoModal() != IDOK)
         return;
     Save();
+    m_pUndo->Push(QStringLiteral("Properties"), before);
     RewriteRows();
     Cycle().ArmSoon();
 }
@@ -255,6 +279,7 @@ void CStockWatchView::OnDeleteStock() {
         prompt && prompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     CUserObj* user = GetUserObj();
+    const QByteArray before = m_pUndo->Snapshot();
     for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetFirstSelectedItem()) {
         auto* entry = list.GetItemPtr<CTickerObj>(row);
         std::unique_ptr<CTickerObj> gone;
@@ -264,14 +289,17 @@ void CStockWatchView::OnDeleteStock() {
     }
     BuildTickerList();
     Save();
+    m_pUndo->Push(QStringLiteral("Delete Stock"), before);
 }
 
 void CStockWatchView::OnAlarmOnOff() {
     CTickerObj* entry = FirstSelectedEntry();
     if (!entry)
         return;
+    const QByteArray before = m_pUndo->Snapshot();
     entry->m_bAlarmDisabled = entry->m_bAlarmDisabled == 0 ? 1 : 0;
     Save();
+    m_pUndo->Push(entry->m_bAlarmDisabled ? QStringLiteral("Alarm Off") : QStringLiteral("Alarm On"), before);
     RewriteRows();
 }
 
@@ -306,11 +334,13 @@ bool CStockWatchView::OnDrop(const QMimeData* data, Qt::DropAction) {
     CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
     if (!user || m_bDragging)
         return false;
+    const QByteArray before = m_pUndo->Snapshot();
     // Each at the top in turn, so several end up in reverse order.
     for (std::unique_ptr<CTickerObj>& record : DroppedRecords(data))
         InsertAtTop(user->m_holdings.AddTail(std::move(record)));
     BuildTickerList();
     Save();
+    m_pUndo->Push(QStringLiteral("Add Stock"), before);
     return true;
 }
 

@@ -22,6 +22,7 @@ class CProfile;
 class CStockWatchDoc;
 class CUserObj;
 class CViewQuoteControl;
+class CViewUndo;
 class ISoundService;
 class QMenu;
 
@@ -46,8 +47,6 @@ public:
     void OnInitialUpdate() override;
     // The settings changed: the alarm colours are read again and the rows repainted.
     void OnUpdate(IView* sender, long hint) override;
-    // One row per watch entry of the document, sorted.
-    void FillRows();
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
 
     // The list's events.
@@ -98,6 +97,9 @@ private:
     // times: the last trade times already written in this pass over the rows.
     void SetRowTexts(int row, CTickerObj& entry, CTimeTexts* times = nullptr);
     void InsertAtTop(CTickerObj* entry);
+    // One row per entry of the document's record, sorted.
+    void FillRows();
+    void OnUndo(bool undo);
     void BuildTickerList();
     void SortRows();
     void Save();
@@ -119,4 +121,5 @@ private:
     CAlarmColours m_colours;
     CAlarmSounder m_sounder;
     std::unique_ptr<CViewQuoteControl> m_pQuotes;
+    std::unique_ptr<CViewUndo> m_pUndo;
 };

@@ -1,7 +1,10 @@
 // tvpdump FILE: prints a portfolio or stock watch file as JSON.
 // tvpdump --restore FILE: writes FILE from such JSON on standard input.
-// Both go through the documents' own reading and saving code.
+// tvpdump --import-csv FILE.csv PORTFOLIO.tvp [options]: books the transactions
+// of a CSV file into a portfolio.
+// All go through the documents' own reading and saving code.
 
+#include "importcsv.h"
 #include "prompt.h"
 #include "tavineldoc.h"
 #include "tvpjson.h"
@@ -25,7 +28,10 @@ public:
 
 int usage() {
     std::fputs("usage: tvpdump FILE\n"
-               "       tvpdump --restore FILE < FILE.json\n",
+               "       tvpdump --restore FILE < FILE.json\n"
+               "       tvpdump --import-csv FILE.csv PORTFOLIO.tvp [--map ROLE=COLUMN]... [--consolidate]\n"
+               "               [--encoding utf-8|windows-1252] [--separator comma|semicolon|tab]\n"
+               "               [--decimal point|comma] [--date iso|us|european]\n",
                stderr);
     return 2;
 }
@@ -77,5 +83,11 @@ int main(int argc, char** argv) {
         return dump(QFile::decodeName(argv[1]));
     if (argc == 3 && qstrcmp(argv[1], "--restore") == 0)
         return restore(QFile::decodeName(argv[2]));
+    if (argc >= 4 && qstrcmp(argv[1], "--import-csv") == 0) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return ImportCsvCommand(args);
+    }
     return usage();
 }

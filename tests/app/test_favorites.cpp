@@ -175,6 +175,54 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+
+    void favoriteFileName_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a plain title") << QStringLiteral("IBM Quote") << QStringLiteral("http://127.0.0.1/q")
+                                       << QStringLiteral("IBM Quote.url");
+        QTest::newRow("characters no file name holds")
+            << QStringLiteral("A/B: C*D? \"E\" <F> | G\\H") << QStringLiteral("http://127.0.0.1/")
+            << QStringLiteral("A B C D E F G H.url");
+        QTest::newRow("control characters and blank runs")
+            << QStringLiteral("Tab\tand\nline   end") << QStringLiteral("http://127.0.0.1/")
+            << QStringLiteral("Tab and line end.url");
+        QTest::newRow("dots at the ends")
+            << QStringLiteral("..hidden.") << QStringLiteral("http://127.0.0.1/")
+            << QStringLiteral("hidden.url");
+        QTest::newRow("no title: the host")
+            << QString() << QStringLiteral("http://quotes.example/x") << QStringLiteral("quotes.example.url");
+        QTest::newRow("nothing at all") << QStringLiteral(" ?? ") << QStringLiteral("file:///tmp/a.htm")
+                                        << QStringLiteral("Favorite.url");
+        QTest::newRow("long titles cut at 100")
+            << QString(98, u'x') + QStringLiteral(" yz") << QStringLiteral("http://127.0.0.1/")
+            << QString(98, u'x') + QStringLiteral(".url");
+        QTest::newRow("accented letters stay")
+            << QStringLiteral("Soci\u00e9t\u00e9") << QStringLiteral("http://127.0.0.1/")
+            << QStringLiteral("Soci\u00e9t\u00e9.url");
+    }
+    void favoriteFileName() {
+        QFETCH(QString, title);
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(FavoriteFileName(title, QUrl(url)), name);
+    }
+
+    void writtenShortcutsReadBack() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quote.url"));
+        QString error;
+        const QUrl url(QStringLiteral("http://127.0.0.1:8080/q?s=IBM&f=x y"));
+        QVERIFY(WriteInternetShortcut(path, url, &error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+                 QByteArray("[InternetShortcut]\r\nURL=http://127.0.0.1:8080/q?s=IBM&f=x%20y\r\n"));
+        QCOMPARE(ReadInternetShortcutUrl(path), QStringLiteral("http://127.0.0.1:8080/q?s=IBM&f=x%20y"));
+        QVERIFY(!WriteInternetShortcut(dir.filePath(QStringLiteral("none/Quote.url")), url, &error));
+        QVERIFY(!error.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFavorites)

@@ -256,10 +256,11 @@ private slots:
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
         const qsizetype at = texts.indexOf(QStringLiteral("Save &As..."));
         QVERIFY(at > 0);
-        QCOMPARE(texts.mid(at, 6),
-                 (QStringList{QStringLiteral("Save &As..."), QStringLiteral("-"),
-                              QStringLiteral("&Print...\tCtrl+P"), QStringLiteral("Print Pre&view..."),
-                              QStringLiteral("P&rint Setup..."), QStringLiteral("-")}));
+        QCOMPARE(texts.mid(at, 7),
+                 (QStringList{QStringLiteral("Save &As..."), QStringLiteral("&Import Transactions..."),
+                              QStringLiteral("-"), QStringLiteral("&Print...\tCtrl+P"),
+                              QStringLiteral("Print Pre&view..."), QStringLiteral("P&rint Setup..."),
+                              QStringLiteral("-")}));
         QAction* setup = MenuItem(fx.Frame(), ID_FILE_PRINT_SETUP);
         QVERIFY(setup);
         fx.Frame().UpdateMenuItems(file);

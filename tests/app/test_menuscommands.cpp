@@ -188,6 +188,38 @@ private slots:
         QVERIFY(!menu.actions()[0]->isEnabled());
     }
 
+    void addCurrentPage() {
+        QVERIFY(!m_frame->IsCommandEnabled(ID_ADD_FAVORITE));
+        CBrowserView* view = m_commands->OpenInBrowser(QStringLiteral("http://127.0.0.1/quote?s=IBM"));
+        QVERIFY(view);
+        m_frame->MDIActivate(view->GetParentFrame());
+        // Nothing loaded yet: nothing to add.
+        QVERIFY(!m_frame->IsCommandEnabled(ID_ADD_FAVORITE));
+        static_cast<CFakeControl*>(view->GetBrowserControl())
+            ->Load(QUrl(QStringLiteral("http://127.0.0.1/quote?s=IBM")),
+                   QStringLiteral("IBM: Quote | Summary"));
+        QVERIFY(m_frame->IsCommandEnabled(ID_ADD_FAVORITE));
+        m_prompt.PushFileName(Favorites() + QStringLiteral("/IBM Quote"));
+        QVERIFY(m_frame->ExecuteCommand(ID_ADD_FAVORITE));
+        QCOMPARE(m_prompt.fileRequests.size(), 1);
+        const FileDialogRequest& asked = m_prompt.fileRequests[0];
+        QVERIFY(!asked.open);
+        QCOMPARE(asked.title, QStringLiteral("Add Current Page to Favorites"));
+        QCOMPARE(asked.directory, Favorites());
+        QCOMPARE(asked.defaultName, QStringLiteral("IBM Quote Summary.url"));
+        QCOMPARE(asked.filter, QStringLiteral("Internet Shortcuts (*.url)"));
+        QVERIFY(m_prompt.asked.isEmpty());
+        // The Favorites drop-down shows it at once.
+        QMenu menu;
+        m_commands->RebuildFavoritesMenu(&menu);
+        QCOMPARE(menu.actions().size(), 1);
+        QCOMPARE(menu.actions()[0]->text(), QStringLiteral("IBM Quote"));
+        QCOMPARE(m_commands->FavoriteUrls().value(0), QStringLiteral("http://127.0.0.1/quote?s=IBM"));
+        // Cancelled: nothing written.
+        QVERIFY(m_frame->ExecuteCommand(ID_ADD_FAVORITE));
+        QCOMPARE(QDir(Favorites()).entryList(QDir::Files), QStringList{QStringLiteral("IBM Quote.url")});
+    }
+
     void aScriptFavoriteIsRefused() {
         WriteShortcut(Favorites() + u"/evil.url", QStringLiteral("javascript:alert(1)"));
         QMenu menu;

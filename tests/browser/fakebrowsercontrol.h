@@ -19,8 +19,8 @@ public:
     void GoForward() override { m_calls << QStringLiteral("forward"); }
     void Stop() override { m_calls << QStringLiteral("stop"); }
     void Refresh() override { m_calls << QStringLiteral("refresh"); }
-    QUrl LocationURL() const override { return QUrl(); }
-    QString LocationName() const override { return QString(); }
+    QUrl LocationURL() const override { return m_url; }
+    QString LocationName() const override { return m_title; }
 
     // A whole page load as the engine reports it.
     void Load(const QUrl& url, const QString& title) {
@@ -28,7 +28,11 @@ public:
         m_pEvents->NavigateComplete2(url);
         m_pEvents->DocumentComplete(url);
         m_pEvents->TitleChange(title);
+        m_url = url;
+        m_title = title;
     }
+    QUrl m_url;
+    QString m_title;
     QWidget* m_pWidget;
     IBrowserEvents* m_pEvents;
     QStringList m_calls;

@@ -132,6 +132,8 @@ private slots:
     void activationSendsTheSummary();
     void contextMenu();
     void deleteEnabledOnlyWithASelection();
+    void undoAndRedoOfADeletion();
+    void noUndoOverAFileChangedSince();
 };
 
 void TestHistoryView::columnsAndRows() {
@@ -469,3 +471,70 @@ void TestHistoryView::deleteEnabledOnlyWithASelection() {
 
 QTEST_MAIN(TestHistoryView)
 #include "test_historyview.moc"
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString ItemText(CHistoryView* view, UINT id) {
+    CCmdUI ui(id);
+    view->OnUpdateCommand(ui);
+    return ui.m_bEnabled ? ui.m_strText : u"(disabled) "_s + ui.m_strText;
+}
+
+} // namespace
+
+void TestHistoryView::undoAndRedoOfADeletion() {
+    const QString path = MakePortfolio();
+    CHistoryView* view = Open(path);
+    QVERIFY(view);
+    QCOMPARE(ItemText(view, ID_EDIT_UNDO), u"(disabled) &Undo\tCtrl+Z"_s);
+    const QByteArray before = Contents(path);
+    Select(view, {1, 2});
+    Delete(view);
+    const QByteArray after = Contents(path);
+    QCOMPARE(view->GetListCtrl().GetItemCount(), 4);
+    QCOMPARE(ItemText(view, ID_EDIT_UNDO), u"&Undo Delete Entries\tCtrl+Z"_s);
+    m_app->main->messages.clear();
+
+    QVERIFY(view->OnCommand(ID_EDIT_UNDO));
+    QCOMPARE(Contents(path), before);
+    QCOMPARE(view->GetListCtrl().GetItemCount(), 6);
+    QCOMPARE(HistoryTickers(*ReadPortfolio(path)->m_pUserObj),
+             (QStringList{u"Purchase IBM"_s, u"Purchase MSFT"_s, u"Purchase INTC"_s, u"Purchase DELL"_s,
+                          u"Purchase AAPL"_s, u"Sale MSFT"_s}));
+    // The portfolio windows read the file again.
+    QCOMPARE(m_app->main->Sent(WM_RELOAD_PORTFOLIOS).size(), 1);
+    QCOMPARE(ItemText(view, ID_EDIT_REDO), u"&Redo Delete Entries\tCtrl+Y"_s);
+
+    QVERIFY(view->OnCommand(ID_EDIT_REDO));
+    QCOMPARE(Contents(path), after);
+    QCOMPARE(view->GetListCtrl().GetItemCount(), 4);
+    // A deletion after the redo still takes out only what it chose.
+    Select(view, {0});
+    Delete(view);
+    QCOMPARE(HistoryTickers(*ReadPortfolio(path)->m_pUserObj),
+             (QStringList{u"Purchase DELL"_s, u"Purchase AAPL"_s, u"Sale MSFT"_s}));
+}
+
+void TestHistoryView::noUndoOverAFileChangedSince() {
+    const QString path = MakePortfolio();
+    CHistoryView* view = Open(path);
+    QVERIFY(view);
+    Select(view, {0});
+    Delete(view);
+    // A portfolio window books a purchase meanwhile.
+    auto portfolio = ReadPortfolio(path);
+    Buy(*portfolio->m_pUserObj, u"SUNW"_s, 5, 5, COleDateTime(2001, 4, 1, 0, 0, 0));
+    QVERIFY(portfolio->SaveToFile());
+    const QByteArray changed = Contents(path);
+    m_app->prompt.clear();
+    QVERIFY(view->OnCommand(ID_EDIT_UNDO));
+    QCOMPARE(Contents(path), changed);
+    QCOMPARE(m_app->prompt.texts(), QStringList{u"The portfolio has changed since the entries were deleted:\n"
+                                                u"the deletion can no longer be taken back here."_s});
+    QCOMPARE(ItemText(view, ID_EDIT_UNDO), u"(disabled) &Undo\tCtrl+Z"_s);
+}

@@ -3,6 +3,7 @@
 // is told once, the old file stays as it was, the window keeps showing every
 // change, and the next save that can write stores them all.
 
+#include "filesizelimit.h"
 #include "portfoliofixture.h"
 
 #include <QFileInfo>
@@ -22,28 +23,6 @@ QByteArray Contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// Writes beyond limit bytes fail as on a full disk while it lives (root too).
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t limit) {
-        m_previous = std::signal(SIGXFSZ, SIG_IGN);
-        m_bSet = ::getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
-        rlimit low = m_saved;
-        low.rlim_cur = limit;
-        m_bSet = m_bSet && ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~CFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previous);
-    }
-    bool IsSet() const { return m_bSet; }
-
-private:
-    rlimit m_saved{};
-    void (*m_previous)(int) = nullptr;
-    bool m_bSet = false;
-};
 
 // Root writes over any permission; while this lives a root process acts as the
 // user "nobody" (real and effective ids; the saved id keeps the way back), so that

@@ -1,0 +1,111 @@
+#include "csvnumber.h"
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QLatin1Char('\'');
+}
+
+bool IsCurrency(QChar c) {
+    return c == u'$' || c == QChar(0x20AC) || c == QChar(0x00A3) || c == QChar(0x00A5);
+}
+
+// The text without blanks and currency signs, the sign taken off into negative.
+QString Bare(const QString& text, bool* negative) {
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text) {
+        if (!IsBlank(c) && !IsCurrency(c))
+            t.append(c);
+    }
+    *negative = false;
+    if (t.size() >= 2 && t.front() == u'(' && t.back() == u')') {
+        *negative = true;
+        t = t.mid(1, t.size() - 2);
+    }
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        *negative = *negative != (t.front() == u'-');
+        t.remove(0, 1);
+    } else if (!t.isEmpty() && t.back() == u'-') {
+        *negative = !*negative;
+        t.chop(1);
+    }
+    return t;
+}
+
+} // namespace
+
+std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
+    bool negative = false;
+    const QString t = Bare(text, &negative);
+    const QChar point = decimalComma ? u',' : u'.';
+    const QChar group = decimalComma ? u'.' : u',';
+    QString plain;
+    plain.reserve(t.size() + 1);
+    bool seenPoint = false;
+    bool grouped = false;
+    int digits = 0;      // digits of the whole part
+    int groupDigits = 0; // digits since the last group separator
+    int allDigits = 0;
+    for (QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128) {
+            plain.append(c);
+            ++allDigits;
+            if (!seenPoint) {
+                ++digits;
+                ++groupDigits;
+            }
+        } else if (c == point && !seenPoint) {
+            if (grouped && groupDigits != 3)
+                return std::nullopt;
+            seenPoint = true;
+            plain.append(u'.');
+        } else if (c == group && !seenPoint) {
+            // The first group has one to three digits, every later one three.
+            if (grouped ? groupDigits != 3 : (digits == 0 || digits > 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (allDigits == 0 || (grouped && !seenPoint && groupDigits != 3))
+        return std::nullopt;
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+bool GuessDecimalComma(const QStringList& cells, QChar separator) {
+    int comma = 0;
+    int point = 0;
+    for (const QString& cell : cells) {
+        const qsizetype lastComma = cell.lastIndexOf(u',');
+        const qsizetype lastPoint = cell.lastIndexOf(u'.');
+        if (lastComma >= 0 && lastPoint >= 0) {
+            (lastComma > lastPoint ? comma : point) += 1;
+            continue;
+        }
+        const qsizetype at = std::max(lastComma, lastPoint);
+        if (at < 0)
+            continue;
+        const QChar c = cell.at(at);
+        if (cell.count(c) > 1) {
+            // Several of them can only group thousands.
+            (c == u',' ? point : comma) += 1;
+            continue;
+        }
+        qsizetype after = 0;
+        for (qsizetype i = at + 1; i < cell.size() && cell.at(i).isDigit(); ++i)
+            ++after;
+        // "1,234" reads either way; any other count of digits after it is a decimal part.
+        if (after != 3)
+            (c == u',' ? comma : point) += 1;
+    }
+    if (comma != point)
+        return comma > point;
+    return separator == u';';
+}

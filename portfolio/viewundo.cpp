@@ -1,0 +1,63 @@
+#include "viewundo.h"
+
+#include "accountdoc.h"
+#include "cmdtarget.h"
+
+QByteArray CViewUndo::Snapshot() {
+    CAccountDoc* doc = m_document();
+    return doc ? doc->ContentForUndo() : QByteArray();
+}
+
+bool CViewUndo::Fits() {
+    CAccountDoc* doc = m_document();
+    // Every replaced record stays with its document until close, so an address
+    // seen again is the same record.
+    if (!doc || doc->m_pUserObj.get() != m_pRecord)
+        m_history.Clear();
+    return doc != nullptr;
+}
+
+void CViewUndo::Push(const QString& name, const QByteArray& before) {
+    if (before.isEmpty() || !Fits() || !m_document()->m_pUserObj)
+        return;
+    m_history.Push(name, before, Snapshot());
+    m_pRecord = m_document()->m_pUserObj.get();
+}
+
+bool CViewUndo::Restore(const QByteArray& content) {
+    if (content.isEmpty())
+        return false;
+    CAccountDoc* doc = m_document();
+    try {
+        doc->RestoreContent(content);
+    } catch (const CFileException&) {
+        // Bytes this program wrote itself always read back.
+        return false;
+    }
+    m_pRecord = doc->m_pUserObj.get();
+    return true;
+}
+
+bool CViewUndo::Undo() {
+    if (!Fits() || !m_history.CanUndo())
+        return false;
+    return Restore(m_history.Undo());
+}
+
+bool CViewUndo::Redo() {
+    if (!Fits() || !m_history.CanRedo())
+        return false;
+    return Restore(m_history.Redo());
+}
+
+void CViewUndo::UpdateUndo(CCmdUI& ui) {
+    Fits();
+    ui.Enable(m_history.CanUndo());
+    ui.SetText(m_history.UndoText() + QStringLiteral("\tCtrl+Z"));
+}
+
+void CViewUndo::UpdateRedo(CCmdUI& ui) {
+    Fits();
+    ui.Enable(m_history.CanRedo());
+    ui.SetText(m_history.RedoText() + QStringLiteral("\tCtrl+Y"));
+}

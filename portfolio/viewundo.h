@@ -1,0 +1,43 @@
+#pragma once
+// Undo and Redo of one window: the steps of the changes it made to its
+// document. A step restores the document's whole earlier content and saves it
+// as every change is saved. When the content was replaced from elsewhere (the
+// file read again after another window rewrote it), the steps no longer fit
+// and are dropped.
+
+#include "undohistory.h"
+
+#include <functional>
+
+class CAccountDoc;
+class CCmdUI;
+class CUserObj;
+
+class CViewUndo {
+public:
+    using DocumentGetter = std::function<CAccountDoc*()>;
+    explicit CViewUndo(DocumentGetter document) : m_document(std::move(document)) {}
+
+    // The document's content now, to pass to Push after the change; empty without one.
+    QByteArray Snapshot();
+    // The change named name is done (and saved): a step from before to now.
+    void Push(const QString& name, const QByteArray& before);
+
+    // Restore the content before the last step, or after the one last taken back;
+    // false when there was nothing to restore.
+    bool Undo();
+    bool Redo();
+    void Clear() { m_history.Clear(); }
+
+    // The Edit menu's items: enabled with a step, its name in the text.
+    void UpdateUndo(CCmdUI& ui);
+    void UpdateRedo(CCmdUI& ui);
+
+private:
+    bool Fits();
+    bool Restore(const QByteArray& content);
+
+    DocumentGetter m_document;
+    CUndoHistory m_history;
+    const CUserObj* m_pRecord = nullptr; // the record the steps were made on
+};

@@ -1,0 +1,144 @@
+#include "importcsv.h"
+
+#include "importdoc.h"
+#include "prompt.h"
+#include "tavineldoc.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+class CQuietPrompt : public IPrompt {
+public:
+    int MessageBox(const QString& text, int, const QString&) override {
+        std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
+        return IDOK;
+    }
+    QString FileDialog(const FileDialogRequest&) override { return QString(); }
+};
+
+int Fail(const QString& text, int status) {
+    std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
+    return status;
+}
+
+// "Date=Trade Date" or "Date=3": the column of a role by its header (any case) or
+// its number from 1.
+bool ApplyMap(const QString& mapping, const QStringList& header, CsvImportSettings* s, QString* error) {
+    const qsizetype eq = mapping.indexOf(u'=');
+    const std::optional<ImportRole> role = eq > 0 ? ImportRoleOf(mapping.left(eq)) : std::nullopt;
+    if (!role) {
+        *error = QStringLiteral("--map wants ROLE=COLUMN with a role of Date, Type, Symbol, Quantity, Price, "
+                                "Commission, Amount, Company, Comment: %1")
+                     .arg(mapping);
+        return false;
+    }
+    const QString column = mapping.mid(eq + 1).trimmed();
+    int index = -1;
+    if (column.isEmpty() || column.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
+        index = -1;
+    } else {
+        for (qsizetype c = 0; c < header.size() && index < 0; ++c) {
+            if (header[c].compare(column, Qt::CaseInsensitive) == 0)
+                index = int(c);
+        }
+        bool number = false;
+        const int n = column.toInt(&number);
+        if (index < 0 && number && n >= 1 && n <= header.size())
+            index = n - 1;
+        if (index < 0) {
+            *error = QStringLiteral("the file has no column %1").arg(column);
+            return false;
+        }
+    }
+    s->columns[size_t(*role)] = index;
+    return true;
+}
+
+} // namespace
+
+int ImportCsvCommand(const QStringList& args) {
+    if (args.size() < 2)
+        return Fail(QStringLiteral("--import-csv wants FILE.csv PORTFOLIO.tvp"), 2);
+    const QString csvPath = args[0];
+    const QString portfolioPath = args[1];
+    QFile csv(csvPath);
+    if (!csv.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()), 1);
+    const QByteArray bytes = csv.readAll();
+
+    CsvImportRequest request;
+    request.settings = GuessImportSettings(bytes);
+    QStringList maps;
+    bool formsGiven[2] = {false, false};
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const QString v = hasValue ? args[i + 1].toLower() : QString();
+        if (a == QLatin1String("--consolidate")) {
+            request.consolidate = true;
+            continue;
+        }
+        if (!hasValue)
+            return Fail(QStringLiteral("%1 wants a value").arg(a), 2);
+        ++i;
+        if (a == QLatin1String("--map")) {
+            maps << args[i];
+        } else if (a == QLatin1String("--encoding") &&
+                   (v == QLatin1String("utf-8") || v == QLatin1String("windows-1252"))) {
+            request.settings.encoding =
+                v == QLatin1String("utf-8") ? CsvEncoding::Utf8 : CsvEncoding::Windows1252;
+        } else if (a == QLatin1String("--separator") &&
+                   (v == QLatin1String("comma") || v == QLatin1String("semicolon") ||
+                    v == QLatin1String("tab"))) {
+            request.settings.separator = v == QLatin1String("comma") ? u','
+                                         : v == QLatin1String("tab") ? u'\t'
+                                                                     : u';';
+        } else if (a == QLatin1String("--decimal") &&
+                   (v == QLatin1String("point") || v == QLatin1String("comma"))) {
+            request.settings.decimalComma = v == QLatin1String("comma");
+            formsGiven[0] = true;
+        } else if (a == QLatin1String("--date") && (v == QLatin1String("iso") || v == QLatin1String("us") ||
+                                                    v == QLatin1String("european"))) {
+            request.settings.dateForm = v == QLatin1String("iso")  ? CsvDateForm::Iso
+                                        : v == QLatin1String("us") ? CsvDateForm::Us
+                                                                   : CsvDateForm::European;
+            formsGiven[1] = true;
+        } else {
+            return Fail(QStringLiteral("unknown option or value: %1 %2").arg(a, args[i]), 2);
+        }
+    }
+    // Another encoding or separator gives other columns: guessed again, then mapped.
+    request.table = ReadImportTable(bytes, request.settings);
+    request.settings.columns = GuessImportColumns(request.table.header);
+    for (const QString& m : maps) {
+        QString error;
+        if (!ApplyMap(m, request.table.header, &request.settings, &error))
+            return Fail(error, 2);
+    }
+    CsvImportSettings guessed = request.settings;
+    GuessNumberAndDateForms(request.table, &guessed);
+    if (!formsGiven[0])
+        request.settings.decimalComma = guessed.decimalComma;
+    if (!formsGiven[1])
+        request.settings.dateForm = guessed.dateForm;
+    request.today = COleDateTime::GetCurrentTime();
+
+    CQuietPrompt prompt;
+    CTavinelDoc doc;
+    doc.SetPrompt(&prompt);
+    if (!doc.OnOpenDocument(portfolioPath))
+        return 1;
+    doc.EnsureUserObj();
+    QString error;
+    const ImportOutcome outcome = ImportIntoDocument(doc, request, &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "tvpdump: nothing was imported: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    const QByteArray summary = outcome.Summary().toLocal8Bit() + '\n';
+    std::fwrite(summary.constData(), 1, size_t(summary.size()), stdout);
+    return outcome.BookedCount() > 0 ? 0 : 1;
+}
