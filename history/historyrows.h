@@ -15,7 +15,7 @@ inline constexpr std::array<CListColumn, 8> kHistoryColumns{{
     {u"Type", 80, u"Purchase\nDividend\nInterest"},
     {u"Purchase Date", 60, u"", true},
     {u"Sell Date", 60, u"", true},
-    {u"Ticker", 60, kWidestTicker},
+    {.title = u"Ticker", .defaultWidth = 60, .widest = kWidestTicker, .left = true},
     {u"Shares", 70, kWidestShares},
     {u"Price", 70, kWidestMoney},
     {u"Total", 70, kWidestMoney},

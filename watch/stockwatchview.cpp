@@ -168,7 +168,7 @@ void CStockWatchView::SortRows() {
         return CompareWatchEntries(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), column,
                                    direction);
     });
-    ShowSortColumn(GetListCtrl(), column, direction);
+    ShowSortColumn(GetListCtrl(), kWatchColumns, column, direction);
 }
 
 void CStockWatchView::Save() {

@@ -5,10 +5,6 @@
 
 namespace {
 
-int Ascending(double a, double b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 // The sort key of the numeric columns 1..8.
 constexpr std::array<double CTickerObj::*, 8> kNumberKeys{
     &CTickerObj::m_dOpen, &CTickerObj::m_dLastTrade, &CTickerObj::m_dChange,    &CTickerObj::m_dHigh,
@@ -16,11 +12,6 @@ constexpr std::array<double CTickerObj::*, 8> kNumberKeys{
 };
 
 } // namespace
-
-QString SignedChangeText(CTickerObj& entry) {
-    const QString text = entry.FormatChange();
-    return entry.m_dChange > 0 ? QLatin1Char('+') + text : text;
-}
 
 QString WatchCellText(CTickerObj& entry, int column) {
     switch (column) {

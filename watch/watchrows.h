@@ -12,7 +12,7 @@ class CTickerObj;
 
 // Ticker, Open, LastTrade, Change, High, Low, Volume, High Alarm, Low Alarm, Last Trade Time.
 inline constexpr std::array<CListColumn, 10> kWatchColumns{{
-    {u"Ticker", 60, kWidestTicker},
+    {.title = u"Ticker", .defaultWidth = 60, .widest = kWidestTicker, .left = true, .highFirst = true},
     {u"Open", 60, kWidestMoney},
     {u"LastTrade", 60, kWidestPrice},
     {u"Change", 60, kWidestChange},
@@ -30,10 +30,6 @@ inline constexpr int kWatchTimeColumn = 9;
 // The text of column (0..9) for entry; an unknown column gives the empty text.
 // The number formats go through the record's buffer, so entry is not const.
 QString WatchCellText(CTickerObj& entry, int column);
-
-// The change as "%.2f", with "+" in front when it is greater than 0 (the lists'
-// "Change" column).
-QString SignedChangeText(CTickerObj& entry);
 
 // -1, 0 or 1. Column 0 compares the tickers ignoring case, A before Z while
 // direction is not 0; columns 1..9 compare the numbers and the date, low to high
