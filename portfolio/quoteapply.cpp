@@ -2,6 +2,7 @@
 
 #include "oledatetime.h"
 #include "priceparse.h"
+#include "quotevalue.h"
 #include "tickerlist.h"
 
 QString BuildTickerList(const CTickerList& records) {
@@ -45,12 +46,24 @@ void ApplyQuotes(CTickerList& holdings, IQuoteItems& quotes) {
     for (const auto& h : holdings) {
         if (!quotes.SetItem(h->m_strTicker))
             continue;
-        h->m_dLastTrade = CAtof(quotes.GetLastTrade());
-        h->m_dChange = CAtof(quotes.GetChange());
-        h->m_dVolume = VolumeNumber(quotes.GetVolume());
-        h->m_dOpen = CAtof(quotes.GetOpen());
-        h->m_dHigh = CAtof(quotes.GetHigh());
-        h->m_dLow = CAtof(quotes.GetLow());
+        const double last = CAtof(quotes.GetLastTrade());
+        if (!IsUsablePrice(last))
+            continue;
+        const double change = CAtof(quotes.GetChange());
+        const double volume = VolumeNumber(quotes.GetVolume());
+        const double open = CAtof(quotes.GetOpen());
+        const double high = CAtof(quotes.GetHigh());
+        const double low = CAtof(quotes.GetLow());
+        // One impossible number makes the whole line doubtful: the holding keeps its last quote.
+        if (!IsQuoteValue(change) || !IsQuoteValue(volume) || !IsQuoteValue(open) || !IsQuoteValue(high) ||
+            !IsQuoteValue(low))
+            continue;
+        h->m_dLastTrade = last;
+        h->m_dChange = change;
+        h->m_dVolume = volume;
+        h->m_dOpen = open;
+        h->m_dHigh = high;
+        h->m_dLow = low;
         h->m_dtLastTrade = dates.Read(quotes);
     }
 }

@@ -43,8 +43,9 @@ private:
     QHash<QString, COleDateTime> m_read;
 };
 
-// For each holding whose ticker the reply holds: last trade, change, open, high
-// and low as the leading number of their texts (0 when none), the volume from all
-// its digits, and the last trade time. Holdings the reply lacks keep their values; derived values
-// are left to the caller.
+// For each holding whose ticker the reply holds with a usable last trade: last trade,
+// change, open, high and low as the leading number of their texts (0 when none), the
+// volume from all its digits, and the last trade time. Holdings the reply lacks, or
+// holds without a usable last trade or with any number that is not a quote value
+// (quotevalue.h), keep every quote field and date; derived values are left to the caller.
 void ApplyQuotes(CTickerList& holdings, IQuoteItems& quotes);

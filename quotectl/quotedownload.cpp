@@ -13,7 +13,8 @@ namespace {
 HRESULT ResultOfStatus(int status) {
     if (status == 404 || status == 410)
         return INET_E_RESOURCE_NOT_FOUND;
-    return status >= 400 ? INET_E_DOWNLOAD_FAILURE : S_OK;
+    // A redirect still standing was not followed: its page is no quote data.
+    return status >= 300 ? INET_E_DOWNLOAD_FAILURE : S_OK;
 }
 
 } // namespace
@@ -82,6 +83,8 @@ HRESULT CQuoteDownload::Start(const QUrl& url, QNetworkAccessManager* network) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Prices come from the server the user named, never from one it sends the request on to.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
     m_reply = network->get(request);

@@ -1,9 +1,10 @@
 #pragma once
 // One download of one quote URL over the network access of the control's thread:
-// always fresh from the server, nothing cached. It hands every piece of the reply to
-// its sink as it arrives and ends exactly once with a result code, which the sink
-// gets too unless m_bSuppressEnd is set. While it runs it holds a counted reference
-// to the control, so the control outlives the end of its download.
+// always fresh from the server, nothing cached, and no redirect to another server
+// followed. It hands every piece of the reply to its sink as it arrives and ends
+// exactly once with a result code, which the sink gets too unless m_bSuppressEnd is
+// set. While it runs it holds a counted reference to the control, so the control
+// outlives the end of its download.
 
 #include "comtypes.h"
 
@@ -70,5 +71,5 @@ private:
 QNetworkAccessManager* QuoteNetworkAccess();
 
 // The result code of a finished reply: 0, or the failure of the transfer or an HTTP
-// status of 400 and above.
+// status of 300 and above (a redirect to another server is not followed).
 HRESULT QuoteReplyResult(const QNetworkReply* reply);

@@ -69,35 +69,41 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// For a number of n digits (1 to 10): the length of its grouped text and, for each
-// character, the digit it shows (10 stands for the comma).
+// The longest volume: 19 digits (the 64-bit range) and their 6 commas.
+constexpr int kMaxDigits = 19;
+constexpr int kMaxGrouped = kMaxDigits + (kMaxDigits - 1) / 3;
+// In a grouping, the position that stands for the comma.
+constexpr quint8 kComma = kMaxDigits;
+
+// For a number of n digits (1 to kMaxDigits): the length of its grouped text and, for
+// each character, the digit it shows (kComma for the comma).
 struct CGrouping {
     quint8 length;
-    quint8 from[13];
+    quint8 from[kMaxGrouped];
 };
 
-constexpr std::array<CGrouping, 11> MakeGroupings() {
-    std::array<CGrouping, 11> table{};
-    for (int n = 1; n <= 10; ++n) {
+constexpr std::array<CGrouping, kMaxDigits + 1> MakeGroupings() {
+    std::array<CGrouping, kMaxDigits + 1> table{};
+    for (int n = 1; n <= kMaxDigits; ++n) {
         CGrouping& g = table[size_t(n)];
         int w = 0;
         for (int k = 0; k < n; ++k) {
             g.from[w++] = quint8(k);
             const int left = n - 1 - k;
             if (left > 0 && left % 3 == 0)
-                g.from[w++] = 10;
+                g.from[w++] = kComma;
         }
         g.length = quint8(w);
-        while (w < 13)
-            g.from[w++] = 10;
+        while (w < kMaxGrouped)
+            g.from[w++] = kComma;
     }
     return table;
 }
 
-constexpr std::array<CGrouping, 11> kGroupings = MakeGroupings();
+constexpr auto kGroupings = MakeGroupings();
 
-// Writes the regrouped volume of [p, p + n) into out (14 characters of room; those
-// after the returned length are left undefined).
+// Writes the regrouped volume of [p, p + n) into out (kVolumeRoom characters of room;
+// those after the returned length are left undefined).
 int FormatVolumeInto(const char* p, size_t n, char* out) {
     size_t i = 0;
     while (i < n && IsBlank(p[i]))
@@ -110,28 +116,28 @@ int FormatVolumeInto(const char* p, size_t n, char* out) {
     while (i < n && p[i] == '0')
         ++i;
     // The digits as they stand (one more than fits is enough to see the overflow),
-    // unless they leave the 32-bit range.
-    char digits[11] = {};
+    // unless they leave the 64-bit range.
+    char digits[kMaxDigits + 1] = {};
     size_t nd = 0;
     for (; i < n && unsigned(p[i] - '0') <= 9; ++i, ++nd) {
-        if (nd < 11)
+        if (nd < size_t(kMaxDigits))
             digits[nd] = p[i];
     }
-    const char* limit = negative ? "2147483648" : "2147483647";
-    if (nd > 10 || (nd == 10 && std::memcmp(digits, limit, 10) > 0)) {
-        std::memcpy(digits, limit, 10);
-        nd = 10;
+    const char* limit = negative ? "9223372036854775808" : "9223372036854775807";
+    if (nd > size_t(kMaxDigits) || (nd == size_t(kMaxDigits) && std::memcmp(digits, limit, kMaxDigits) > 0)) {
+        std::memcpy(digits, limit, kMaxDigits);
+        nd = kMaxDigits;
     }
     if (nd == 0) {
         out[0] = '0';
         return 1;
     }
-    digits[10] = ',';
+    digits[kComma] = ',';
     char* w = out;
     if (negative)
         *w++ = '-';
     const CGrouping& g = kGroupings[nd];
-    for (int k = 0; k < 13; ++k)
+    for (int k = 0; k < kMaxGrouped; ++k)
         w[k] = digits[g.from[k]];
     return int(w - out) + g.length;
 }
@@ -142,7 +148,7 @@ int FormatVolumeInto(const char* p, size_t n, char* out) {
 int FormatStoredVolumeInto(const char* p, size_t n, char* out) {
 #if defined(__SSE2__)
     if (n > 0 && n <= 9 && p[0] != '0') {
-        char d[16];
+        char d[kMaxDigits + 1];
         std::memcpy(d, p, 16);
         const __m128i v =
             _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), _mm_set1_epi8('0'));
@@ -150,9 +156,9 @@ int FormatStoredVolumeInto(const char* p, size_t n, char* out) {
             unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v)));
         const unsigned all = (1u << n) - 1;
         if ((digits & all) == all) {
-            d[10] = ',';
+            d[kComma] = ',';
             const CGrouping& g = kGroupings[n];
-            for (int k = 0; k < 13; ++k)
+            for (int k = 0; k < kMaxGrouped; ++k)
                 out[k] = d[g.from[k]];
             return g.length;
         }
@@ -373,7 +379,7 @@ qsizetype CQuoteItems::Find(QStringView ticker) const {
 }
 
 QByteArray FormatVolume(QByteArrayView text) {
-    char out[14];
+    char out[CQuoteItems::kVolumeRoom];
     const int n = FormatVolumeInto(text.data(), size_t(text.size()), out);
     return QByteArray(out, n);
 }

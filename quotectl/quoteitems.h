@@ -19,6 +19,8 @@ class CQuoteItems {
 public:
     // Longer fields are cut to this many characters.
     static constexpr int kMaxFieldLength = 99;
+    // A grouped volume: a sign, 19 digits and their 6 commas.
+    static constexpr int kVolumeRoom = 26;
 
     void Clear();
     qsizetype Count() const { return qsizetype(m_items.size()); }
@@ -44,7 +46,7 @@ private:
         quint16 end[8] = {};
         quint8 count = 0;
         quint8 volLen = 1;
-        char vol[14] = {'0'};
+        char vol[kVolumeRoom] = {'0'};
     };
 
     void Index() const;
@@ -61,8 +63,9 @@ private:
     mutable bool m_bIndexed = false;
 };
 
-// The volume text of a reply field: read as a 32-bit signed number the way the C
+// The volume text of a reply field: read as a 64-bit signed number the way the C
 // library's text-to-long conversion does (leading blanks, a sign, the digits up to the
 // first other character; out of range gives the nearest limit), written with a comma
-// between groups of three digits. 1234567 gives 1,234,567; "N/A" and "" give 0.
+// between groups of three digits. 1234567 gives 1,234,567; 3000000000 gives
+// 3,000,000,000; "N/A" and "" give 0.
 QByteArray FormatVolume(QByteArrayView text);

@@ -38,7 +38,11 @@ const char* const kHelp =
     "\n"
     "Live quotes are kept for 60 seconds. When the upstream fails, refuses (429) or sends something\n"
     "that is not quote data, quotegate waits 5 seconds before asking again, doubling up to 5 minutes,\n"
-    "and answers from what it has kept, or with \"N/A\" lines, meanwhile.\n"
+    "and answers from what it has kept, or with \"N/A\" lines, meanwhile; a request for which it has\n"
+    "kept nothing at all is answered with status 503, so that no client takes it for prices.\n"
+    "A request must arrive whole within 10 seconds; at 512 connections the one idle the longest is\n"
+    "closed for a new one; a client that leaves 64 KiB of answers untaken is not read from until it\n"
+    "takes them.\n"
     "One line per request goes to standard error: time, number of tickers, status, milliseconds.\n";
 
 bool IsKey(const QByteArray& key) {

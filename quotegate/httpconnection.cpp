@@ -27,34 +27,80 @@ qsizetype HeadEnd(const QByteArray& buffer, int* pSeparator) {
 
 } // namespace
 
-CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler& handler, QObject* parent)
-    : QObject(parent), m_pSocket(pSocket), m_handler(handler) {
+CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler& handler,
+                                 CHttpServer* pServer)
+    : QObject(pServer), m_pSocket(pSocket), m_handler(handler), m_pServer(pServer),
+      m_limits(pServer->Limits()) {
     m_pSocket->setParent(this);
     // Unread input stays in the kernel while an answer is pending.
     m_pSocket->setReadBufferSize(CHttpServer::kMaxHeadBytes * 4);
     m_idle.setSingleShot(true);
-    m_idle.setInterval(CHttpServer::kIdleMsecs);
+    m_idle.setInterval(m_limits.m_nIdleMsecs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
         if (!m_bBusy)
             m_pSocket->abort();
     });
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(m_limits.m_nRequestMsecs);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!m_bBusy && !m_bClosing)
+            Refuse(408, QStringLiteral("The request did not arrive in time"));
+    });
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CHttpConnection::Pump);
+    // Reading goes on once the client has taken enough of its answers.
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this] {
+        if (!IsStalled() && !m_bBusy)
+            Pump();
+    });
     connect(m_pSocket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    RestartIdle();
+    Touch();
+    RestartTimers();
 }
 
-void CHttpConnection::RestartIdle() {
-    if (m_bBusy)
+bool CHttpConnection::IsStalled() const {
+    return m_pSocket->bytesToWrite() > m_limits.m_nMaxUnsentBytes;
+}
+
+qint64 CHttpConnection::UnsentBytes() const {
+    return m_pSocket->bytesToWrite();
+}
+
+void CHttpConnection::Drop() {
+    m_bClosing = true;
+    m_pSocket->abort();
+    delete this;
+}
+
+void CHttpConnection::Touch() {
+    m_nLastActivity = m_pServer->NextActivity();
+}
+
+void CHttpConnection::RestartTimers() {
+    if (m_bBusy) {
         m_idle.stop();
-    else
-        m_idle.start();
+        m_deadline.stop();
+        return;
+    }
+    // Also a connection closing after its answer goes if its client never takes it.
+    m_idle.start();
+    if (m_bClosing) {
+        m_deadline.stop();
+        return;
+    }
+    // The clock of a request runs from the first of its bytes the server has in hand until it is whole;
+    // not while the server itself waits for the client to take its answers.
+    const bool bPartial = !m_buffer.isEmpty() || m_nBodyToSkip > 0 || m_pSocket->bytesAvailable() > 0;
+    if (!bPartial || IsStalled())
+        m_deadline.stop();
+    else if (!m_deadline.isActive())
+        m_deadline.start();
 }
 
 void CHttpConnection::Pump() {
     if (m_bPumping)
         return;
     m_bPumping = true;
-    while (!m_bClosing && !m_bBusy) {
+    while (!m_bClosing && !m_bBusy && !IsStalled()) {
         m_buffer += m_pSocket->readAll();
         if (m_nBodyToSkip > 0) {
             const qint64 n = qMin<qint64>(m_nBodyToSkip, m_buffer.size());
@@ -76,11 +122,12 @@ void CHttpConnection::Pump() {
         }
         const QByteArray head = m_buffer.left(nEnd);
         m_buffer.remove(0, nEnd + nSeparator);
+        m_deadline.stop();
         if (!TakeRequest(head))
             break;
     }
     m_bPumping = false;
-    RestartIdle();
+    RestartTimers();
 }
 
 bool CHttpConnection::TakeRequest(const QByteArray& head) {
@@ -130,14 +177,14 @@ bool CHttpConnection::TakeRequest(const QByteArray& head) {
         m_bCloseAfter = true;
 
     m_bBusy = true;
-    m_idle.stop();
+    RestartTimers();
+    Touch();
     m_handler(request, CHttpResponder(this, ++m_nRequest));
     return true;
 }
 
 void CHttpConnection::Refuse(int nStatus, const QString& strText) {
-    if (auto* pServer = qobject_cast<CHttpServer*>(parent()))
-        emit pServer->Refused(nStatus);
+    emit m_pServer->Refused(nStatus);
     m_bCloseAfter = true;
     m_bBusy = true;
     Reply(++m_nRequest, CHttpResponse::Text(nStatus, strText));
@@ -160,13 +207,17 @@ void CHttpConnection::Reply(quint64 nRequest, const CHttpResponse& response) {
         out += response.m_body;
     m_pSocket->write(out);
     m_bBusy = false;
+    Touch();
     if (m_bCloseAfter || m_bHead)
         Finish();
     else if (!m_bPumping)
         Pump();
+    else
+        RestartTimers();
 }
 
 void CHttpConnection::Finish() {
     m_bClosing = true;
+    RestartTimers();
     m_pSocket->disconnectFromHost();
 }

@@ -32,6 +32,8 @@ QByteArray CHttpResponse::ReasonPhrase(int nStatus) {
         return QByteArrayLiteral("Not Found");
     case 405:
         return QByteArrayLiteral("Method Not Allowed");
+    case 408:
+        return QByteArrayLiteral("Request Timeout");
     case 429:
         return QByteArrayLiteral("Too Many Requests");
     case 500:
@@ -74,19 +76,47 @@ quint16 CHttpServer::Port() const {
 
 void CHttpServer::Close() {
     m_pServer->close();
-    qDeleteAll(findChildren<CHttpConnection*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(Connections());
+}
+
+QList<CHttpConnection*> CHttpServer::Connections() const {
+    return findChildren<CHttpConnection*>(Qt::FindDirectChildrenOnly);
 }
 
 int CHttpServer::ConnectionCount() const {
-    return int(findChildren<CHttpConnection*>(Qt::FindDirectChildrenOnly).size());
+    return int(Connections().size());
+}
+
+qint64 CHttpServer::UnsentBytes() const {
+    qint64 n = 0;
+    for (const CHttpConnection* c : Connections())
+        n += c->UnsentBytes();
+    return n;
+}
+
+int CHttpServer::StalledCount() const {
+    int n = 0;
+    for (const CHttpConnection* c : Connections())
+        n += c->IsStalled();
+    return n;
 }
 
 void CHttpServer::OnNewConnection() {
     while (QTcpSocket* pSocket = m_pServer->nextPendingConnection()) {
-        if (ConnectionCount() >= kMaxConnections) {
-            pSocket->abort();
-            pSocket->deleteLater();
-            continue;
+        const QList<CHttpConnection*> connections = Connections();
+        if (connections.size() >= m_limits.m_nMaxConnections) {
+            // A connection waiting for its answer is never the one to go.
+            CHttpConnection* pIdlest = nullptr;
+            for (CHttpConnection* c : connections) {
+                if (!c->IsBusy() && (!pIdlest || c->LastActivity() < pIdlest->LastActivity()))
+                    pIdlest = c;
+            }
+            if (!pIdlest) {
+                pSocket->abort();
+                pSocket->deleteLater();
+                continue;
+            }
+            pIdlest->Drop();
         }
         new CHttpConnection(pSocket, m_handler, this);
     }

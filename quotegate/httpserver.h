@@ -41,7 +41,19 @@ private:
     quint64 m_nRequest;
 };
 
+// What one client may hold of the server: slow, silent or greedy clients cannot lock others out.
+struct CHttpLimits {
+    int m_nMaxConnections = 512;
+    // A connection with no request under way is closed after this long.
+    int m_nIdleMsecs = 30000;
+    // A request must be complete this long after the server began to read it, however it trickles in.
+    int m_nRequestMsecs = 10000;
+    // Answers the client has not taken yet; beyond this nothing more is read from it.
+    qint64 m_nMaxUnsentBytes = 64 * 1024;
+};
+
 // A small HTTP/1.1 server: keep-alive, one request at a time per connection, answers may come later.
+// At the connection limit the connection idle the longest makes room for a new one.
 class CHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -49,25 +61,37 @@ public:
 
     static constexpr int kMaxHeadBytes = 16 * 1024;
     static constexpr int kMaxBodyBytes = 1024 * 1024;
-    static constexpr int kMaxConnections = 512;
-    static constexpr int kIdleMsecs = 30000;
 
     explicit CHttpServer(Handler handler, QObject* parent = nullptr);
     ~CHttpServer() override;
+
+    // For connections accepted from now on.
+    void SetLimits(const CHttpLimits& limits) { m_limits = limits; }
+    const CHttpLimits& Limits() const { return m_limits; }
 
     bool Listen(const QHostAddress& address, quint16 nPort);
     QString ErrorString() const;
     quint16 Port() const;
     void Close();
     int ConnectionCount() const;
+    // Bytes of answers written but not yet taken by the clients, over all connections.
+    qint64 UnsentBytes() const;
+    // Connections no longer read from until their client takes its answers.
+    int StalledCount() const;
+
+    // Orders the connections by their last request or answer.
+    quint64 NextActivity() { return ++m_nActivity; }
 
 signals:
-    // A request refused before it reached the handler (malformed, too large).
+    // A request refused before it reached the handler (malformed, too large, too slow).
     void Refused(int nStatus);
 
 private:
     void OnNewConnection();
+    QList<CHttpConnection*> Connections() const;
 
     Handler m_handler;
     QTcpServer* m_pServer;
+    CHttpLimits m_limits;
+    quint64 m_nActivity = 0;
 };

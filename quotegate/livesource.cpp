@@ -35,6 +35,8 @@ void CLiveSource::Fetch(const QStringList& symbols, Done done) {
         } else if (m_backoff.Active()) {
             if (const auto line = StaleLine(s))
                 pending->m_lines.insert(s, *line);
+            else
+                ++pending->m_lines.m_nUnavailable;
         } else {
             ++pending->m_nRemaining;
             auto it = m_waiting.find(s);
@@ -60,7 +62,7 @@ void CLiveSource::Pump() {
         const QStringList batch = m_queue.takeFirst();
         if (m_backoff.Active()) {
             for (const QString& s : batch)
-                Answer(s, StaleLine(s));
+                Give(s, StaleLine(s));
             continue;
         }
         QNetworkRequest request = MakeRequest(batch);
@@ -115,20 +117,22 @@ void CLiveSource::OnFinished(QNetworkReply* pReply, const QStringList& batch) {
 
     for (const QString& s : batch) {
         if (result.m_quotes.contains(s))
-            Answer(s, CReplyFormat::Line(result.m_quotes.value(s)));
+            Give(s, CReplyFormat::Line(result.m_quotes.value(s)));
         else if (result.m_unknown.contains(s))
-            Answer(s, std::nullopt);
+            Give(s, std::nullopt, true);
         else
-            Answer(s, StaleLine(s));
+            Give(s, StaleLine(s));
     }
     Pump();
 }
 
-void CLiveSource::Answer(const QString& strSymbol, const std::optional<QByteArray>& line) {
+void CLiveSource::Give(const QString& strSymbol, const std::optional<QByteArray>& line, bool bUnknown) {
     const QList<PendingPtr> waiting = m_waiting.take(strSymbol);
     for (const PendingPtr& p : waiting) {
         if (line)
             p->m_lines.insert(strSymbol, *line);
+        else if (!bUnknown)
+            ++p->m_lines.m_nUnavailable;
         if (--p->m_nRemaining == 0)
             p->m_done(p->m_lines);
     }

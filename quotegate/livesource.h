@@ -39,7 +39,7 @@ protected:
 
 private:
     struct Pending {
-        Lines m_lines;
+        Answer m_lines;
         int m_nRemaining = 0;
         Done m_done;
     };
@@ -48,7 +48,8 @@ private:
     void Pump();
     void OnFinished(QNetworkReply* pReply, const QStringList& batch);
     CUpstreamResult Check(const QStringList& batch, const CUpstreamReply& reply) const;
-    void Answer(const QString& strSymbol, const std::optional<QByteArray>& line);
+    // No line and not bUnknown: the symbol went unanswered for upstream trouble.
+    void Give(const QString& strSymbol, const std::optional<QByteArray>& line, bool bUnknown = false);
     std::optional<QByteArray> StaleLine(const QString& strSymbol) const;
 
     CQuoteCache m_cache;

@@ -74,9 +74,15 @@ void CQuoteServer::Handle(const CHttpRequest& http, const CHttpResponder& respon
     }
     const QStringList tickers = request.Tickers();
     QPointer<CQuoteServer> self(this);
-    m_pSource->Fetch(symbols, [self, tickers, answer](const CQuoteSource::Lines& lines) {
+    m_pSource->Fetch(symbols, [self, tickers, answer](const CQuoteSource::Answer& lines) {
         if (!self)
             return;
+        // Nothing but "N/A" for want of an upstream would read as prices gone: say it is a failure.
+        if (lines.isEmpty() && lines.m_nUnavailable > 0) {
+            answer(CHttpResponse::Text(503,
+                                       QStringLiteral("The quote source does not answer; try again later")));
+            return;
+        }
         CHttpResponse response;
         response.m_contentType = QByteArrayLiteral("text/csv");
         response.m_body = ReplyBody(tickers, lines);

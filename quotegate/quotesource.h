@@ -9,12 +9,21 @@
 #include <functional>
 
 // Where the gateway's quotes come from. Fetch answers with a reply line (without CR LF) for each
-// ticker it knows; a ticker left out is answered with an "N/A" line. It may answer at once or later.
+// ticker it knows; a ticker left out is answered with an "N/A" line, unless no ticker got a line and
+// some went unanswered for upstream trouble: the gateway then fails the request. It may answer at once
+// or later.
 class CQuoteSource : public QObject {
     Q_OBJECT
 public:
     using Lines = QHash<QString, QByteArray>;
-    using Done = std::function<void(const Lines&)>;
+    // The lines, and how many symbols went without one because the upstream is failing or backed
+    // off; a symbol the upstream does not know is not one of them.
+    struct Answer : Lines {
+        Answer(Lines lines = {}, int nUnavailable = 0)
+            : Lines(std::move(lines)), m_nUnavailable(nUnavailable) {}
+        int m_nUnavailable = 0;
+    };
+    using Done = std::function<void(const Answer&)>;
 
     using QObject::QObject;
 

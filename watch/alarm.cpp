@@ -1,13 +1,15 @@
 #include "alarm.h"
 
+#include "quotevalue.h"
 #include "tickerobj.h"
 
+// An entry without a price has reached nothing: no colour, no sound.
 bool HighAlarmReached(const CTickerObj& entry) {
-    return entry.m_dLastTrade >= entry.m_dHighAlarm;
+    return IsUsablePrice(entry.m_dLastTrade) && entry.m_dLastTrade >= entry.m_dHighAlarm;
 }
 
 bool LowAlarmReached(const CTickerObj& entry) {
-    return entry.m_dLastTrade <= entry.m_dLowAlarm;
+    return IsUsablePrice(entry.m_dLastTrade) && entry.m_dLastTrade <= entry.m_dLowAlarm;
 }
 
 AlarmFill AlarmRowFill(const CTickerObj& entry) {

@@ -10,7 +10,8 @@
 
 class CTickerObj;
 
-// Exact comparisons of the stored prices; both can hold at once.
+// Exact comparisons of the stored prices; both can hold at once. An entry whose last
+// trade is no usable price (it never had a quote) reaches neither.
 bool HighAlarmReached(const CTickerObj& entry);
 bool LowAlarmReached(const CTickerObj& entry);
 

@@ -123,6 +123,45 @@ private slots:
         QCOMPARE(m_view->GetListCtrl().ItemText(0, 5), u"-0.25"_s);
     }
 
+    // A reply line without a usable price is no quote: the holding keeps its stored prices and
+    // date, in the window and in the file. The other holding is priced.
+    void lineWithoutAPriceKeepsTheFile_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("N/A") << QByteArray("\"X\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A");
+        QTest::newRow("empty price") << QByteArray("\"X\",,\"1/2/2020\",\"9:30AM\",0,1,1,1,100");
+        QTest::newRow("overflow") << QByteArray("\"X\",1e400,\"1/2/2020\",\"9:30AM\",0,1,1,1,100");
+        QTest::newRow("nan") << QByteArray("\"X\",nan,\"1/2/2020\",\"9:30AM\",0,1,1,1,100");
+        QTest::newRow("beyond 1e12") << QByteArray("\"X\",2e12,\"1/2/2020\",\"9:30AM\",0,1,1,1,100");
+        QTest::newRow("two fields") << QByteArray("\"X\",43.85");
+        QTest::newRow("change not finite") << QByteArray("\"X\",12,\"1/2/2020\",\"9:30AM\",1e999,1,1,1,100");
+    }
+    void lineWithoutAPriceKeepsTheFile() {
+        QFETCH(QByteArray, line);
+        f.SetAutoUpdate(false);
+        m_server->SetLine(u"X"_s, line);
+        m_server->SetLine(u"IBM"_s,
+                          "\"IBM\",43.85,\"11/10/1998\",\"4:01PM\",+0.50,43.25,44.00,43.00,1234567");
+        OpenWith({{u"X"_s, 10, 40}, {u"IBM"_s, 5, 40}});
+        Holding(0)->m_dLastTrade = 41.5;
+        Holding(0)->m_dChange = -0.75;
+        Holding(0)->m_dVolume = 5000;
+        Holding(0)->m_dtLastTrade = COleDateTime(2026, 12, 17, 16, 0, 0);
+        QVERIFY(f.Command(ID_REFRESH));
+        WaitIdle(1);
+        QCOMPARE(Holding(1)->m_dLastTrade, 43.85);
+        auto disk = CPortfolioFixture::ReadBack(m_path);
+        QVERIFY(disk);
+        QCOMPARE(disk->m_holdings.GetAt(1)->m_dLastTrade, 43.85);
+        for (const CTickerObj* h : {Holding(0), disk->m_holdings.GetAt(0)}) {
+            QCOMPARE(h->m_dLastTrade, 41.5);
+            QCOMPARE(h->m_dChange, -0.75);
+            QCOMPARE(h->m_dVolume, 5000.0);
+            QCOMPARE(h->m_dOpen, 0.0);
+            QCOMPARE(h->m_dtLastTrade, COleDateTime(2026, 12, 17, 16, 0, 0));
+        }
+        QCOMPARE(m_view->GetListCtrl().ItemText(1, 4), u"41.50"_s);
+    }
+
     void everyGoodRefreshRewritesTheFile() {
         f.SetAutoUpdate(false);
         m_server->SetLine(u"IBM"_s, "\"IBM\",10.00,\"1/2/2020\",\"9:30AM\",0,0,0,0,0");

@@ -119,16 +119,21 @@ private slots:
         QCOMPARE(msft->m_dtLastTrade, COleDateTime(2001, 1, 1, 0, 0, 0));
     }
 
-    void garbageBecomesZero() {
+    // Beside a usable last trade, a field that is not a number becomes 0 and a date that does
+    // not parse 30 December 1899.
+    void garbageBesideAPriceBecomesZero() {
         CTickerList holdings;
         CTickerObj* r = Add(holdings, u"X"_s);
         r->m_dLastTrade = 5;
+        r->m_dChange = 1;
+        r->m_dVolume = 7;
+        r->m_dLow = 4;
         r->m_dtLastTrade = COleDateTime(2001, 1, 1, 0, 0, 0);
         FakeQuotes q;
         q.lines[u"X"_s] =
-            QStringList{u"N/A"_s, u"N/A"_s, u"N/A"_s, u""_s, u"x"_s, u"-"_s, u"N/A"_s, u"N/A"_s};
+            QStringList{u"10.5"_s, u"N/A"_s, u"N/A"_s, u""_s, u"x"_s, u"-"_s, u"N/A"_s, u"N/A"_s};
         ApplyQuotes(holdings, q);
-        QCOMPARE(r->m_dLastTrade, 0.0);
+        QCOMPARE(r->m_dLastTrade, 10.5);
         QCOMPARE(r->m_dChange, 0.0);
         QCOMPARE(r->m_dVolume, 0.0);
         QCOMPARE(r->m_dLow, 0.0);
@@ -138,6 +143,71 @@ private slots:
         QCOMPARE(r->m_dtLastTrade.GetYear(), 1899);
         QCOMPARE(r->m_dtLastTrade.GetMonth(), 12);
         QCOMPARE(r->m_dtLastTrade.GetDay(), 30);
+    }
+
+    // A line without a usable last trade, or with any number no market has, is no quote: the
+    // holding keeps every quote field and its date.
+    void noUsableQuoteKeepsEverything_data() {
+        QTest::addColumn<QStringList>("line"); // last, change, volume, open, high, low, date, time
+        const QString d = u"11/10/1998"_s, t = u"4:01PM"_s;
+        QTest::newRow("N/A") << QStringList{u"N/A"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s,
+                                            u"N/A"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s};
+        QTest::newRow("empty") << QStringList{u""_s, u"+1"_s, u"100"_s, u"1"_s, u"2"_s, u"1"_s, d, t};
+        QTest::newRow("zero") << QStringList{u"0.00"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
+        QTest::newRow("negative") << QStringList{u"-3"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
+        QTest::newRow("overflow") << QStringList{u"1e400"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
+        QTest::newRow("nan") << QStringList{u"nan"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
+        QTest::newRow("inf") << QStringList{u"inf"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
+        QTest::newRow("beyond 1e12") << QStringList{u"1.5e12"_s, u"0"_s, u"0"_s, u"0"_s,
+                                                    u"0"_s,      u"0"_s, d,      t};
+        // What the control gives for the line "IBM,43.85": the fields it never reached.
+        QTest::newRow("two-field line")
+            << QStringList{u"0"_s, u"0"_s, u"43"_s, u"0"_s, u"0"_s, u"0"_s, u"1/1/1970"_s, u"00:00:00"_s};
+        QTest::newRow("change beyond 1e12")
+            << QStringList{u"10"_s, u"2e12"_s, u"100"_s, u"1"_s, u"2"_s, u"1"_s, d, t};
+        QTest::newRow("open overflows")
+            << QStringList{u"10"_s, u"0"_s, u"100"_s, u"1e400"_s, u"2"_s, u"1"_s, d, t};
+        QTest::newRow("low beyond -1e12")
+            << QStringList{u"10"_s, u"0"_s, u"100"_s, u"1"_s, u"2"_s, u"-1e13"_s, d, t};
+        QTest::newRow("volume of 13 digits")
+            << QStringList{u"10"_s, u"0"_s, u"1,000,000,000,001"_s, u"1"_s, u"2"_s, u"1"_s, d, t};
+    }
+    void noUsableQuoteKeepsEverything() {
+        QFETCH(QStringList, line);
+        CTickerList holdings;
+        CTickerObj* r = Add(holdings, u"X"_s);
+        r->m_dLastTrade = 5;
+        r->m_dChange = 0.25;
+        r->m_dVolume = 77;
+        r->m_dOpen = 4.5;
+        r->m_dHigh = 6;
+        r->m_dLow = 3;
+        r->m_dtLastTrade = COleDateTime(2001, 1, 2, 15, 30, 0);
+        FakeQuotes q;
+        q.lines[u"X"_s] = line;
+        ApplyQuotes(holdings, q);
+        QCOMPARE(r->m_dLastTrade, 5.0);
+        QCOMPARE(r->m_dChange, 0.25);
+        QCOMPARE(r->m_dVolume, 77.0);
+        QCOMPARE(r->m_dOpen, 4.5);
+        QCOMPARE(r->m_dHigh, 6.0);
+        QCOMPARE(r->m_dLow, 3.0);
+        QCOMPARE(r->m_dtLastTrade, COleDateTime(2001, 1, 2, 15, 30, 0));
+    }
+
+    // The limits themselves are quote values.
+    void valuesAtTheLimits() {
+        CTickerList holdings;
+        CTickerObj* r = Add(holdings, u"X"_s);
+        FakeQuotes q;
+        q.lines[u"X"_s] = QStringList{u"1e12"_s, u"-1e12"_s, u"1,000,000,000,000"_s, u"0.0001"_s,
+                                      u"1e12"_s, u"0"_s,     u"11/10/1998"_s,        u"4:01PM"_s};
+        ApplyQuotes(holdings, q);
+        QCOMPARE(r->m_dLastTrade, 1e12);
+        QCOMPARE(r->m_dChange, -1e12);
+        QCOMPARE(r->m_dVolume, 1e12);
+        QCOMPARE(r->m_dOpen, 0.0001);
+        QCOMPARE(r->m_dtLastTrade, COleDateTime(1998, 11, 10, 16, 1, 0));
     }
 };
 

@@ -239,6 +239,39 @@ private slots:
         QCOMPARE(m_host->m_quotes.last(), 0);
     }
 
+    // A redirect to another server is not followed: the download fails and the prices of
+    // that server are never read. One on the same server is harmless and followed.
+    void redirects_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<HRESULT>("code");
+        QTest::newRow("302 to another port") << 302 << true << INET_E_DOWNLOAD_FAILURE;
+        QTest::newRow("301 to another port") << 301 << true << INET_E_DOWNLOAD_FAILURE;
+        QTest::newRow("307 to another port") << 307 << true << INET_E_DOWNLOAD_FAILURE;
+        QTest::newRow("302 on the same server") << 302 << false << S_OK;
+    }
+    void redirects() {
+        QFETCH(int, status);
+        QFETCH(bool, elsewhere);
+        QFETCH(HRESULT, code);
+        const QByteArray path = "/download/quotes.csv?SYMBOLS=IBM&format=sl&ext=.csv";
+        CTestQuoteServer other;
+        QVERIFY(other.Listen());
+        other.SetLine(u"IBM"_qs, "\"IBM\",666.00,\"11/10/1998\",\"4:01PM\",0,0,0,0,0");
+        m_server->SetLine(u"IBM"_qs, "\"IBM\",43.85,\"11/10/1998\",\"4:01PM\",0,0,0,0,0");
+        m_server->QueueAnswer(CTestQuoteServer::Answer::Redirected(
+            status, elsewhere ? other.BaseUrl().toLatin1() + path : path));
+        QCOMPARE(m_core->GetQuote(u"IBM"_qs), S_OK);
+        WaitForQuote();
+        QCOMPARE(m_host->m_quotes, QList<LONG>{code});
+        QCOMPARE(other.RequestCount(), 0);
+        LONG found = 0;
+        QCOMPARE(m_core->SetItem(u"IBM"_qs, &found), S_OK);
+        QCOMPARE(found, code == S_OK ? -1 : 0);
+        if (found)
+            QCOMPARE(Field(QuoteField::LastTrade), u"43.85"_qs);
+    }
+
     void replyOfExactlyOneMiB() {
         QByteArray body;
         const QByteArray line = "\"IBM\",1,2,3,4,5,6,7,8\r\n";

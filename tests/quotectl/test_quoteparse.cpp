@@ -111,8 +111,8 @@ private slots:
         QCOMPARE(items.Field(0, QuoteField::Ticker), QString(99, QLatin1Char('Q')));
         QCOMPARE(items.Field(0, QuoteField::LastTrade), QString(99, QLatin1Char('7')));
         QCOMPARE(items.Field(0, QuoteField::Date), u"1/2/2003"_qs);
-        // 99 nines are far beyond 32 bits: the nearest limit.
-        QCOMPARE(items.Field(0, QuoteField::Volume), u"2,147,483,647"_qs);
+        // 99 nines are far beyond 64 bits: the nearest limit.
+        QCOMPARE(items.Field(0, QuoteField::Volume), u"9,223,372,036,854,775,807"_qs);
         QCOMPARE(items.Find(QString(99, QLatin1Char('Q'))), 0);
         QCOMPARE(items.Find(QString(150, QLatin1Char('Q'))), -1);
     }
@@ -130,8 +130,19 @@ private slots:
         QTest::newRow("negative") << QByteArray("-1234567") << QByteArray("-1,234,567");
         QTest::newRow("minus zero") << QByteArray("-0") << QByteArray("0");
         QTest::newRow("32-bit limit") << QByteArray("2147483647") << QByteArray("2,147,483,647");
-        QTest::newRow("above the limit") << QByteArray("99999999999") << QByteArray("2,147,483,647");
-        QTest::newRow("below the limit") << QByteArray("-99999999999") << QByteArray("-2,147,483,648");
+        QTest::newRow("2^31") << QByteArray("2147483648") << QByteArray("2,147,483,648");
+        QTest::newRow("below -2^31") << QByteArray("-2147483649") << QByteArray("-2,147,483,649");
+        QTest::newRow("eleven digits") << QByteArray("99999999999") << QByteArray("99,999,999,999");
+        QTest::newRow("64-bit limit")
+            << QByteArray("9223372036854775807") << QByteArray("9,223,372,036,854,775,807");
+        QTest::newRow("above the limit")
+            << QByteArray("9223372036854775808") << QByteArray("9,223,372,036,854,775,807");
+        QTest::newRow("far above the limit")
+            << QByteArray("123456789012345678901234") << QByteArray("9,223,372,036,854,775,807");
+        QTest::newRow("64-bit low limit")
+            << QByteArray("-9223372036854775808") << QByteArray("-9,223,372,036,854,775,808");
+        QTest::newRow("below the limit")
+            << QByteArray("-99999999999999999999") << QByteArray("-9,223,372,036,854,775,808");
         QTest::newRow("digits then text") << QByteArray("987654 shares") << QByteArray("987,654");
         QTest::newRow("one digit") << QByteArray("7") << QByteArray("7");
         QTest::newRow("nine digits") << QByteArray("123456789") << QByteArray("123,456,789");

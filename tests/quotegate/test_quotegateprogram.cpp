@@ -117,9 +117,11 @@ private slots:
         CRawHttp http(nPort);
         http.Get("/download/quotes.csv?SYMBOLS=AAPL,MSFT&format=sl&ext=.csv");
         const CRawAnswer a = http.Next();
-        QCOMPARE(a.m_nStatus, 200);
-        QCOMPARE(a.m_body, QByteArray("\"AAPL\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A\r\n"
-                                      "\"MSFT\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A\r\n"));
+        // A refused key leaves nothing to answer with: a failure, not a reply of "N/A" lines.
+        QCOMPARE(a.m_nStatus, 503);
+        QCOMPARE(
+            a.m_body,
+            QByteArray("503 Service Unavailable: The quote source does not answer; try again later\r\n"));
         QCOMPARE(upstream.m_requests.size(), 1);
         QCOMPARE(upstream.m_requests[0].Header("Authorization"), QByteArray("apikey Zq9secretKey"));
         QVERIFY(!upstream.m_requests[0].m_target.contains("Zq9secretKey"));

@@ -1,7 +1,11 @@
+#include "fakeupstream.h"
+#include "loopbackport.h"
 #include "quoteserver.h"
 #include "rawhttp.h"
+#include "recorded.h"
 #include "replaysource.h"
 #include "replyline.h"
+#include "yahoosource.h"
 
 #include "manytickers.h"
 
@@ -31,6 +35,14 @@ public:
     }
     QString Description() const override { return QStringLiteral("later"); }
 };
+
+QString LastSegment(const CHttpRequest& r) {
+    const QByteArray path = r.m_target.left(r.m_target.indexOf('?'));
+    return QString::fromLatin1(QByteArray::fromPercentEncoding(path.mid(path.lastIndexOf('/') + 1)));
+}
+
+const QByteArray kNotAnswering =
+    "503 Service Unavailable: The quote source does not answer; try again later\r\n";
 
 } // namespace
 
@@ -160,6 +172,71 @@ private slots:
         http.Send("GET " + Get("IBM") + " HTTP/1.0\r\n\r\n");
         QCOMPARE(http.Next().m_nStatus, 200);
         QVERIFY(http.WaitClosed());
+    }
+
+    // With its upstream failing or backed off the gateway answers from what it has kept; when it has
+    // kept nothing for any ticker of a request, that is a failure, never a reply of "N/A" lines. A
+    // ticker that a working upstream does not know still gets its "N/A" line.
+    void outages_data() {
+        QTest::addColumn<bool>("down");        // the upstream's port has nothing behind it
+        QTest::addColumn<QByteArray>("prime"); // asked of a working upstream first, a minute earlier
+        QTest::addColumn<int>("failure");      // then the upstream's status for every symbol (0: works)
+        QTest::addColumn<QList<QByteArray>>("asks");
+        QTest::addColumn<int>("status"); // of the last ask
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray ibm =
+            "\"IBM\",243.10,\"12/17/2026\",\"2:00PM\",+1.40,241.90,244.50,240.20,3120456\r\n";
+        const QByteArray msftNA = "\"MSFT\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A\r\n";
+        using L = QList<QByteArray>;
+        QTest::newRow("down, nothing kept") << true << QByteArray() << 0 << L{"IBM"} << 503 << kNotAnswering;
+        QTest::newRow("refusing, nothing kept")
+            << false << QByteArray() << 429 << L{"IBM,MSFT"} << 503 << kNotAnswering;
+        QTest::newRow("backing off, nothing kept")
+            << false << QByteArray("IBM") << 429 << L{"MSFT", "MSFT,AAPL"} << 503 << kNotAnswering;
+        QTest::newRow("refusing, one ticker kept")
+            << false << QByteArray("IBM") << 429 << L{"IBM,MSFT"} << 200 << ibm + msftNA;
+        QTest::newRow("working, a ticker it does not know")
+            << false << QByteArray() << 0 << L{"NOSUCH"} << 200
+            << QByteArray("\"NOSUCH\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A\r\n");
+    }
+    void outages() {
+        QFETCH(bool, down);
+        QFETCH(QByteArray, prime);
+        QFETCH(int, failure);
+        QFETCH(QList<QByteArray>, asks);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QDateTime now(QDate(2026, 12, 17), QTime(14, 0), Qt::UTC);
+        CFakeUpstream upstream(LastSegment);
+        upstream.Set(QStringLiteral("IBM"),
+                     CFakeUpstream::Canned{200, "application/json", Recorded("yahoo-ibm.json")});
+        upstream.Set(QStringLiteral("NOSUCH"),
+                     CFakeUpstream::Canned{404, "application/json", Recorded("yahoo-unknown.json")});
+        const QUrl base =
+            down ? QUrl(QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort())) : upstream.Base();
+        CYahooSource source(base, [&now] { return now; });
+        QStringList log;
+        CQuoteServer server(&source, [&log](const QString& s) { log += s; });
+        QVERIFY(server.Listen(QHostAddress::LocalHost, 0));
+        CRawHttp http(server.Port());
+        if (!prime.isEmpty()) {
+            http.Get(Get(prime));
+            QCOMPARE(http.Next().m_nStatus, 200);
+            now = now.addSecs(61);
+        }
+        if (failure) {
+            for (const char* s : {"IBM", "MSFT", "AAPL"})
+                upstream.Set(QLatin1String(s),
+                             CFakeUpstream::Canned{failure, "text/plain", "Too Many Requests"});
+        }
+        CRawAnswer a;
+        for (const QByteArray& symbols : std::as_const(asks)) {
+            http.Get(Get(symbols));
+            a = http.Next();
+        }
+        QCOMPARE(a.m_nStatus, status);
+        QCOMPARE(a.m_body, body);
+        QVERIFY2(log.last().contains(QStringLiteral(" status=%1 ").arg(status)), qPrintable(log.last()));
     }
 
     void laterAnswersAndGoneClients() {

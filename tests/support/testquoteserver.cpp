@@ -106,14 +106,22 @@ CTestQuoteServer::Answer CTestQuoteServer::Answer::WithBody(const QByteArray& bo
     return a;
 }
 
+CTestQuoteServer::Answer CTestQuoteServer::Answer::Redirected(int status, const QByteArray& location) {
+    Answer a;
+    a.mode = Mode::Redirect;
+    a.status = status;
+    a.location = location;
+    return a;
+}
+
 CTestQuoteServer::CTestQuoteServer(QObject* parent) : QObject(parent), m_pServer(new QTcpServer(this)) {
     connect(m_pServer, &QTcpServer::newConnection, this, &CTestQuoteServer::OnNewConnection);
 }
 
 CTestQuoteServer::~CTestQuoteServer() = default;
 
-bool CTestQuoteServer::Listen() {
-    return m_pServer->listen(QHostAddress::LocalHost, 0);
+bool CTestQuoteServer::Listen(const QString& address) {
+    return m_pServer->listen(QHostAddress(address), 0);
 }
 
 quint16 CTestQuoteServer::Port() const {
@@ -121,7 +129,7 @@ quint16 CTestQuoteServer::Port() const {
 }
 
 QString CTestQuoteServer::BaseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(Port());
+    return QStringLiteral("http://%1:%2").arg(m_pServer->serverAddress().toString()).arg(Port());
 }
 
 void CTestQuoteServer::SetLine(const QString& ticker, const QByteArray& line) {
@@ -272,6 +280,13 @@ void CTestQuoteServer::Serve(QTcpSocket* socket, const Request& request, bool ke
     case Mode::Status: {
         const QByteArray page = "<html><body>Error " + QByteArray::number(answer.status) + "</body></html>\n";
         socket->write(Head(answer.status, page.size(), keepAlive, "text/html") + page);
+        return;
+    }
+    case Mode::Redirect: {
+        const QByteArray page = "<html><body>Moved</body></html>\n";
+        QByteArray head = Head(answer.status, page.size(), keepAlive, "text/html");
+        head.insert(head.size() - 2, "Location: " + answer.location + "\r\n");
+        socket->write(head + page);
         return;
     }
     case Mode::Garbage: {

@@ -2,7 +2,8 @@
 // A quote server for tests: answers the quote request on a loopback port the system
 // chooses, with one reply line per ticker asked, and records every request. Each
 // request can be answered late, in pieces, with an error status, with garbage, with
-// a body of the test's choosing, cut short, with a reset connection, or not at all.
+// a body of the test's choosing, cut short, with a reset connection, with a redirect,
+// or not at all.
 
 #include <QByteArray>
 #include <QHash>
@@ -28,6 +29,7 @@ public:
         Close,    // closes the connection without a word
         Reset,    // resets the connection (TCP RST) without a word
         CutShort, // the head and the first half of the body, then closes
+        Redirect, // status (a 3xx) with a Location header naming location
     };
     struct Answer {
         Mode mode = Mode::Normal;
@@ -36,6 +38,7 @@ public:
         int status = 200;
         QByteArray body; // the reply body instead of the quote lines, when set
         bool hasBody = false;
+        QByteArray location;
 
         static Answer Late(int ms);
         static Answer InPieces(int pieces, int gapMs);
@@ -46,6 +49,7 @@ public:
         static Answer Reset();
         static Answer CutShort();
         static Answer WithBody(const QByteArray& body);
+        static Answer Redirected(int status, const QByteArray& location);
     };
     struct Request {
         QByteArray method;
@@ -59,10 +63,10 @@ public:
     explicit CTestQuoteServer(QObject* parent = nullptr);
     ~CTestQuoteServer() override;
 
-    // Listens on 127.0.0.1 with a port of the system's choice.
-    bool Listen();
+    // Listens on 127.0.0.1 (or address) with a port of the system's choice.
+    bool Listen(const QString& address = QStringLiteral("127.0.0.1"));
     quint16 Port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (the address listened on)
     QString BaseUrl() const;
 
     // The line (without its line end) answered for ticker, instead of the default one.

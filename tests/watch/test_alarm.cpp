@@ -43,11 +43,16 @@ void TestAlarm::rowFill_data() {
     QTest::newRow("alarm off, beyond an alarm") << 20.0 << 12.0 << 8.0 << 1 << off << true << false;
     QTest::newRow("alarm off, nothing reached") << 10.0 << 12.0 << 8.0 << 1 << off << false << false;
     QTest::newRow("any nonzero switch is off") << 10.0 << 12.0 << 8.0 << -3 << off << false << false;
-    // A new entry before its first quote: last trade 0, alarms set.
-    QTest::newRow("new entry before its quote") << 0.0 << 12.0 << 8.0 << 0 << lo << false << true;
-    // Both alarms 0 with the alarm on: high reached whenever the price is 0 or more.
+    // An entry without a price (before its first quote, or a price that is none) reaches nothing.
+    QTest::newRow("new entry before its quote") << 0.0 << 12.0 << 8.0 << 0 << list << false << false;
+    QTest::newRow("negative price") << -1.0 << 12.0 << 8.0 << 0 << list << false << false;
+    QTest::newRow("infinite price") << qInf() << 12.0 << 8.0 << 0 << list << false << false;
+    QTest::newRow("price beyond 1e12") << 2e12 << 12.0 << 8.0 << 0 << list << false << false;
+    QTest::newRow("price of 1e12") << 1e12 << 12.0 << 8.0 << 0 << hi << true << false;
+    QTest::newRow("no price, alarm off") << 0.0 << 12.0 << 8.0 << 1 << off << false << false;
+    // Both alarms 0 with the alarm on: high reached whenever there is a price.
     QTest::newRow("zero alarms") << 5.0 << 0.0 << 0.0 << 0 << hi << true << false;
-    QTest::newRow("zero alarms, no quote yet") << 0.0 << 0.0 << 0.0 << 0 << hi << true << true;
+    QTest::newRow("zero alarms, no quote yet") << 0.0 << 0.0 << 0.0 << 0 << list << false << false;
 }
 
 void TestAlarm::rowFill() {
@@ -100,6 +105,8 @@ void TestAlarm::evaluation_data() {
     QTest::newRow("alarms off count for nothing")
         << QStringList{u"13/12/8x"_s, u"3/6/4x"_s} << false << false;
     QTest::newRow("off and on mixed") << QStringList{u"13/12/8x"_s, u"3/6/4"_s} << true << false;
+    QTest::newRow("entries without a price sound nothing")
+        << QStringList{u"0/12/8"_s, u"0/0/0"_s, u"-2/6/4"_s} << false << false;
 }
 
 void TestAlarm::evaluation() {

@@ -78,6 +78,7 @@ private slots:
     void alarmBackOnPlaysAtOnce();
     void propertiesEvaluate();
     void userSoundFiles();
+    void entryWithoutAPriceNeverAlarms();
 };
 
 void TestStockWatchAlarms::rowColours() {
@@ -87,7 +88,7 @@ void TestStockWatchAlarms::rowColours() {
         {u"B_HIGH"_s, 40, 10, 50},   // at or above the high alarm
         {u"C_LOW"_s, 40, 10, 5},     // at or below the low alarm
         {u"D_BOTH"_s, 15, 25, 20},   // both reached: the high colour
-        {u"E_NEW"_s, 40, 10, 0},     // before its first quote: low, as 0 <= 10
+        {u"E_NEW"_s, 40, 10, 0},     // before its first quote: no price, no alarm
         {u"F_CALM"_s, 40, 10, 20},   // between the two
         {u"G_OFF"_s, 40, 10, 20, 1}, // off and calm
     }));
@@ -97,7 +98,7 @@ void TestStockWatchAlarms::rowColours() {
     QCOMPARE(RowFill(view, 1), QColor(128, 255, 128));
     QCOMPARE(RowFill(view, 2), QColor(255, 128, 128));
     QCOMPARE(RowFill(view, 3), QColor(128, 255, 128));
-    QCOMPARE(RowFill(view, 4), QColor(255, 128, 128));
+    QCOMPARE(RowFill(view, 4), background);
     QCOMPARE(RowFill(view, 5), background);
     QCOMPARE(RowFill(view, 6), QColor(240, 240, 240));
     // Painting evaluates nothing: no sound on opening.
@@ -169,10 +170,10 @@ void TestStockWatchAlarms::soundsOncePerEvaluation() {
 }
 
 void TestStockWatchAlarms::noSoundOnOpenAddOrDrop() {
-    // Open: entries beyond their alarms (a new entry counts as low).
+    // Open: an entry beyond its alarm, and one without a price.
     CStockWatchView* view = m_fx->Open(m_fx->MakeWatch({{u"IBM"_s, 40, 10, 50}, {u"NEW"_s, 40, 10, 0}}));
     QVERIFY(view);
-    // Add: a new entry, low until quoted.
+    // Add: a new entry, in no alarm's colour until it has a price.
     CWatchFixture::WhenDialogShows([](QDialog* dlg) {
         CWatchFixture::Type(dlg, 1014, u"CSCO"_s);
         CWatchFixture::Type(dlg, 1015, u"30"_s);
@@ -181,7 +182,7 @@ void TestStockWatchAlarms::noSoundOnOpenAddOrDrop() {
     });
     view->OnAddStock();
     QCOMPARE(view->GetListCtrl().GetItemText(0, 0), u"CSCO"_s);
-    QCOMPARE(RowFill(view, 0), QColor(255, 128, 128));
+    QCOMPARE(RowFill(view, 0), view->GetListCtrl().GetBkColor());
     // Drop: a record beyond its high alarm.
     CTickerObj dropped;
     dropped.m_strTicker = u"INTC"_s;
@@ -244,6 +245,25 @@ void TestStockWatchAlarms::userSoundFiles() {
     QVERIFY(m_fx->RefreshAndWait(view));
     // The user's low sound; the high file cannot be played, so the built-in one.
     QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), (QStringList{lowFile, kSoundAlarmHigh}), 3000);
+}
+
+// A quote without a usable last trade leaves an entry without a price: neither its
+// colour nor a sound says it reached an alarm, however low its alarms are set.
+void TestStockWatchAlarms::entryWithoutAPriceNeverAlarms() {
+    m_fx->server->SetLine(u"NA"_s, "\"NA\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A");
+    m_fx->server->SetLine(u"ZERO"_s, "\"ZERO\",0.00,\"11/10/1998\",\"4:01PM\",0,0,0,0,0");
+    m_fx->server->SetLine(u"SHORT"_s, "\"SHORT\",43.85");
+    CStockWatchView* view =
+        m_fx->Open(m_fx->MakeWatch({{u"NA"_s, 40, 10}, {u"SHORT"_s, 40, 10}, {u"ZERO"_s, 0, 0}}));
+    QVERIFY(view);
+    m_fx->sounds.Clear();
+    QVERIFY(m_fx->RefreshAndWait(view));
+    const QColor background = view->GetListCtrl().GetBkColor();
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(RowFill(view, row), background);
+    QVERIFY(!view->Sounder().IsLowPending() && !view->Sounder().IsHighPending());
+    QTest::qWait(CAlarmSounder::kHighDelay + 200);
+    QVERIFY(m_fx->sounds.played.isEmpty());
 }
 
 QTEST_MAIN(TestStockWatchAlarms)

@@ -34,6 +34,8 @@ private slots:
 
     void emptyTickerKeepsItsPlaceInTheRequest();
     void replyCopiedIntoEntriesRowsAndFile();
+    void bigVolumesKeepTheirDigits_data();
+    void bigVolumesKeepTheirDigits();
     void droppedRecordQuotedAtTheNextRefresh();
     void failureShowsNothingAndRetries();
     void armingWithAutoUpdate();
@@ -60,7 +62,8 @@ void TestStockWatchQuotes::replyCopiedIntoEntriesRowsAndFile() {
         u"IBM"_s, Line("IBM", "101.25", "11/10/1998", "4:01PM", "+1.5", "99.75", "102", "98.5", "1234567"));
     m_fx->server->SetLine(u"BAD"_s, Line("BAD", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A"));
     m_fx->server->SetMissing(u"GONE"_s);
-    const QString path = m_fx->MakeWatch({{u"IBM"_s, 200, 1}, {u"BAD"_s, 200, 1}, {u"GONE"_s, 200, 1, 7.5}});
+    const QString path =
+        m_fx->MakeWatch({{u"IBM"_s, 200, 1}, {u"BAD"_s, 200, 1, 4.5}, {u"GONE"_s, 200, 1, 7.5}});
     CStockWatchView* view = m_fx->Open(path);
     QVERIFY(view);
     m_fx->app.main->messages.clear();
@@ -78,10 +81,9 @@ void TestStockWatchQuotes::replyCopiedIntoEntriesRowsAndFile() {
     QCOMPARE(ibm->m_dLow, 98.5);
     QCOMPARE(ibm->m_dVolume, 1234567.0);
     QCOMPARE(ibm->m_dtLastTrade, COleDateTime(1998, 11, 10, 16, 1, 0));
-    // Texts that are no numbers give 0, a date that does not parse the zero date.
+    // A line without a last trade is no quote: the entry keeps its price.
     const CTickerObj* bad = read->m_pUserObj->m_holdings.GetAt(1);
-    QCOMPARE(bad->m_dLastTrade, 0.0);
-    QCOMPARE(bad->m_dtLastTrade, COleDateTime(0.0));
+    QCOMPARE(bad->m_dLastTrade, 4.5);
     // A ticker the reply lacks keeps what it had.
     QCOMPARE(read->m_pUserObj->m_holdings.GetAt(2)->m_dLastTrade, 7.5);
 
@@ -96,7 +98,33 @@ void TestStockWatchQuotes::replyCopiedIntoEntriesRowsAndFile() {
     QCOMPARE(ibmRow,
              (QStringList{u"IBM"_s, u"$ 99.75"_s, u"101.25"_s, u"+1.50"_s, u"$ 102.00"_s, u"$ 98.50"_s,
                           u"1,234,567"_s, u"$ 200.00"_s, u"$ 1.00"_s, u"11/10/1998 4:01:00 PM"_s}));
+    QCOMPARE(view->GetListCtrl().GetItemText(0, 2), u"4.50"_s);
     QCOMPARE(view->GetListCtrl().GetItemText(0, 3), u"0.00"_s);
+}
+
+// Volumes past the 32-bit range keep every digit, on screen and in the file.
+void TestStockWatchQuotes::bigVolumesKeepTheirDigits_data() {
+    QTest::addColumn<QByteArray>("volume");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("largest 32-bit") << QByteArray("2147483647") << u"2,147,483,647"_s << 2147483647.0;
+    QTest::newRow("2^31") << QByteArray("2147483648") << u"2,147,483,648"_s << 2147483648.0;
+    QTest::newRow("three billion") << QByteArray("3000000000") << u"3,000,000,000"_s << 3e9;
+    QTest::newRow("twelve digits") << QByteArray("987654321012") << u"987,654,321,012"_s << 987654321012.0;
+}
+void TestStockWatchQuotes::bigVolumesKeepTheirDigits() {
+    QFETCH(QByteArray, volume);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+    m_fx->server->SetLine(u"SPY"_s, "\"SPY\",470.5,\"11/10/1998\",\"4:01PM\",+1,469,471,468," + volume);
+    const QString path = m_fx->MakeWatch({{u"SPY"_s, 900, 1}});
+    CStockWatchView* view = m_fx->Open(path);
+    QVERIFY(view);
+    QVERIFY(m_fx->RefreshAndWait(view));
+    QCOMPARE(view->GetListCtrl().GetItemText(0, 6), shown);
+    auto read = CWatchFixture::Read(path);
+    QVERIFY(read);
+    QCOMPARE(read->m_pUserObj->m_holdings.GetAt(0)->m_dVolume, stored);
 }
 
 void TestStockWatchQuotes::droppedRecordQuotedAtTheNextRefresh() {
