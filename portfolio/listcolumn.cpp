@@ -17,19 +17,6 @@ QString CellText(std::span<const CListColumn> columns, CTickerObj& record, int c
     return columns[size_t(column)].text(record, times);
 }
 
-bool SortsAscending(const CListColumn& column, int direction) {
-    return (direction == 0) != column.highFirst;
-}
-
-int CompareByColumn(std::span<const CListColumn> columns, const CTickerObj* a, const CTickerObj* b,
-                    int column, int direction) {
-    if (column < 0 || size_t(column) >= columns.size() || !columns[size_t(column)].order)
-        return 0;
-    const CListColumn& c = columns[size_t(column)];
-    const int r = c.order(*a, *b);
-    return SortsAscending(c, direction) ? r : -r;
-}
-
 QStringList ColumnTitles(std::span<const CListColumn> columns) {
     QStringList out;
     out.reserve(qsizetype(columns.size()));

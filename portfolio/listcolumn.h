@@ -54,12 +54,21 @@ QString CellText(std::span<const CListColumn> columns, CTickerObj& record, int c
 
 // Whether direction sorts column low to high: direction 0 does unless the column
 // goes high first.
-bool SortsAscending(const CListColumn& column, int direction);
+inline bool SortsAscending(const CListColumn& column, int direction) {
+    return (direction == 0) != column.highFirst;
+}
 
 // -1, 0 or 1 for a and b by column in direction. A column outside the table or
 // without an order makes every pair equal.
-int CompareByColumn(std::span<const CListColumn> columns, const CTickerObj* a, const CTickerObj* b,
-                    int column, int direction);
+// Inline: the sorts call it for every pair.
+inline int CompareByColumn(std::span<const CListColumn> columns, const CTickerObj* a, const CTickerObj* b,
+                           int column, int direction) {
+    if (column < 0 || size_t(column) >= columns.size() || !columns[size_t(column)].order)
+        return 0;
+    const CListColumn& c = columns[size_t(column)];
+    const int r = c.order(*a, *b);
+    return SortsAscending(c, direction) ? r : -r;
+}
 
 // The titles, and the export's fields of a record, column by column.
 QStringList ColumnTitles(std::span<const CListColumn> columns);
