@@ -5,14 +5,14 @@
 // section, value name, member and default of each; start-up reads them all
 // from the settings store, the settings sheet writes them back.
 
+#include "profile.h"
 #include "wintypes.h"
 
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <variant>
-
-class CProfile;
 
 struct CAppSettings {
     CAppSettings(); // every member at the default of the table
@@ -39,7 +39,8 @@ struct CAppSettings {
     QString m_strClassName = QStringLiteral("TavinelClass");
     double m_dFileVersion = 1.0; // written at the head of every document file
 
-    // Reads every value of the table; a missing or damaged value gives its default.
+    // Reads every value of the table; a missing or damaged value gives its default,
+    // a number outside its range the nearest end of it.
     void Read(const CProfile& profile);
     // Writes every value of the table, in its order.
     void Write(CProfile& profile) const;
@@ -53,6 +54,7 @@ struct CSettingKey {
     const char16_t* name;
     Member member;
     Default value;
+    CSettingRange range{INT_MIN, INT_MAX}; // numbers only: the settings sheet's range
 };
 
 // Section, value name, member and default of every setting, in the order

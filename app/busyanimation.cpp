@@ -14,11 +14,8 @@ constexpr int kInset = 2; // the sunken edge
 CBusyAnimation::CBusyAnimation(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("busyAnimation"));
     setAttribute(Qt::WA_TranslucentBackground);
-    const qreal dpr = devicePixelRatioF();
-    for (const QLatin1String& path : kBusyFrames) {
-        QPixmap frame = QIcon(path).pixmap(QSize(kBusyFrameSize, kBusyFrameSize), dpr);
-        m_frames.push_back(frame);
-    }
+    // Each frame is drawn from its picture when first shown: a start shows only the first.
+    m_frames.resize(kBusyFrames.size());
     m_timer.setInterval(kBusyFrameIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &CBusyAnimation::NextFrame);
     setToolTip(QStringLiteral("Busy while quotes are fetched"));
@@ -50,6 +47,14 @@ void CBusyAnimation::NextFrame() {
     update();
 }
 
+const QPixmap& CBusyAnimation::Frame(int n) {
+    QPixmap& frame = m_frames[size_t(n)];
+    if (frame.isNull())
+        frame =
+            QIcon(kBusyFrames[size_t(n)]).pixmap(QSize(kBusyFrameSize, kBusyFrameSize), devicePixelRatioF());
+    return frame;
+}
+
 void CBusyAnimation::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionFrame frame;
@@ -59,5 +64,5 @@ void CBusyAnimation::paintEvent(QPaintEvent*) {
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
     if (m_nFrame < int(m_frames.size()))
-        p.drawPixmap(QPoint(kInset, kInset), m_frames[size_t(m_nFrame)]);
+        p.drawPixmap(QPoint(kInset, kInset), Frame(m_nFrame));
 }

@@ -31,6 +31,7 @@ protected:
 
 private:
     void NextFrame();
+    const QPixmap& Frame(int n);
 
     std::vector<QPixmap> m_frames;
     int m_nFrame = 0;

@@ -1,5 +1,5 @@
-// The four document types of the program, registered in their order: portfolio,
-// stock watch, history, browser. A type is registered only when its window is
+// The document types of the program, registered in their order: portfolio,
+// stock watch, history, browser, performance. A type is registered only when its window is
 // part of the build.
 
 #include "tavinelapp.h"
@@ -12,6 +12,8 @@
 #include "historydoc.h"
 #include "historyview.h"
 #include "mainmenus.h"
+#include "performancedoc.h"
+#include "performanceview.h"
 #include "resources.h"
 #include "stockwatchdoc.h"
 #include "stockwatchview.h"
@@ -85,4 +87,12 @@ void CTavinelApp::RegisterDocTemplates() {
             "Document\n"),
         [] { return std::make_unique<CBrowserDoc>(); }, [](CDocument*) { return new CBrowserView; },
         FrameWithIcon(kIconDocBrowser)));
+
+    // Last, so a .tvp file named anywhere still opens as a portfolio.
+    m_pPerformanceTemplate = AddDocTemplate(std::make_unique<CDocTemplate>(
+        IDR_PERFORMANCE,
+        QStringLiteral("Kestrune Performance\nPerformance\nPerformance\nPortfolio Files (*.tvp)\n.tvp\n"
+                       "Performance.Document\nPerformance Document\n"),
+        [] { return std::make_unique<CPerformanceDoc>(); },
+        [this](CDocument*) { return new CPerformanceView(GetProfile()); }, FrameWithIcon(kIconDocHistory)));
 }

@@ -1,6 +1,5 @@
 // Tavinel: the stock portfolio manager's main program.
 
-#include "browserengine.h"
 #include "controlregistration.h"
 #include "mainframe.h"
 #include "profile.h"
@@ -14,9 +13,6 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Before the application object: the web engine, loaded with the first
-    // browser window, needs its graphics contexts shared from the start.
-    PrepareBrowserEngine();
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));

@@ -119,6 +119,7 @@ QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
     case IDR_PORTFOLIO:
         bar.append(
             f->CreatePopupMenu(QStringLiteral("&Portfolio"), {{ID_HISTORY, u"History..."},
+                                                              {ID_PERFORMANCE, u"Per&formance..."},
                                                               {ID_EXPORT_CSV, u"&Export to CSV..."},
                                                               {ID_PORTFOLIO_PROPERTIES, u"&Properties..."}}));
         bar.append(f->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_PURCHASE, u"Stock P&urchase..."},

@@ -1,5 +1,6 @@
 #include "newdocdlg.h"
 
+#include "dialogform.h"
 #include "prompt.h"
 
 #include <QDialogButtonBox>
@@ -35,7 +36,7 @@ CNewDocDlg::CNewDocDlg(Kind kind, IPrompt* prompt, QWidget* parent)
 void CNewDocDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, m_pName, m_strName);
     if (m_kind == Kind::Portfolio) {
-        DDX_Text(pDX, m_pCash, m_dCash);
+        DDX_Amount(pDX, m_pCash, m_dCash);
         DDV_MinMaxDouble(pDX, m_dCash, kMinCash, kMaxCash);
     }
 }

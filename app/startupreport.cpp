@@ -9,16 +9,23 @@
 
 namespace {
 
-bool WebEngineLoaded() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    return maps.readAll().contains("libQt6WebEngineCore");
+QByteArray ProcFile(const char* name) {
+    QFile file(QStringLiteral("/proc/self/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-qint64 MonotonicNs() {
+// The peak resident size in KB, 0 when the kernel does not say.
+QByteArray PeakMemoryKb() {
+    const QByteArray status = ProcFile("status");
+    const qsizetype at = status.indexOf("VmHWM:");
+    if (at < 0)
+        return "0";
+    return status.mid(at + 6, status.indexOf('\n', at) - at - 6).replace("kB", "").trimmed();
+}
+
+qint64 ClockNs(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -31,10 +38,17 @@ void ArmStartupReport(QWidget* mainWindow) {
     // Queued behind the first show and paint of the window.
     QTimer::singleShot(0, mainWindow, [path, mainWindow] {
         mainWindow->repaint();
-        const qint64 shown = MonotonicNs();
+        const qint64 shown = ClockNs(CLOCK_MONOTONIC);
+        const qint64 cpu = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+        const QByteArray maps = ProcFile("maps");
+        // Mesa's drivers are all named *_dri.so; the OpenGL dispatch libraries alone are small.
+        const QByteArray line = QByteArray::number(shown) + ' ' +
+                                (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
+                                (maps.contains("_dri.so") ? "1" : "0") + ' ' + PeakMemoryKb() + ' ' +
+                                QByteArray::number(cpu / 1000000) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(QByteArray::number(shown) + ' ' + (WebEngineLoaded() ? "1" : "0") + '\n');
+            out.write(line);
         out.close();
         mainWindow->close();
     });

@@ -1,8 +1,11 @@
 #pragma once
 // For the start-up benchmark: when TAVINEL_STARTUP_REPORT names a file, the
-// program writes the moment its main window was first painted (the system's
-// monotonic clock, in nanoseconds) and whether the web engine is loaded, then
-// quits. Without the variable nothing happens.
+// program writes, at the moment its main window was first painted, one line:
+// that moment (the system's monotonic clock, in nanoseconds), whether the web
+// engine is loaded (0 or 1), whether a graphics driver is loaded (0 or 1), the
+// peak memory so far in KB and the processor time used so far in ms (all
+// threads, the loader's included); then it quits. Without the variable nothing
+// happens.
 
 class QWidget;
 

@@ -119,6 +119,10 @@ CDocument* CTavinelApp::OpenDocumentFile(const QString& path) {
     return GetDocTemplates().empty() ? nullptr : OpenWithType(GetDocTemplates().front().get(), path);
 }
 
+void CTavinelApp::OpenPerformance(const QString& path) {
+    OpenWithType(m_pPerformanceTemplate, path);
+}
+
 CDocument* CTavinelApp::OpenHistoryDocument(const QString& path) {
     return m_pHistoryTemplate ? m_pHistoryTemplate->OpenDocumentFile(path) : nullptr;
 }

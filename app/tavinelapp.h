@@ -50,6 +50,9 @@ public:
     CDocument* OpenHistoryDocument(const QString& path);
     // The History command of a portfolio window.
     void OpenHistory(const QString& path) override { OpenHistoryDocument(path); }
+    // The Performance command of a portfolio window: one window per file, brought to the front
+    // when open already.
+    void OpenPerformance(const QString& path) override;
 
     // The file commands.
     void OnFileNew();
@@ -86,6 +89,7 @@ public:
     CDocTemplate* m_pWatchTemplate = nullptr;
     CDocTemplate* m_pHistoryTemplate = nullptr;
     CDocTemplate* m_pBrowserTemplate = nullptr;
+    CDocTemplate* m_pPerformanceTemplate = nullptr;
 
 private:
     void RegisterDocTemplates();
@@ -96,6 +100,10 @@ private:
     void CloseDocumentsOn(const QString& path);
     void RemoveRecentEntries(int first);
     void StartQuoteGate();
+    // The Performance windows open at exit, kept apart from the recent file list (their files are
+    // portfolios) and reopened after it.
+    void SavePerformanceWindows();
+    void RestorePerformanceWindows();
 
     CMainFrame* m_pMainFrame = nullptr;
     // The alarm sounds of the stock watch windows.

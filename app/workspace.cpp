@@ -40,6 +40,8 @@ void CTavinelApp::SaveWorkspace() {
     m_nWorkspaceCount = 0;
     QStringList recorded;
     for (const auto& tmpl : GetDocTemplates()) {
+        if (tmpl.get() == m_pPerformanceTemplate)
+            continue;
         const bool browser = tmpl.get() == m_pBrowserTemplate;
         for (CDocument* doc : tmpl->GetDocuments()) {
             const QString entry = browser ? QString::fromUtf16(kBrowserEntry) : doc->GetPathName();
@@ -61,6 +63,37 @@ void CTavinelApp::SaveWorkspace() {
             }
         }
     }
+    SavePerformanceWindows();
+}
+
+void CTavinelApp::SavePerformanceWindows() {
+    const QString section = QStringLiteral("Workspace\\Performance");
+    CProfile& profile = GetProfile();
+    for (int n = 1; profile.HasEntry(section, QStringLiteral("File%1").arg(n)); ++n)
+        profile.RemoveEntry(section, QStringLiteral("File%1").arg(n));
+    if (!m_pPerformanceTemplate)
+        return;
+    int n = 0;
+    for (CDocument* doc : m_pPerformanceTemplate->GetDocuments()) {
+        if (doc->GetPathName().isEmpty())
+            continue;
+        profile.WriteProfileString(section, QStringLiteral("File%1").arg(++n), doc->GetPathName());
+        for (IView* v : doc->GetViews()) {
+            auto* view = dynamic_cast<CView*>(v);
+            if (CChildFrame* frame = view ? view->GetParentFrame() : nullptr)
+                SaveWindowPlacement(profile, frame, QStringLiteral("Performance ") + doc->GetPathName());
+        }
+    }
+}
+
+void CTavinelApp::RestorePerformanceWindows() {
+    const QString section = QStringLiteral("Workspace\\Performance");
+    for (int n = 1;; ++n) {
+        const QString path = GetProfileString(section, QStringLiteral("File%1").arg(n));
+        if (path.isEmpty())
+            break;
+        OpenPerformance(path);
+    }
 }
 
 void CTavinelApp::TrimRecentFileList() {
@@ -68,8 +101,10 @@ void CTavinelApp::TrimRecentFileList() {
 }
 
 void CTavinelApp::RestoreWorkspace() {
-    if (GetProfileString(RecentSection(), RecentEntry(1)).isEmpty())
+    if (GetProfileString(RecentSection(), RecentEntry(1)).isEmpty()) {
+        RestorePerformanceWindows();
         return;
+    }
     QStringList entries;
     for (int n = 1; n <= kMaxWorkspaceEntry; ++n) {
         const QString entry = GetProfileString(RecentSection(), RecentEntry(n));
@@ -88,4 +123,5 @@ void CTavinelApp::RestoreWorkspace() {
         else if (lower.contains(u"/tavbrowser") || lower.contains(u"\\tavbrowser"))
             m_pMainFrame->SendNotify(WM_OPEN_BROKER_PAGE);
     }
+    RestorePerformanceWindows();
 }

@@ -1,18 +1,26 @@
-// Start-up time of the main program: from starting the process to its main window
-// painted, with no workspace and with a workspace of 10 portfolios of 1,000
-// holdings each. Each case runs in a fresh home folder under the offscreen
-// platform; the program reports the moment it was shown (TAVINEL_STARTUP_REPORT).
+// Start-up time and peak memory of the main program: from starting the process
+// to its main window painted, with no workspace and with a workspace of 10
+// portfolios of 1,000 holdings each, beside a bare Qt main window started the
+// same way. Each case runs in a fresh home folder, under the offscreen platform
+// and on an X server of the benchmark's own (Xvfb); the programs report the
+// moment they were shown (TAVINEL_STARTUP_REPORT). The cases take turns run by
+// run; each line gives the medians of its runs.
 //
 //   bench_startup [runs] [path/to/tavinel]
+//   bench_startup --bare-window     (the reference window, started by the benchmark)
 
 #include "profile.h"
 #include "recentfilelist.h"
+#include "startupreport.h"
 #include "tavineldoc.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -55,60 +63,210 @@ void MakeWorkspace(const QString& home) {
     profile.Flush();
 }
 
-// One start: ms from starting the process to the painted window, -1 on failure.
-double StartOnce(const QString& program, const QString& home, bool* webEngine) {
+// An X server for the benchmark alone: the first free display, open only to its own cookie.
+class CXServer {
+public:
+    ~CXServer() {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000))
+                m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+    bool Start() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty() || !m_dir.isValid())
+            return false;
+        // 32 hex digits: xauth takes an even number only.
+        QByteArray bytes(16, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+        const QString cookie = QString::fromLatin1(bytes.toHex());
+        const QString serverAuth = m_dir.filePath(QStringLiteral("server.auth"));
+        if (!AddCookie(serverAuth, QStringLiteral(":0"), cookie)) {
+            std::printf("xauth could not write the server's cookie\n");
+            return false;
+        }
+        // Two servers started at once may pick the same display; the loser ends, and another try follows.
+        const QString log = m_dir.filePath(QStringLiteral("xvfb.log"));
+        m_server.setStandardErrorFile(log);
+        QByteArray number;
+        for (int attempt = 0; attempt < 5 && !number.contains('\n'); ++attempt) {
+            number.clear();
+            m_server.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp"), QStringLiteral("-auth"), serverAuth});
+            while (!number.contains('\n') && m_server.waitForReadyRead(20000))
+                number += m_server.readAllStandardOutput();
+            if (!number.contains('\n'))
+                m_server.waitForFinished(5000);
+        }
+        if (!number.contains('\n')) {
+            QFile why(log);
+            if (why.open(QIODevice::ReadOnly))
+                std::printf("Xvfb did not start:\n%s\n", why.readAll().trimmed().constData());
+            return false;
+        }
+        m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        m_clientAuth = m_dir.filePath(QStringLiteral("client.auth"));
+        return AddCookie(m_clientAuth, m_display, cookie);
+    }
+    void Apply(QProcessEnvironment& env) const {
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XAUTHORITY"), m_clientAuth);
+    }
+
+private:
+    static bool AddCookie(const QString& file, const QString& display, const QString& cookie) {
+        QProcess xauth;
+        // Quiet: xauth says on stderr that it creates the file.
+        xauth.setStandardOutputFile(QProcess::nullDevice());
+        xauth.setStandardErrorFile(QProcess::nullDevice());
+        xauth.start(QStringLiteral("xauth"), {QStringLiteral("-f"), file, QStringLiteral("add"), display,
+                                              QStringLiteral("MIT-MAGIC-COOKIE-1"), cookie});
+        return xauth.waitForFinished(10000) && xauth.exitStatus() == QProcess::NormalExit &&
+               xauth.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_display;
+    QString m_clientAuth;
+};
+
+struct SStart {
+    double ms = -1;
+    double peakMb = 0;
+    double cpuMs = 0;
+    bool webEngine = false;
+    bool graphicsDriver = false;
+};
+
+// One start: from starting the process to the painted window; ms is -1 on failure.
+SStart StartOnce(const QString& program, const QStringList& args, const QString& home, const CXServer* x) {
+    SStart start;
     const QString report = home + QStringLiteral("/startup.txt");
     QFile::remove(report);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), x ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    if (x)
+        x->Apply(env);
     env.insert(QStringLiteral("TAVINEL_STARTUP_REPORT"), report);
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());
     const qint64 started = MonotonicNs();
-    p.start(program, {});
+    p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
+        return start;
     QFile f(report);
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return start;
     const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
-    if (parts.size() != 2)
-        return -1;
-    *webEngine = parts[1] == "1";
-    return double(parts[0].toLongLong() - started) / 1e6;
+    if (parts.size() != 5)
+        return start;
+    start.webEngine = parts[1] == "1";
+    start.graphicsDriver = parts[2] == "1";
+    start.peakMb = parts[3].toDouble() / 1024;
+    start.cpuMs = parts[4].toDouble();
+    start.ms = double(parts[0].toLongLong() - started) / 1e6;
+    return start;
 }
 
-void RunCase(const char* name, const QString& program, bool withWorkspace, int runs) {
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct SCase {
+    SCase(const char* n, QString p, QStringList a, bool w)
+        : name(n), program(std::move(p)), args(std::move(a)), withWorkspace(w) {}
+    const char* name;
+    QString program;
+    QStringList args;
+    bool withWorkspace;
     std::vector<double> ms;
-    bool webEngine = false;
+    std::vector<double> peakMb;
+    std::vector<double> cpuMs;
+    SStart last;
+    bool failed = false;
+};
+
+// The cases take turns, run by run, so that a change in the machine's load falls on all of them alike.
+void RunPlatform(const char* title, const QString& program, int runs, const CXServer* x) {
+    std::printf("%s\n", title);
+    std::vector<SCase> cases;
+    cases.emplace_back("bare Qt main window", QCoreApplication::applicationFilePath(),
+                       QStringList{QStringLiteral("--bare-window")}, false);
+    cases.emplace_back("no workspace", program, QStringList(), false);
+    cases.emplace_back("workspace 10 x 1,000 rows", program, QStringList(), true);
     for (int r = 0; r < runs; ++r) {
-        QTemporaryDir home;
-        if (withWorkspace)
-            MakeWorkspace(home.path());
-        const double t = StartOnce(program, home.path(), &webEngine);
-        if (t < 0) {
-            std::printf("%-28s failed (is another copy of Tavinel running?)\n", name);
-            return;
+        for (SCase& c : cases) {
+            if (c.failed)
+                continue;
+            QTemporaryDir home;
+            if (c.withWorkspace)
+                MakeWorkspace(home.path());
+            c.last = StartOnce(c.program, c.args, home.path(), x);
+            c.failed = c.last.ms < 0;
+            c.ms.push_back(c.last.ms);
+            c.peakMb.push_back(c.last.peakMb);
+            c.cpuMs.push_back(c.last.cpuMs);
         }
-        ms.push_back(t);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-28s median %7.1f ms  min %7.1f ms  max %7.1f ms  (%d runs)  web engine loaded: %s\n", name,
-                ms[ms.size() / 2], ms.front(), ms.back(), runs, webEngine ? "yes" : "no");
+    for (const SCase& c : cases) {
+        if (c.failed) {
+            std::printf("  %-27s failed (is another copy of Tavinel running?)\n", c.name);
+            continue;
+        }
+        std::printf(
+            "  %-27s median %7.1f ms  min %7.1f  max %7.1f  processor %6.1f ms  peak %6.1f MB  (%d runs)  "
+            "graphics driver: %-3s  web engine: %s\n",
+            c.name, Median(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
+            *std::max_element(c.ms.begin(), c.ms.end()), Median(c.cpuMs), Median(c.peakMb), runs,
+            c.last.graphicsDriver ? "yes" : "no", c.last.webEngine ? "yes" : "no");
+    }
+    // Processor time is what the machine's load changes least.
+    if (!cases[0].failed && !cases[1].failed)
+        std::printf("  no workspace / bare window: %.2f in time, %.2f in processor time, %.2f in peak memory "
+                    "(medians)\n",
+                    Median(cases[1].ms) / Median(cases[0].ms),
+                    Median(cases[1].cpuMs) / Median(cases[0].cpuMs),
+                    Median(cases[1].peakMb) / Median(cases[0].peakMb));
+}
+
+// The reference: a bare main window, shown and reported as the program's own.
+int BareWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Bare window"));
+    window.resize(800, 600);
+    window.show();
+    ArmStartupReport(&window);
+    return QApplication::exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && qstrcmp(argv[1], "--bare-window") == 0)
+        return BareWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int runs = args.size() > 1 ? qMax(1, args[1].toInt()) : 5;
     const QString program =
         args.size() > 2 ? args[2] : QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel");
-    RunCase("no workspace", program, false, runs);
-    RunCase("workspace 10 x 1,000 rows", program, true, runs);
+    RunPlatform("offscreen", program, runs, nullptr);
+    CXServer x;
+    if (x.Start())
+        RunPlatform("X server (Xvfb)", program, runs, &x);
+    else
+        std::printf("X server (Xvfb): not measured (Xvfb or xauth missing, or the server did not start)\n");
     return 0;
 }

@@ -2,10 +2,35 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
 
 #include <unistd.h>
 
+// Qt Gui's own setter, exported beside QOpenGLContext::globalShareContext(): what
+// Qt::AA_ShareOpenGLContexts has it do when the application object is built. The
+// attribute itself cannot be set later; the engine asks only for the context.
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace {
+
+// The engine draws through graphics contexts shared with one global context and
+// cannot do without it. Qt makes that context with the application object when
+// asked to, which loads the whole OpenGL driver at every start; made here, just
+// before the engine comes in, a start without a browser window never loads it.
+void ShareGraphicsContexts() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    // As Qt does: kept even when the driver refuses, and the engine then draws without it.
+    auto* context = new QOpenGLContext;
+    context->create();
+    qt_gl_set_global_share_context(context);
+    // Before the application object takes the platform with it.
+    qAddPostRoutine([] {
+        QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+        delete shared;
+    });
+}
 
 BrowserControlFactory& Factory() {
     static BrowserControlFactory factory;
@@ -22,6 +47,7 @@ CreateBrowserControlFunction LoadEngine(QString* error) {
     if (create)
         return create;
     SetBrowserSandboxEnvironment();
+    ShareGraphicsContexts();
     QLibrary& library = EngineLibrary();
     library.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_webengine"));
     if (!library.load()) {
@@ -36,10 +62,6 @@ CreateBrowserControlFunction LoadEngine(QString* error) {
 }
 
 } // namespace
-
-void PrepareBrowserEngine() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
 
 void SetBrowserSandboxEnvironment() {
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

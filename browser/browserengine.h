@@ -2,17 +2,14 @@
 // The web engine is loaded only when the first browser window opens: it lives
 // in the module "tavinel_webengine" beside the program. The engine's
 // sandbox stays on unless the program runs as root, which the engine does not
-// allow with it.
+// allow with it. The graphics context the engine shares is made then too, so a
+// start without a browser window loads no OpenGL driver.
 
 #include "browsercontrol.h"
 
 #include <QString>
 
 #include <functional>
-
-// Before the application object exists: what the engine needs set up by then
-// (shared graphics contexts). Touches nothing of the engine itself.
-void PrepareBrowserEngine();
 
 // The sandbox switch for the engine's processes: off only for root.
 void SetBrowserSandboxEnvironment();

@@ -1,6 +1,9 @@
 #include "bookkeeping.h"
 
+#include "sharecount.h"
 #include "userobj.h"
+
+#include <cmath>
 
 namespace {
 
@@ -11,6 +14,17 @@ CTickerObj* AddHistoryCopy(CUserObj& account, const CTickerObj& record, int type
     entry->m_nType = type;
     return entry;
 }
+
+bool Bookable(double amount) {
+    return std::isfinite(amount) && std::abs(amount) <= kMaxBookedAmount;
+}
+
+QString TooLarge(const QString& what) {
+    return QStringLiteral("%1 is too large to book.").arg(what);
+}
+
+const QString kCashTooLarge = QStringLiteral("The cash would become too large to book.");
+const QString kSharesTooLarge = QStringLiteral("The number of shares is too large to book.");
 
 } // namespace
 
@@ -50,21 +64,24 @@ CTickerObj* ConsolidateHolding(CUserObj& account, std::unique_ptr<CTickerObj> pu
 }
 
 bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
+    // The shown count of 0.30000000000000004 shares is 0.3: selling it sells them all.
+    const bool all = SameShareCount(sale.quantity, holding->m_dShares);
+    const double q = all ? holding->m_dShares : sale.quantity;
     CTickerObj* entry = AddHistoryCopy(account, *holding, CTickerObj::Sale);
-    entry->m_dShares = sale.quantity;
+    entry->m_dShares = q;
     entry->m_dtSale = sale.when;
     entry->m_dSaleCommission = sale.commission;
     entry->m_dSalePrice = sale.price;
-    entry->m_dProfit = sale.price * sale.quantity - sale.quantity * holding->m_dPurchasePrice;
+    entry->m_dProfit = sale.price * q - q * holding->m_dPurchasePrice;
 
-    account.m_dCash = account.m_dCash + sale.price * sale.quantity;
+    account.m_dCash = account.m_dCash + sale.price * q;
     account.m_dCash = account.m_dCash - sale.commission;
 
-    if (sale.quantity == holding->m_dShares) {
+    if (all) {
         account.m_holdings.Remove(holding);
         return true;
     }
-    holding->m_dShares = holding->m_dShares - sale.quantity;
+    holding->m_dShares = holding->m_dShares - q;
     holding->UpdateValues();
     return false;
 }
@@ -118,4 +135,52 @@ void SetHoldingValues(CTickerObj& holding, const HoldingValues& v) {
 
 double ShownCommission(const CTickerObj& holding) {
     return holding.m_dSaleCommission > 0 ? holding.m_dSaleCommission : holding.m_dCommission;
+}
+
+QString PurchaseRefusal(const CUserObj& account, const CTickerObj& purchase) {
+    const double cost = purchase.m_dPurchasePrice * purchase.m_dShares;
+    if (!Bookable(purchase.m_dShares))
+        return kSharesTooLarge;
+    if (!Bookable(cost) || !Bookable(purchase.m_dCommission))
+        return TooLarge(QStringLiteral("The cost of this purchase"));
+    if (!Bookable(account.m_dCash - cost - purchase.m_dCommission))
+        return kCashTooLarge;
+    return QString();
+}
+
+QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
+    const double proceeds = sale.price * sale.quantity;
+    if (!Bookable(proceeds) || !Bookable(proceeds - sale.quantity * holding.m_dPurchasePrice))
+        return QStringLiteral("The proceeds of this sale are too large to book.");
+    if (!Bookable(account.m_dCash + proceeds - sale.commission))
+        return kCashTooLarge;
+    return QString();
+}
+
+QString SplitRefusal(const SplitValues& split) {
+    if (!Bookable(split.sharesAfter))
+        return kSharesTooLarge;
+    if (!Bookable(split.priceAfter * split.sharesAfter) || !Bookable(split.shares * split.price))
+        return TooLarge(QStringLiteral("The cost after the split"));
+    return QString();
+}
+
+QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry) {
+    if (!Bookable(entry.cash))
+        return TooLarge(QStringLiteral("The amount"));
+    if (!Bookable(entry.cash + account.m_dCash))
+        return kCashTooLarge;
+    return QString();
+}
+
+QString HoldingRefusal(const HoldingValues& values) {
+    if (!Bookable(values.shares))
+        return kSharesTooLarge;
+    if (!Bookable(values.shares * values.price) || !Bookable(values.commission))
+        return TooLarge(QStringLiteral("The cost of this holding"));
+    return QString();
+}
+
+QString CashRefusal(double cash) {
+    return Bookable(cash) ? QString() : TooLarge(QStringLiteral("The cash"));
 }

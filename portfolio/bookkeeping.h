@@ -33,7 +33,8 @@ struct SaleValues {
 // Sells from holding (which must be one of the account's holdings): a Sale entry
 // with the profit price x quantity - quantity x purchase price, the proceeds
 // added and the commission taken from the cash. Selling every share removes and
-// destroys the holding; returns true then.
+// destroys the holding; returns true then. A quantity that is the holding's count
+// once both are rounded to six decimals sells all of it.
 bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale);
 
 struct SplitValues {
@@ -75,6 +76,19 @@ struct HoldingValues {
 HoldingValues GetHoldingValues(const CTickerObj& holding);
 // Writes the values back and recomputes the derived values; the history stays.
 void SetHoldingValues(CTickerObj& holding, const HoldingValues& values);
+
+// Bookings that would give an amount no one can read back as money are refused
+// before anything changes: a cost, proceeds, amount or resulting cash that is
+// not finite or beyond this, either sign. Each check below says why in a line
+// for the user, or gives an empty text when the booking may go ahead.
+inline constexpr double kMaxBookedAmount = 1e13;
+QString PurchaseRefusal(const CUserObj& account, const CTickerObj& purchase);
+QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale);
+QString SplitRefusal(const SplitValues& split);
+QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry);
+QString HoldingRefusal(const HoldingValues& values);
+// The cash as Portfolio Properties sets it.
+QString CashRefusal(double cash);
 
 // The commission the sale, split and properties dialogs show: the sale
 // commission when there is one, else the purchase commission.

@@ -1,6 +1,7 @@
 #include "priceparse.h"
 
 #include "numberformat.h"
+#include "typednumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -76,24 +77,52 @@ double VolumeNumber(const QString& text) {
     return value;
 }
 
-double ParsePrice(const QString& text) {
-    const QChar point = CNumberFormat::DecimalPoint();
-    const QLatin1Char slash('/');
-    if (!text.contains(slash))
-        return CAtof(text, point);
-    double value = 0.0;
-    qsizetype pos = 0;
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    if (space > 0) {
-        value = CAtof(text.left(space), point);
-        pos = space + 1;
+std::optional<double> ParsePrice(const QString& text, QChar point) {
+    const QString t = text.trimmed();
+    const qsizetype slash = t.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return ParseTypedNumber(t, point, TypedNumberForm::Money);
+    // [whole ]numerator/denominator: both parts of the fraction plain digits.
+    auto digitsOnly = [](const QString& s) {
+        if (s.isEmpty())
+            return false;
+        for (const QChar c : s) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        return true;
+    };
+    // No blank on either side of the slash: "10 /8" and "3/ 8" are no fractions.
+    const QString denominatorText = t.mid(slash + 1);
+    QString left = t.left(slash);
+    double whole = 0.0;
+    bool negative = false;
+    const qsizetype space = left.lastIndexOf(QLatin1Char(' '));
+    if (space >= 0) {
+        const std::optional<double> w = ParseTypedNumber(left.left(space), point, TypedNumberForm::Money);
+        if (!w)
+            return std::nullopt;
+        whole = *w;
+        negative = std::signbit(whole);
+        left = left.mid(space + 1);
+    } else {
+        // A sign or "$" may stand before a bare fraction: "-3/8", "$3/8".
+        if (left.startsWith(QLatin1Char('-')) || left.startsWith(QLatin1Char('+'))) {
+            negative = left.startsWith(QLatin1Char('-'));
+            left = left.mid(1);
+        }
+        if (left.startsWith(QLatin1Char('$')))
+            left = left.mid(1).trimmed();
     }
-    if (pos >= text.size() || text[pos] == slash)
-        return value;
-    const qsizetype over = text.indexOf(slash, pos);
-    if (over < 0 || over + 1 >= text.size())
-        return value;
-    const double numerator = CAtof(text.mid(pos, over - pos), point);
-    const double denominator = CAtof(text.mid(over + 1), point);
-    return value + numerator / denominator;
+    if (!digitsOnly(left) || !digitsOnly(denominatorText))
+        return std::nullopt;
+    const double numerator = left.toDouble();
+    const double denominator = denominatorText.toDouble();
+    if (denominator == 0.0)
+        return std::nullopt;
+    const double fraction = numerator / denominator;
+    const double value = negative ? whole - fraction : whole + fraction;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

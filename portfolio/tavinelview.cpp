@@ -6,6 +6,7 @@
 #include "commandids.h"
 #include "csvexport.h"
 #include "framenotify.h"
+#include "holdingchart.h"
 #include "holdingscsv.h"
 #include "holdingsort.h"
 #include "listsettings.h"
@@ -18,7 +19,9 @@
 #include "prompt.h"
 #include "quoteapply.h"
 #include "recorddrag.h"
+#include "sharecount.h"
 #include "tavineldoc.h"
+#include "trades.h"
 #include "viewquotecontrol.h"
 #include "viewsettings.h"
 #include "viewundo.h"
@@ -108,6 +111,9 @@ void CTavinelView::RegisterCommands() {
         ID_STOCK_PROPERTIES, [this] { OnStockProperties(); }, needsRow);
     OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
     OnCommandId(ID_HISTORY, [this] { OnHistory(); });
+    OnCommandId(ID_PERFORMANCE, [this] { OnPerformance(); });
+    OnCommandId(
+        ID_CHART, [this] { OnChart(); }, needsRow);
     OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
     OnCommandId(ID_IMPORT_CSV, [this] { OnImportCsv(); });
     OnCommandId(
@@ -343,6 +349,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     if (dropped)
         dlg.PreFill(*r);
     dlg.OfferCancelAll(offerCancelAll);
+    dlg.SetAccount(u);
     const int result = dlg.DoModal();
     if (result == CPurchaseDlg::IDCANCELALL)
         return false;
@@ -400,11 +407,12 @@ void CTavinelView::OnStockSale() {
     if (!u || !h)
         return;
     CSaleDlg dlg(CSaleDlg::Kind::Sale, m_pPrompt, *h, this);
+    dlg.SetAccount(u);
     if (dlg.DoModal() != IDOK)
         return;
     const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
     const QByteArray before = m_pUndo->Snapshot();
-    if (sale.quantity == h->m_dShares)
+    if (SameShareCount(sale.quantity, h->m_dShares))
         GetListCtrl().DeleteItem(RowOf(h));
     BookSale(*u, h, sale);
     Save();
@@ -437,6 +445,7 @@ void CTavinelView::OnOtherEntry() {
     if (!u)
         return;
     COtherEntryDlg dlg(m_pPrompt, this);
+    dlg.SetAccount(u);
     if (dlg.DoModal() != IDOK)
         return;
     const QByteArray before = m_pUndo->Snapshot();
@@ -489,6 +498,18 @@ void CTavinelView::OnHistory() {
     CTavinelDoc* doc = GetDocument();
     if (auto* app = dynamic_cast<IPortfolioApp*>(m_pApp); app && doc)
         app->OpenHistory(doc->GetPathName());
+}
+
+void CTavinelView::OnPerformance() {
+    CTavinelDoc* doc = GetDocument();
+    if (auto* app = dynamic_cast<IPortfolioApp*>(m_pApp); app && doc)
+        app->OpenPerformance(doc->GetPathName());
+}
+
+void CTavinelView::OnChart() {
+    const CTickerObj* h = SelectedHolding();
+    if (CUserObj* user = GetUserObj(); h && user)
+        ShowHoldingChart(this, m_profile, h->m_strTicker, TradesOf(*user));
 }
 
 void CTavinelView::OnExportCsv() {
@@ -581,6 +602,7 @@ void CTavinelView::OnContextMenu(QPoint screen) {
     menu.addSeparator();
     add(ID_REFRESH, QStringLiteral("&Refresh\tF5"))->setEnabled(Cycle().CanRefresh());
     add(ID_HISTORY, QStringLiteral("History..."));
+    add(ID_CHART, QStringLiteral("&Chart..."))->setEnabled(row);
     menu.addSeparator();
     add(ID_PORTFOLIO_PROPERTIES, QStringLiteral("&Properties..."));
     if (QAction* chosen = menu.exec(screen))

@@ -34,6 +34,8 @@ public:
     // The application's open-history operation: a history window, shown, on the
     // portfolio file at path.
     virtual void OpenHistory(const QString& path) = 0;
+    // A Performance window on the portfolio file at path.
+    virtual void OpenPerformance(const QString&) {}
 };
 
 class CTavinelView : public CTavinelViewDraw, private IQuoteListHost {
@@ -123,6 +125,8 @@ private:
     void OnStockProperties();
     void OnPortfolioProperties();
     void OnHistory();
+    void OnPerformance();
+    void OnChart(); // the selected holding's closes with its purchases and sales
     void OnExportCsv();
     void OnImportCsv();
     void OnUndo(bool undo);

@@ -9,15 +9,15 @@ const QString kRefresh = QStringLiteral("Settings\\Refresh Interval");
 } // namespace
 
 bool CViewSettings::AutoUpdate() const {
-    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Auto Update"), 1) != 0;
+    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Auto Update"), 1, kFlagRange) != 0;
 }
 
 int CViewSettings::StockViewInterval() const {
-    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Stock View"), kDefaultInterval);
+    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Stock View"), kDefaultInterval, kIntervalRange);
 }
 
 int CViewSettings::StockWatchInterval() const {
-    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Stock Watch"), kDefaultInterval);
+    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Stock Watch"), kDefaultInterval, kIntervalRange);
 }
 
 QString CViewSettings::BrokerText() const {

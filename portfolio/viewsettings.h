@@ -2,9 +2,16 @@
 // The settings the portfolio and stock watch windows read at each use, with the
 // defaults of the settings store. Only the settings sheet writes them.
 
+#include "profile.h"
+
 #include <QString>
 
-class CProfile;
+// The ranges of the settings sheet. Every reader of the store holds the values
+// to them, so a value edited by hand (a negative refresh interval) cannot stop
+// the refreshes or paint with no colour.
+inline constexpr CSettingRange kIntervalRange{60000, 240 * 60000}; // 1 to 240 minutes, in ms
+inline constexpr CSettingRange kFlagRange{0, 1};
+inline constexpr CSettingRange kColourRange{0, 0xFFFFFF};
 
 class CViewSettings {
 public:

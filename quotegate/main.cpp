@@ -1,12 +1,17 @@
 #include "gateoptions.h"
 #include "quoteserver.h"
+#include "replayhistory.h"
 #include "replaysource.h"
 #include "signalwatcher.h"
+#include "simulatedhistory.h"
 #include "simulatedsource.h"
+#include "twelvedatahistory.h"
 #include "twelvedatasource.h"
+#include "yahoohistory.h"
 #include "yahoosource.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -36,6 +41,19 @@ std::unique_ptr<CQuoteSource> MakeSource(const CGateOptions& o, QString* pError)
     if (o.m_strSource == QLatin1String("twelvedata"))
         return std::make_unique<CTwelveDataSource>(o.m_twelveDataBase, o.m_key, SystemClock());
     return std::make_unique<CYahooSource>(o.m_yahooBase, SystemClock());
+}
+
+// The history of the same market the quotes come from; a replayed file's symbols have theirs in the
+// folder "history" beside it.
+std::unique_ptr<CHistorySource> MakeHistory(const CGateOptions& o) {
+    if (o.m_strSource == QLatin1String("simulate"))
+        return std::make_unique<CSimulatedHistory>(o.m_nSeed, SystemClock());
+    if (o.m_strSource == QLatin1String("replay"))
+        return std::make_unique<CReplayHistory>(QFileInfo(o.m_strReplayFile).absolutePath() +
+                                                QStringLiteral("/history"));
+    if (o.m_strSource == QLatin1String("twelvedata"))
+        return std::make_unique<CTwelveDataHistory>(o.m_twelveDataBase, o.m_key);
+    return std::make_unique<CYahooHistory>(o.m_yahooBase);
 }
 
 } // namespace
@@ -73,6 +91,8 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     CSignalWatcher watcher;
     CQuoteServer server(source.get(), Log);
+    const std::unique_ptr<CHistorySource> history = MakeHistory(options);
+    server.SetHistorySource(history.get());
     if (!server.Listen(options.m_address, options.m_nPort)) {
         Say(QStringLiteral("cannot listen on %1:%2: %3")
                 .arg(options.m_address.toString())

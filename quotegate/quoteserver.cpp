@@ -1,5 +1,7 @@
 #include "quoteserver.h"
 #include "gaterequest.h"
+#include "historyformat.h"
+#include "historyrequest.h"
 #include "replyformat.h"
 #include "tickerrules.h"
 
@@ -14,6 +16,12 @@ CQuoteServer::CQuoteServer(CQuoteSource* pSource, LogSink log, QObject* parent)
     connect(m_pSource, &CQuoteSource::Note, this, [this](const QString& strText) { m_log(strText); });
     connect(m_pHttp, &CHttpServer::Refused, this,
             [this](int nStatus) { m_log(LogLine(QDateTime::currentDateTime(), 0, nStatus, 0)); });
+}
+
+void CQuoteServer::SetHistorySource(CHistorySource* pHistory) {
+    m_pHistory = pHistory;
+    if (m_pHistory)
+        connect(m_pHistory, &CHistorySource::Note, this, [this](const QString& strText) { m_log(strText); });
 }
 
 bool CQuoteServer::Listen(const QHostAddress& address, quint16 nPort) {
@@ -50,7 +58,45 @@ QString CQuoteServer::LogLine(const QDateTime& at, int nTickers, int nStatus, qi
         .arg(nMsecs);
 }
 
+void CQuoteServer::HandleHistory(const CHttpRequest& http, const CHttpResponder& responder) {
+    QElapsedTimer timer;
+    timer.start();
+    auto answer = [this, timer, responder](const CHttpResponse& response) {
+        responder.Send(response);
+        m_log(LogLine(QDateTime::currentDateTime(), 1, response.m_nStatus, timer.elapsed()));
+    };
+    const CHistoryRequest request = CHistoryRequest::Parse(http.m_method, http.m_target);
+    if (request.Status() != 200) {
+        answer(CHttpResponse::Text(request.Status(), request.Problem()));
+        return;
+    }
+    if (!m_pHistory) {
+        answer(CHttpResponse::Text(503, QStringLiteral("This source keeps no history")));
+        return;
+    }
+    QPointer<CQuoteServer> self(this);
+    m_pHistory->FetchHistory(request.Symbol(), request.From(), request.To(),
+                             [self, answer](const CHistoryResult& result) {
+                                 if (!self)
+                                     return;
+                                 if (result.m_nStatus != 200) {
+                                     answer(CHttpResponse::Text(result.m_nStatus, result.m_strWhy));
+                                     return;
+                                 }
+                                 CHttpResponse response;
+                                 response.m_contentType = QByteArrayLiteral("text/csv");
+                                 response.m_body = CHistoryFormat::Body(result.m_bars);
+                                 answer(response);
+                             });
+}
+
 void CQuoteServer::Handle(const CHttpRequest& http, const CHttpResponder& responder) {
+    if (http.m_target.startsWith(CHistoryRequest::kPath) &&
+        (http.m_target.size() == CHistoryRequest::kPath.size() ||
+         http.m_target.at(CHistoryRequest::kPath.size()) == '?')) {
+        HandleHistory(http, responder);
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
     const CQuoteRequest request = CQuoteRequest::Parse(http.m_method, http.m_target);

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "historybar.h"
 #include "httpserver.h"
 #include "quotesource.h"
 
 #include <functional>
 
-// The gateway: answers GET /download/quotes.csv?SYMBOLS=... from its source in the reply format and
-// writes one log line per request.
+// The gateway: answers GET /download/quotes.csv?SYMBOLS=... from its source in the reply format,
+// GET /download/history.csv?SYMBOL=..&from=..&to=.. from its history source, and writes one log line
+// per request.
 class CQuoteServer : public QObject {
     Q_OBJECT
 public:
     using LogSink = std::function<void(const QString&)>;
 
     CQuoteServer(CQuoteSource* pSource, LogSink log, QObject* parent = nullptr);
+
+    // Without one, history requests are answered 503.
+    void SetHistorySource(CHistorySource* pHistory);
 
     bool Listen(const QHostAddress& address, quint16 nPort);
     QString ErrorString() const;
@@ -24,8 +29,10 @@ public:
 
 private:
     void Handle(const CHttpRequest& request, const CHttpResponder& responder);
+    void HandleHistory(const CHttpRequest& request, const CHttpResponder& responder);
 
     CQuoteSource* m_pSource;
+    CHistorySource* m_pHistory = nullptr;
     LogSink m_log;
     CHttpServer* m_pHttp;
 };

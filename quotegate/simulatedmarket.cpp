@@ -65,6 +65,20 @@ double CSimulatedMarket::PreviousClose(const QString& strTicker, const QDate& da
     return Close(strTicker, day.addDays(-1));
 }
 
+CHistoryBar CSimulatedMarket::DayBar(const QString& strTicker, const QDate& day) const {
+    CHistoryBar b;
+    b.m_date = day;
+    quint64 gap = Hash(strTicker, day.toJulianDay(), "gap");
+    b.m_dOpen = Cents(PreviousClose(strTicker, day) * std::exp(kGapSigma * Normal(gap)));
+    b.m_dClose = Close(strTicker, day);
+    quint64 range = Hash(strTicker, day.toJulianDay(), "range");
+    b.m_dHigh = Cents(std::max(b.m_dOpen, b.m_dClose) * (1.0 + kDaySigma * Uniform(range)));
+    b.m_dLow = Cents(std::min(b.m_dOpen, b.m_dClose) * (1.0 - kDaySigma * Uniform(range)));
+    quint64 volume = Hash(strTicker, day.toJulianDay(), "volume");
+    b.m_nVolume = qint64(std::exp(std::log(2e5) + Uniform(volume) * std::log(100.0)));
+    return b;
+}
+
 CSimulatedMarket::Walk CSimulatedMarket::Start(const QString& strTicker, const QDate& day) const {
     Walk w;
     w.m_day = day;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateclock.h"
+#include "historybar.h"
 #include "quote.h"
 
 #include <QHash>
@@ -24,6 +25,9 @@ public:
     // tickers does it once.
     CQuote QuoteAt(const QString& strTicker, const QDate& day, const QTime& time);
     double PreviousClose(const QString& strTicker, const QDate& day) const;
+    // A whole past day: its open and close as the walk has them, its high and low drawn around them
+    // rather than walked (a walk is dear and a history asks for years of days).
+    CHistoryBar DayBar(const QString& strTicker, const QDate& day) const;
     quint64 Seed() const { return m_nSeed; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "numberformat.h"
+#include "sharecount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,12 @@ const QString& CTickerObj::SetText(QString text) {
 }
 
 const QString& CTickerObj::FormatShares() {
-    return SetText(CNumberFormat::General(m_dShares));
+    // Whole counts keep their "%g" look; a fraction shows its six decimals, which
+    // "%g" would cut to six digits in all.
+    const double rounded = RoundShareCount(m_dShares);
+    if (rounded == std::floor(rounded) || !std::isfinite(rounded))
+        return SetText(CNumberFormat::General(rounded));
+    return SetText(FormatShareCount(m_dShares, CNumberFormat::DecimalPoint()));
 }
 
 const QString& CTickerObj::FormatPurchasePrice() {

@@ -1,6 +1,7 @@
 #include "alarmsettings.h"
 
 #include "profile.h"
+#include "viewsettings.h"
 
 namespace {
 
@@ -8,7 +9,7 @@ const QString kColours = QStringLiteral("Settings\\Watch Color");
 const QString kSounds = QStringLiteral("Settings\\Alarm Sound");
 
 quint32 Colour(const CProfile& profile, const QString& name, quint32 fallback) {
-    return quint32(profile.GetProfileInt(kColours, name, int(fallback))) & 0xFFFFFFu;
+    return quint32(profile.GetProfileInt(kColours, name, int(fallback), kColourRange));
 }
 
 } // namespace
@@ -24,9 +25,9 @@ CAlarmColours ReadAlarmColours(const CProfile& profile) {
 
 CAlarmSoundChoice ReadAlarmSounds(const CProfile& profile) {
     CAlarmSoundChoice s;
-    s.m_bAlarmUseSound = profile.GetProfileInt(kSounds, QStringLiteral("Alarm Use Sound"), 1);
-    s.m_bAlarmLowDefault = profile.GetProfileInt(kSounds, QStringLiteral("Alarm Low"), 1);
-    s.m_bAlarmHighDefault = profile.GetProfileInt(kSounds, QStringLiteral("Alarm High"), 1);
+    s.m_bAlarmUseSound = profile.GetProfileInt(kSounds, QStringLiteral("Alarm Use Sound"), 1, kFlagRange);
+    s.m_bAlarmLowDefault = profile.GetProfileInt(kSounds, QStringLiteral("Alarm Low"), 1, kFlagRange);
+    s.m_bAlarmHighDefault = profile.GetProfileInt(kSounds, QStringLiteral("Alarm High"), 1, kFlagRange);
     s.m_strAlarmLowFile = profile.GetProfileString(kSounds, QStringLiteral("Alarm Low File"));
     s.m_strAlarmHighFile = profile.GetProfileString(kSounds, QStringLiteral("Alarm High File"));
     return s;

@@ -14,10 +14,10 @@ CStockWatchDlg::CStockWatchDlg(Mode mode, CTickerObj& record, IPrompt* prompt, Q
     CDialogForm form(this, mode == Mode::Add ? QStringLiteral("Add Stock Watch")
                                              : QStringLiteral("Stock Watch Properties"));
     m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock &Ticker"));
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"));
     m_pHighAlarm = form.AddLine(1015, QStringLiteral("&High Alarm"));
     m_pLowAlarm = form.AddLine(1016, QStringLiteral("&Low Alarm"));
-    m_pStart = form.AddLine(1017, QStringLiteral("Start Date"));
+    m_pStart = form.AddDateLine(1017, QStringLiteral("Start Date"));
     m_pComment = form.AddText(1013, QStringLiteral("Co&mment"));
     m_pComment->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pDisable = new QCheckBox(QStringLiteral("&Disable Alarm"), this);
@@ -47,8 +47,11 @@ void CStockWatchDlg::DoDataExchange(CDataExchange* pDX) {
     if (m_mode == Mode::Add)
         DDV_MaxChars(pDX, m_strTicker, kMaxTickerChars);
     DDX_Text(pDX, m_pCompany, m_strCompany);
-    DDX_Text(pDX, m_pHighAlarm, m_dHighAlarm);
-    DDX_Text(pDX, m_pLowAlarm, m_dLowAlarm);
+    // Prices as people type them; none below nothing.
+    DDX_Amount(pDX, m_pHighAlarm, m_dHighAlarm);
+    DDV_MinMaxDouble(pDX, m_dHighAlarm, 0, kMaxAlarm);
+    DDX_Amount(pDX, m_pLowAlarm, m_dLowAlarm);
+    DDV_MinMaxDouble(pDX, m_dLowAlarm, 0, kMaxAlarm);
     DDX_Text(pDX, m_pStart, m_dtStart);
     DDX_Text(pDX, m_pComment, m_strComment);
     DDX_Check(pDX, m_pDisable, m_bAlarmDisabled);

@@ -19,6 +19,8 @@ public:
     enum class Mode { Add, Properties };
 
     static constexpr int kMaxTickerChars = 10;
+    // The price range of the portfolio dialogs.
+    static constexpr double kMaxAlarm = 9000000;
 
     // The values start empty, the alarms at 0, the start date now and the alarm on;
     // Properties then shows the record's values when it opens.

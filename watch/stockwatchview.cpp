@@ -6,6 +6,7 @@
 #include "commandids.h"
 #include "doctemplate.h"
 #include "framenotify.h"
+#include "holdingchart.h"
 #include "mdiframe.h"
 #include "prompt.h"
 #include "quoteapply.h"
@@ -58,6 +59,13 @@ CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, QWidg
     OnCommandId(
         ID_ALARM_ONOFF, [this] { OnAlarmOnOff(); }, selected);
     OnCommandId(ID_DELETE_STOCK, [this] { OnDeleteStock(); });
+    OnCommandId(
+        ID_CHART,
+        [this] {
+            if (const CTickerObj* entry = FirstSelectedEntry())
+                ShowHoldingChart(this, m_profile, entry->m_strTicker, {});
+        },
+        selected);
     OnCommandId(ID_BROKER_LINK, [this] {
         if (CChildFrame* frame = GetParentFrame(); frame && frame->GetMainFrame())
             frame->GetMainFrame()->RouteCommand(ID_BROKER_PAGE);
@@ -352,6 +360,7 @@ QMenu* CStockWatchView::CreateContextMenu() {
         alarm = entry->m_bAlarmDisabled ? QStringLiteral("&Alarm On") : QStringLiteral("&Alarm Off");
     add(ID_ALARM_ONOFF, alarm);
     add(ID_WATCH_PROPERTIES, QStringLiteral("Properties..."))->setEnabled(entry != nullptr);
+    add(ID_CHART, QStringLiteral("&Chart..."))->setEnabled(entry != nullptr);
     return menu;
 }
 

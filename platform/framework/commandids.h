@@ -69,3 +69,5 @@ constexpr UINT ID_OTHER_TOOL = 32837;
 constexpr UINT ID_EXPORT_CSV = 32840; // portfolio menu and history right-click menu
 constexpr UINT ID_IMPORT_CSV = 32841; // "&Import Transactions..." in the portfolio File menu
 constexpr UINT ID_ADD_FAVORITE = 32842; // "&Add Current Page..." in the browser's Favorites menu
+constexpr UINT ID_PERFORMANCE = 32870; // portfolio menu: the Performance window
+constexpr UINT ID_CHART = 32871;       // portfolio and stock watch right-click menus: one ticker's chart

@@ -2,7 +2,9 @@
 // The modal dialog base: OnInitDialog loads the members into the controls,
 // OK takes them back through DoDataExchange and closes only when every check
 // passed (a failed check keeps the dialog open with the focus on the field).
-// Its messages go through the prompt service it is given.
+// Its messages go through the prompt service it is given. When it opens, the
+// field with the focus has its text selected, and fields that cannot be edited
+// look so.
 
 #include "dataexchange.h"
 

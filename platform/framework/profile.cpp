@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 CProfile::CProfile()
     : m_pSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                               QString::fromUtf16(kOrganization),
@@ -37,6 +39,11 @@ int CProfile::GetProfileInt(const QString& section, const QString& entry, int nD
     if (!ok || n < INT32_MIN || n > UINT32_MAX)
         return nDefault;
     return int(quint32(n));
+}
+
+int CProfile::GetProfileInt(const QString& section, const QString& entry, int nDefault,
+                            CSettingRange range) const {
+    return std::clamp(GetProfileInt(section, entry, nDefault), range.min, range.max);
 }
 
 QString CProfile::GetProfileString(const QString& section, const QString& entry,

@@ -11,6 +11,12 @@
 
 class QSettings;
 
+// The values a setting may take, both ends included.
+struct CSettingRange {
+    int min;
+    int max;
+};
+
 class CProfile {
 public:
     static constexpr const char16_t* kOrganization = u"Kestrune Development";
@@ -27,6 +33,9 @@ public:
 
     // A missing value, or one that is no 32-bit number, gives the default.
     int GetProfileInt(const QString& section, const QString& entry, int nDefault) const;
+    // The same, held to range: a stored value below it reads as its lowest, one
+    // above as its highest (a missing or damaged one still gives the default).
+    int GetProfileInt(const QString& section, const QString& entry, int nDefault, CSettingRange range) const;
     QString GetProfileString(const QString& section, const QString& entry,
                              const QString& strDefault = QString()) const;
     bool HasEntry(const QString& section, const QString& entry) const;

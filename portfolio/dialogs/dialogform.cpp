@@ -2,6 +2,8 @@
 
 #include "dataexchange.h"
 #include "prompt.h"
+#include "sharecount.h"
+#include "typednumber.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QValidator::State CUpperCaseValidator::validate(QString& input, int&) const {
@@ -24,6 +27,38 @@ void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index) {
         index = combo->currentIndex();
     else
         combo->setCurrentIndex(index);
+}
+
+void DDX_Amount(CDataExchange* pDX, QLineEdit* edit, double& value) {
+    pDX->PrepareCtrl(edit);
+    if (!pDX->m_bSaveAndValidate) {
+        edit->setText(FormatDialogDouble(value));
+        return;
+    }
+    const std::optional<double> v =
+        ParseTypedNumber(edit->text(), DialogDecimalPoint(), TypedNumberForm::Money);
+    if (!v)
+        pDX->Fail(QStringLiteral("Please enter a number."));
+    value = *v;
+}
+
+void DDX_Shares(CDataExchange* pDX, QLineEdit* edit, double& value) {
+    pDX->PrepareCtrl(edit);
+    if (!pDX->m_bSaveAndValidate) {
+        edit->setText(FormatShareCount(value, DialogDecimalPoint()));
+        return;
+    }
+    double v = 0.0;
+    switch (ParseShareCount(edit->text(), DialogDecimalPoint(), &v)) {
+    case ShareCountError::None:
+        value = v;
+        return;
+    case ShareCountError::NotANumber:
+        pDX->Fail(QStringLiteral("Please enter a number."));
+    case ShareCountError::TooManyDecimals:
+        pDX->Fail(QStringLiteral("Please enter a number of shares with no more than %1 decimals.")
+                      .arg(kShareDecimals));
+    }
 }
 
 void RefuseField(IPrompt* prompt, const QString& text, QWidget* field) {
@@ -49,6 +84,33 @@ QLineEdit* CDialogForm::AddLine(int id, const QString& label, bool editable) {
     auto* edit = new QLineEdit(m_pDialog);
     edit->setReadOnly(!editable);
     AddRow(id, label, edit);
+    return edit;
+}
+
+namespace {
+
+// Wide enough to show sample whole, with the field's frame and text margins.
+void FitWidth(QLineEdit* edit, const QString& sample) {
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QMargins margins = edit->textMargins();
+    // 2 px each side is the field's own inner margin; a few more keep the cursor clear.
+    const int width = edit->fontMetrics().horizontalAdvance(sample) + 2 * frame + margins.left() +
+                      margins.right() + 2 * 2 + 6;
+    edit->setMinimumWidth(width);
+}
+
+} // namespace
+
+QLineEdit* CDialogForm::AddDateLine(int id, const QString& label, bool editable) {
+    QLineEdit* edit = AddLine(id, label, editable);
+    // The widest digits in every place: 28 December, ten to eleven at night.
+    FitWidth(edit, COleDateTime(2028, 12, 28, 22, 58, 58).Format());
+    return edit;
+}
+
+QLineEdit* CDialogForm::AddCompanyLine(int id, const QString& label, bool editable) {
+    QLineEdit* edit = AddLine(id, label, editable);
+    FitWidth(edit, QStringLiteral("International Business Machines Corp."));
     return edit;
 }
 

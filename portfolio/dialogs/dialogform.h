@@ -28,6 +28,14 @@ public:
 class CDataExchange;
 void DDX_CBIndex(CDataExchange* pDX, QComboBox* combo, int& index);
 
+// A money field: a number as people type it, "$1,234.50" as well as "1234.5"
+// (typednumber.h); shown as the other decimals of the dialogs. A text that is no
+// number gives the framework's "Please enter a number.".
+void DDX_Amount(CDataExchange* pDX, QLineEdit* edit, double& value);
+// A share count with up to six decimals (sharecount.h); more decimals are
+// refused with a message of their own.
+void DDX_Shares(CDataExchange* pDX, QLineEdit* edit, double& value);
+
 // OK refused for field: the text with OK and the information icon, then the
 // focus back on field.
 class IPrompt;
@@ -39,6 +47,11 @@ public:
     explicit CDialogForm(QDialog* dialog, const QString& caption);
 
     QLineEdit* AddLine(int id, const QString& label, bool editable = true);
+    // A date and time field wide enough for the longest date and time of the
+    // user's locale.
+    QLineEdit* AddDateLine(int id, const QString& label, bool editable = true);
+    // A company field wide enough for a long company name.
+    QLineEdit* AddCompanyLine(int id, const QString& label, bool editable = true);
     // A line that upper-cases what is typed.
     QLineEdit* AddTickerLine(int id, const QString& label, bool editable = true);
     QPlainTextEdit* AddText(int id, const QString& label, bool editable = true);

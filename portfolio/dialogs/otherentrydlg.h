@@ -4,6 +4,7 @@
 
 #include "dialog.h"
 
+class CUserObj;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -12,6 +13,8 @@ class COtherEntryDlg : public CDialog {
     Q_OBJECT
 public:
     explicit COtherEntryDlg(IPrompt* prompt, QWidget* parent = nullptr);
+    // The account the entry goes into: OK refuses an amount it cannot hold.
+    void SetAccount(const CUserObj* account) { m_pAccount = account; }
 
     int m_nType = 3; // Interest
     QString m_strTicker;
@@ -22,8 +25,10 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 
 private:
+    const CUserObj* m_pAccount = nullptr;
     QComboBox* m_pType;
     QLineEdit* m_pTicker;
     QLineEdit* m_pCompany;

@@ -1,6 +1,8 @@
 #include "portfoliopropsdlg.h"
 
+#include "bookkeeping.h"
 #include "dialogform.h"
+#include "prompt.h"
 
 #include <QLineEdit>
 
@@ -14,5 +16,14 @@ CPortfolioPropsDlg::CPortfolioPropsDlg(IPrompt* prompt, const QString& name, dou
 
 void CPortfolioPropsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, m_pName, m_strName);
-    DDX_Text(pDX, m_pCash, m_dCash);
+    DDX_Amount(pDX, m_pCash, m_dCash);
+}
+
+void CPortfolioPropsDlg::OnOK() {
+    if (!UpdateData(true))
+        return;
+    const QString why = CashRefusal(m_dCash);
+    if (!why.isEmpty())
+        return RefuseField(GetPrompt(), why, m_pCash);
+    EndDialog(IDOK);
 }

@@ -15,6 +15,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 
 private:
     QLineEdit* m_pName;

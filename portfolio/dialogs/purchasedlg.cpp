@@ -1,5 +1,6 @@
 #include "purchasedlg.h"
 
+#include "bookkeeping.h"
 #include "dialogform.h"
 #include "priceparse.h"
 #include "prompt.h"
@@ -11,18 +12,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <cmath>
-
 CPurchaseDlg::CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QWidget* parent)
     : CDialog(prompt, parent), m_dtPurchase(COleDateTime::GetCurrentTime()),
       m_strCommissionSetting(commissionSetting) {
     CDialogForm form(this, QStringLiteral("Stock Purchase"));
     m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock &Ticker Purchased"));
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"));
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"));
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"));
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
-    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"));
+    m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"));
     m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
     form.AddButtons();
     m_pCancelAll = form.AddButton(IDCANCELALL, QStringLiteral("Cancel &All"));
@@ -54,9 +53,10 @@ bool CPurchaseDlg::OnInitDialog() {
 void CPurchaseDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, m_pTicker, m_strTicker);
     DDX_Text(pDX, m_pCompany, m_strCompany);
-    DDX_Text(pDX, m_pShares, m_nShares);
+    DDX_Shares(pDX, m_pShares, m_dShares);
     DDX_Text(pDX, m_pPrice, m_strPrice);
-    DDX_Text(pDX, m_pCommission, m_dCommission);
+    DDX_Amount(pDX, m_pCommission, m_dCommission);
+    DDV_MinMaxDouble(pDX, m_dCommission, 0, kMaxAmount);
     DDX_Text(pDX, m_pDate, m_dtPurchase);
     DDX_Text(pDX, m_pComment, m_strComment);
 }
@@ -64,19 +64,31 @@ void CPurchaseDlg::DoDataExchange(CDataExchange* pDX) {
 void CPurchaseDlg::OnOK() {
     if (!UpdateData(true))
         return;
-    if (m_nShares < 1)
+    // Fractions of a share are bought too; none or fewer than none is no purchase.
+    if (m_dShares <= 0)
         return RefuseField(GetPrompt(), QStringLiteral("Stock Quantity required."), m_pShares);
     if (m_strTicker.isEmpty())
         return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
     if (m_strPrice.isEmpty())
         return RefuseField(GetPrompt(), QStringLiteral("Stock Purchase Price required."), m_pPrice);
-    m_dPrice = ParsePrice(m_strPrice);
-    // "3/0" and the like would book an endless cost.
-    if (!std::isfinite(m_dPrice)) {
-        GetPrompt()->MessageBox(QStringLiteral("Please enter a number."), MB_OK | MB_ICONEXCLAMATION);
-        m_pPrice->setFocus(Qt::OtherFocusReason);
-        m_pPrice->selectAll();
+    // The price field is checked as the framework checks the others: its message,
+    // the field focused with its text selected.
+    const bool ok = ExchangeData(GetPrompt(), true, [this](CDataExchange* pDX) {
+        pDX->PrepareCtrl(m_pPrice);
+        const std::optional<double> price = ParsePrice(m_strPrice, DialogDecimalPoint());
+        if (!price)
+            pDX->Fail(QStringLiteral("Please enter a number."));
+        DDV_MinMaxDouble(pDX, *price, 0, kMaxAmount);
+        m_dPrice = *price;
+    });
+    if (!ok)
         return;
+    if (m_pAccount) {
+        CTickerObj purchase;
+        WriteTo(purchase);
+        const QString why = PurchaseRefusal(*m_pAccount, purchase);
+        if (!why.isEmpty())
+            return RefuseField(GetPrompt(), why, m_pShares);
     }
     EndDialog(IDOK);
 }
@@ -89,7 +101,7 @@ void CPurchaseDlg::WriteTo(CTickerObj& record) const {
     record.m_strComment = m_strComment;
     record.m_strCompany = m_strCompany;
     record.m_strTicker = m_strTicker;
-    record.m_dShares = double(m_nShares);
+    record.m_dShares = m_dShares;
     record.m_dPurchasePrice = m_dPrice;
     record.m_dCommission = m_dCommission;
     record.m_dtPurchase = m_dtPurchase;

@@ -1,12 +1,14 @@
 #pragma once
-// Stock Purchase: the ticker, company, shares, price (a decimal or a fraction
-// such as "10 3/8"), commission, date and comment of one purchase. Records
+// Stock Purchase: the ticker, company, shares (up to six decimals), price (a
+// decimal, "$1,234.50", or a fraction such as "10 3/8"), commission, date and
+// comment of one purchase. Records
 // dropped onto a portfolio come through it pre-filled, with "Cancel All" when
 // more than one was dropped.
 
 #include "dialog.h"
 
 class CTickerObj;
+class CUserObj;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,6 +18,8 @@ class CPurchaseDlg : public CDialog {
 public:
     static constexpr int IDCANCELALL = 3;
     static constexpr double kDefaultCommission = 9.99;
+    // The price and commission range, that of the sale dialog.
+    static constexpr double kMaxAmount = 9000000;
 
     // commissionSetting: the "Commission" setting; a non-empty one replaces the default.
     CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QWidget* parent = nullptr);
@@ -23,6 +27,8 @@ public:
     // The fields of a dropped record: its ticker, current price, comment and company.
     void PreFill(CTickerObj& record);
     void OfferCancelAll(bool offer) { m_bCancelAll = offer; }
+    // The account the purchase goes into: OK refuses a purchase it cannot hold.
+    void SetAccount(const CUserObj* account) { m_pAccount = account; }
 
     // IDOK, IDCANCEL or IDCANCELALL.
     int DoModal() override;
@@ -31,7 +37,7 @@ public:
 
     QString m_strTicker;
     QString m_strCompany;
-    int m_nShares = 0;
+    double m_dShares = 0.0; // up to six decimals
     QString m_strPrice;
     double m_dPrice = 0.0; // read from m_strPrice on OK
     double m_dCommission = kDefaultCommission;
@@ -48,6 +54,7 @@ private:
 
     QString m_strCommissionSetting;
     bool m_bCancelAll = false;
+    const CUserObj* m_pAccount = nullptr;
     QLineEdit* m_pTicker;
     QLineEdit* m_pCompany;
     QLineEdit* m_pShares;

@@ -3,6 +3,7 @@
 #include "bookkeeping.h"
 #include "dialogform.h"
 #include "prompt.h"
+#include "sharecount.h"
 #include "tickerobj.h"
 
 #include <QLineEdit>
@@ -16,17 +17,17 @@ void DDX_Ticker(CDataExchange* pDX, QLineEdit* edit, QString& value, int maxChar
 }
 
 CSaleDlg::CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidget* parent)
-    : CDialog(prompt, parent), m_kind(kind) {
+    : CDialog(prompt, parent), m_kind(kind), m_holding(holding) {
     const bool all = kind == Kind::Properties;
     CDialogForm form(this, QStringLiteral("Stock Sale"));
     m_pTicker = all ? form.AddTickerLine(1020, QStringLiteral("&Stock"))
                     : form.AddLine(1020, QStringLiteral("&Stock"), false);
-    m_pCompany = form.AddLine(531, QStringLiteral("C&ompany"), all);
+    m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"), all);
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"), all);
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
     m_pQuantity = form.AddLine(1019, QStringLiteral("&Quantity"));
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
-    m_pDate = form.AddLine(1018, QStringLiteral("Purchase &Date"), all);
+    m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"), all);
     m_pComment = form.AddLine(1013, QStringLiteral("Comm&ent"), all);
     form.AddButtons();
     if (all) {
@@ -48,12 +49,14 @@ CSaleDlg::CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidge
 void CSaleDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Ticker(pDX, m_pTicker, m_strTicker, kMaxTicker);
     DDX_Text(pDX, m_pCompany, m_strCompany);
-    DDX_Text(pDX, m_pShares, m_dShares);
-    DDX_Text(pDX, m_pPrice, m_dPrice);
+    DDX_Shares(pDX, m_pShares, m_dShares);
+    DDX_Amount(pDX, m_pPrice, m_dPrice);
     DDV_MinMaxDouble(pDX, m_dPrice, 0, kMaxAmount);
-    DDX_Text(pDX, m_pQuantity, m_dQuantity);
-    DDV_MinMaxDouble(pDX, m_dQuantity, m_kind == Kind::Properties ? 1 : 0, kMaxAmount);
-    DDX_Text(pDX, m_pCommission, m_dCommission);
+    DDX_Shares(pDX, m_pQuantity, m_dQuantity);
+    // A fraction of a share is a holding too: the properties want more than none
+    // (checked on OK), no longer a whole one.
+    DDV_MinMaxDouble(pDX, m_dQuantity, 0, kMaxAmount);
+    DDX_Amount(pDX, m_pCommission, m_dCommission);
     DDV_MinMaxDouble(pDX, m_dCommission, 0, kMaxAmount);
     DDX_Text(pDX, m_pDate, m_dtPurchase);
     DDX_Text(pDX, m_pComment, m_strComment);
@@ -62,12 +65,29 @@ void CSaleDlg::DoDataExchange(CDataExchange* pDX) {
 void CSaleDlg::OnOK() {
     if (!UpdateData(true))
         return;
+    if (m_strTicker.isEmpty())
+        return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
     if (m_kind == Kind::Sale) {
-        if (m_strTicker.isEmpty())
-            return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
-        if (m_dQuantity > m_dShares)
+        // The count as shown (six decimals) is the whole holding, whatever digits the
+        // sums that made it left beyond them.
+        if (SameShareCount(m_dQuantity, m_dShares))
+            m_dQuantity = m_dShares;
+        else if (m_dQuantity > m_dShares)
             return RefuseField(GetPrompt(), QStringLiteral("Unable to sell more share than you have."),
                                m_pQuantity);
+        if (m_pAccount) {
+            const QString why =
+                SaleRefusal(*m_pAccount, m_holding, {m_dQuantity, m_dPrice, m_dCommission, COleDateTime()});
+            if (!why.isEmpty())
+                return RefuseField(GetPrompt(), why, m_pPrice);
+        }
+    } else {
+        if (m_dShares <= 0)
+            return RefuseField(GetPrompt(), QStringLiteral("Stock Quantity required."), m_pShares);
+        const QString why = HoldingRefusal(
+            {m_strTicker, m_strCompany, m_dShares, m_dPrice, m_dCommission, m_dtPurchase, m_strComment});
+        if (!why.isEmpty())
+            return RefuseField(GetPrompt(), why, m_pPrice);
     }
     EndDialog(IDOK);
 }

@@ -3,11 +3,13 @@
 // company, shares, price per share, quantity, commission, purchase date and
 // comment. The sale edits only the price, quantity and commission; the
 // properties edit every field, and the shares and the quantity follow each
-// other there.
+// other there. Counts have up to six decimals; a sale of the shown count sells
+// the whole holding.
 
 #include "dialog.h"
 
 class CTickerObj;
+class CUserObj;
 class QLineEdit;
 
 class CSaleDlg : public CDialog {
@@ -19,6 +21,8 @@ public:
 
     // Initial values from the holding.
     CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidget* parent = nullptr);
+    // The account of the holding: OK refuses a sale it cannot hold.
+    void SetAccount(const CUserObj* account) { m_pAccount = account; }
 
     QString m_strTicker;
     QString m_strCompany;
@@ -35,6 +39,8 @@ protected:
 
 private:
     Kind m_kind;
+    const CTickerObj& m_holding;
+    const CUserObj* m_pAccount = nullptr;
     QLineEdit* m_pTicker;
     QLineEdit* m_pCompany;
     QLineEdit* m_pShares;

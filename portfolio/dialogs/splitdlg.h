@@ -1,7 +1,8 @@
 #pragma once
 // Stock Split: the ratio, the holding as it stands, and the shares, price, date
 // and comment after the split. Choosing a ratio proposes the values after it;
-// the user may still change them.
+// the user may still change them. Counts have up to six decimals; the counts
+// after the split must be more than none.
 
 #include "dialog.h"
 
@@ -29,6 +30,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 
 private:
     void OnRatioChosen(int index);

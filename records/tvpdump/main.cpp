@@ -2,13 +2,16 @@
 // tvpdump --restore FILE: writes FILE from such JSON on standard input.
 // tvpdump --import-csv FILE.csv PORTFOLIO.tvp [options]: books the transactions
 // of a CSV file into a portfolio.
+// tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]: the figures of its history.
 // All go through the documents' own reading and saving code.
 
 #include "importcsv.h"
+#include "performancecmd.h"
 #include "prompt.h"
 #include "tavineldoc.h"
 #include "tvpjson.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -30,7 +33,8 @@ int usage() {
                "       tvpdump --restore FILE < FILE.json\n"
                "       tvpdump --import-csv FILE.csv PORTFOLIO.tvp [--map ROLE=COLUMN]... [--consolidate]\n"
                "               [--encoding utf-8|windows-1252] [--separator comma|semicolon|tab]\n"
-               "               [--decimal point|comma] [--date iso|us|european]\n",
+               "               [--decimal point|comma] [--date iso|us|european]\n"
+               "       tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n",
                stderr);
     return 2;
 }
@@ -76,6 +80,13 @@ int restore(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--performance") == 0) {
+        QCoreApplication app(argc, argv);
+        // The program's names: its settings and cache folder are shared.
+        QCoreApplication::setOrganizationName(QStringLiteral("Kestrune Development"));
+        QCoreApplication::setApplicationName(QStringLiteral("Vavud Azidazo"));
+        return PerformanceCommand(app.arguments().mid(2));
+    }
     if (argc == 2 && argv[1][0] != '-')
         return dump(QFile::decodeName(argv[1]));
     if (argc == 3 && qstrcmp(argv[1], "--restore") == 0)

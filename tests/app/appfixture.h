@@ -27,6 +27,7 @@ public:
         qputenv("HOME", m_home.path().toLocal8Bit());
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CACHE_HOME");
         qunsetenv("TAVINEL_QUOTE_SOURCE");
         // A class registry of its own: the quote control is not registered unless a test does it.
         qputenv("TAVINEL_CLASSES_HIVE", QFile::encodeName(m_home.filePath(QStringLiteral("classes.json"))));

@@ -68,6 +68,48 @@ private slots:
         QCOMPARE(s.m_strQuoteServerURL, QStringLiteral("http://127.0.0.1:9000"));
     }
 
+    // Values edited by hand are held to the settings sheet's ranges.
+    void storedValuesAreHeldToTheSheetsRanges_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("read");
+        const QString view = QStringLiteral("Refresh Interval/Stock View");
+        QTest::newRow("negative interval") << view << -5 << 60000;
+        QTest::newRow("no interval") << view << 0 << 60000;
+        QTest::newRow("under a minute") << view << 59999 << 60000;
+        QTest::newRow("a minute") << view << 60000 << 60000;
+        QTest::newRow("over 240 minutes")
+            << QStringLiteral("Refresh Interval/Stock Watch") << 20000000 << 14400000;
+        QTest::newRow("flag beyond on") << QStringLiteral("Refresh Interval/Auto Update") << 7 << 1;
+        QTest::newRow("flag below off") << QStringLiteral("Alarm Sound/Alarm Use Sound") << -1 << 0;
+        QTest::newRow("colour beyond white")
+            << QStringLiteral("Watch Color/Alarm Low") << 0x1FFFFFF << 0xFFFFFF;
+        QTest::newRow("negative colour") << QStringLiteral("Watch Color/Alarm Disabled") << -1 << 0;
+    }
+    void storedValuesAreHeldToTheSheetsRanges() {
+        QFETCH(QString, key);
+        QFETCH(int, stored);
+        QFETCH(int, read);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("s.ini"));
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("Tavinel/Settings/") + key, stored);
+        }
+        CProfile profile(file);
+        CAppSettings s;
+        s.Read(profile);
+        const QHash<QString, int> values{
+            {QStringLiteral("Refresh Interval/Stock View"), s.m_nStockViewInterval},
+            {QStringLiteral("Refresh Interval/Stock Watch"), s.m_nStockWatchInterval},
+            {QStringLiteral("Refresh Interval/Auto Update"), s.m_bAutoUpdate},
+            {QStringLiteral("Alarm Sound/Alarm Use Sound"), s.m_bAlarmUseSound},
+            {QStringLiteral("Watch Color/Alarm Low"), int(s.m_crAlarmLow)},
+            {QStringLiteral("Watch Color/Alarm Disabled"), int(s.m_crAlarmDisabled)},
+        };
+        QCOMPARE(values.value(key, -12345), read);
+    }
+
     void writtenValuesReadBack() {
         QTemporaryDir dir;
         CProfile profile(dir.filePath(QStringLiteral("s.ini")));

@@ -54,6 +54,8 @@ class TestFileCommands : public QObject {
 
 private slots:
     void newPortfolioWithTheDefaultName();
+    void typedNameReplacesTheProposal_data();
+    void typedNameReplacesTheProposal();
     void nameRequired();
     void newStockWatch();
     void replaceQuestion_data();
@@ -87,6 +89,48 @@ void TestFileCommands::newPortfolioWithTheDefaultName() {
     QVERIFY(!fx.App().m_newPortfolio.m_bPending);
     QCOMPARE(fx.Frame().GetMenuResource(), IDR_PORTFOLIO);
     QVERIFY(fx.Prompt().asked.isEmpty());
+}
+
+void TestFileCommands::typedNameReplacesTheProposal_data() {
+    QTest::addColumn<UINT>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cash"); // empty: none typed
+    QTest::addColumn<QString>("file");
+    QTest::newRow("portfolio, cash in dollars")
+        << UINT(ID_FILE_NEW) << u"Growth Fund"_s << u"$25,000"_s << u"Growth Fund.tvp"_s;
+    QTest::newRow("stock watch") << UINT(ID_NEW_STOCK_WATCH) << u"Tech"_s << QString() << u"Tech.tvpw"_s;
+}
+
+// Typed as a user types into the dialog that just opened: the proposed name is
+// replaced, not added to ("Enter Portfolio NameGrowth Fund.tvp").
+void TestFileCommands::typedNameReplacesTheProposal() {
+    QFETCH(UINT, command);
+    QFETCH(QString, name);
+    QFETCH(QString, cash);
+    QFETCH(QString, file);
+    CAppFixture fx;
+    fx.Start();
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CNewDocDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        // What a window manager does for a dialog that opens.
+        QApplication::setActiveWindow(dlg);
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        if (!cash.isEmpty()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), cash);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(fx.Frame().ExecuteCommand(command));
+    QVERIFY(fx.Prompt().asked.isEmpty());
+    QCOMPARE(QDir(fx.DataFolder()).entryList(QDir::Files), QStringList{file});
+    if (!cash.isEmpty()) {
+        const std::unique_ptr<CUserObj> stored = Stored(fx.DataFile(file));
+        QVERIFY(stored);
+        QCOMPARE(stored->m_strName, name);
+        QCOMPARE(stored->m_dCash, 25000.0);
+    }
 }
 
 void TestFileCommands::nameRequired() {

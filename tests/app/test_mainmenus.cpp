@@ -245,6 +245,33 @@ private slots:
         window->hide();
     }
 
+    void performanceFromThePortfolioMenu() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        QVERIFY(app.OpenDocumentFile(fx.MakePortfolio(QStringLiteral("Retire"), 5)));
+        QMenu* portfolio = TopMenu(fx.Frame(), QStringLiteral("&Portfolio"));
+        QVERIFY(portfolio);
+        QStringList texts;
+        for (QAction* a : portfolio->actions())
+            texts << a->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("History..."), QStringLiteral("Per&formance..."),
+                                     QStringLiteral("&Export to CSV..."), QStringLiteral("&Properties...")}));
+        QAction* performance = MenuItem(fx.Frame(), ID_PERFORMANCE);
+        fx.Frame().UpdateMenuItems(portfolio);
+        QVERIFY(performance->isEnabled());
+        performance->trigger();
+        QCOMPARE(fx.Windows().size(), 2);
+        QCOMPARE(fx.Windows().constLast()->windowTitle(), QStringLiteral("Performance: Retire"));
+        // The Performance window's own menus: no Portfolio menu, Refresh enabled.
+        QCOMPARE(fx.Frame().GetMenuResource(), IDR_PERFORMANCE);
+        QVERIFY(!TopMenu(fx.Frame(), QStringLiteral("&Portfolio")));
+        QVERIFY(fx.Frame().IsCommandEnabled(ID_REFRESH));
+        // Asked again from the portfolio window, the one window comes to the front.
+        fx.Frame().MDIActivate(fx.Windows().constFirst());
+        QVERIFY(fx.Frame().ExecuteCommand(ID_PERFORMANCE));
+        QCOMPARE(fx.Windows().size(), 2);
+    }
+
     void printCommandsInThePortfolioFileMenu() {
         CAppFixture fx;
         CTavinelApp& app = fx.Start();

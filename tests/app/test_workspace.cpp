@@ -41,6 +41,7 @@ private slots:
     void noWindowsLeaveNoEntries();
     void windowsComeBackAtNextStart();
     void tenAddedLastSurvive();
+    void performanceWindowsComeBack();
     void saveWorkspaceOffOpensNothing();
     void entriesChooseTheirType_data();
     void entriesChooseTheirType();
@@ -92,6 +93,28 @@ void TestWorkspace::windowsComeBackAtNextStart() {
     QCOMPARE(OpenWindows(fx), expected);
     for (CChildFrame* f : fx.Windows())
         QCOMPARE(f->geometry(), places.value(f->GetActiveView()->GetDocument()->GetPathName()));
+}
+
+void TestWorkspace::performanceWindowsComeBack() {
+    CAppFixture fx;
+    const QString a = fx.MakePortfolio(u"Alpha"_s, 10.0, {{u"IBM"_s, 1, 2.0, 3.0}});
+    const QString b = fx.MakePortfolio(u"Beta"_s, 20.0);
+    fx.Start();
+    QVERIFY(fx.App().OpenDocumentFile(a));
+    fx.App().OpenPerformance(a);
+    fx.App().OpenPerformance(b);
+    fx.App().OpenPerformance(a); // brought to the front, not opened twice
+    QCOMPARE(fx.Windows().size(), 3);
+    QCOMPARE(fx.Windows()[2]->windowTitle(), u"Performance: Beta"_s);
+    fx.Windows()[2]->setGeometry(QRect(40, 30, 420, 260));
+    const QRect place = fx.Windows()[2]->geometry();
+    fx.Stop();
+
+    // The recent file list holds the portfolio only: the Performance windows are kept apart.
+    QCOMPARE(RecentEntries(fx.Profile()), QStringList{a});
+    fx.Start();
+    QCOMPARE(OpenWindows(fx), (QList<QPair<QString, UINT>>{{a, 129}, {a, 136}, {b, 136}}));
+    QCOMPARE(fx.Windows()[2]->geometry(), place);
 }
 
 void TestWorkspace::tenAddedLastSurvive() {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -101,13 +102,18 @@ private slots:
     void theEngineWaitsForTheFirstBrowserWindow() {
         QVERIFY(!IsBrowserEngineLoaded());
         QVERIFY(!EngineInProcess());
+        // No shared graphics context either, so no OpenGL driver, until then.
+        QVERIFY(!QOpenGLContext::globalShareContext());
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
         QVERIFY(m_app->m_pPlain->OpenDocumentFile(QString()));
         QVERIFY(!EngineInProcess());
+        QVERIFY(!QOpenGLContext::globalShareContext());
         m_pView = m_app->OpenBrowser();
         QVERIFY(m_pView);
         QVERIFY(m_pView->GetBrowserControl());
         QVERIFY(IsBrowserEngineLoaded());
         QVERIFY(EngineInProcess());
+        QVERIFY(QOpenGLContext::globalShareContext());
         if (geteuid() == 0)
             QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
     }
@@ -208,7 +214,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    PrepareBrowserEngine();
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     TestWebBrowser test;

@@ -247,6 +247,10 @@ timeout 10 xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1024 
     fail "the main window cannot be moved and sized"
 shot 1-start
 log "Tavinel started (process $tavinel_pid)"
+# No browser window is open, so no OpenGL driver (Mesa's are all *_dri.so) is loaded yet.
+if grep -q '_dri\.so' "/proc/$tavinel_pid/maps"; then
+    fail "an OpenGL driver is loaded at start: $(grep -o '[^/]*_dri\.so' "/proc/$tavinel_pid/maps" | sort -u)"
+fi
 
 # --- 5. File > New Portfolio: name, cash, OK.
 step="New Portfolio"

@@ -4,12 +4,15 @@
 #include "dialog.h"
 #include "scriptedprompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -70,6 +73,39 @@ private slots:
         QCOMPARE(dlg.m_pMinutes->text(), QStringLiteral("15"));
         QCOMPARE(dlg.m_pDate->text(), COleDateTime(2026, 12, 18, 9, 30, 0).Format());
         QVERIFY(dlg.m_pCheck->isChecked());
+    }
+
+    // Typing into a dialog just opened replaces the text of the field it opens on,
+    // the first one that can be changed; fields that cannot look so.
+    void openingFieldTakesWhatIsTyped_data() {
+        QTest::addColumn<bool>("nameReadOnly");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cash");
+        QTest::newRow("the name") << false << u"Enter Portfolio Name"_s << u"Growth Fund"_s << u"2000.99"_s;
+        QTest::newRow("past a read-only name")
+            << true << u"2000.99"_s << u"Enter Portfolio Name"_s << u"Growth Fund"_s;
+    }
+    void openingFieldTakesWhatIsTyped() {
+        QFETCH(bool, nameReadOnly);
+        QFETCH(QString, selected);
+        QFETCH(QString, name);
+        QFETCH(QString, cash);
+        CScriptedPrompt prompt;
+        CTestDialog dlg(&prompt);
+        dlg.m_pName->setReadOnly(nameReadOnly);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        QCOMPARE(field->selectedText(), selected);
+        QTest::keyClicks(field, u"Growth Fund"_s);
+        QCOMPARE(dlg.m_pName->text(), name);
+        QCOMPARE(dlg.m_pCash->text(), cash);
+        const QColor window = dlg.palette().color(QPalette::Window);
+        QCOMPARE(dlg.m_pName->palette().color(QPalette::Base) == window, nameReadOnly);
+        QVERIFY(dlg.m_pCash->palette().color(QPalette::Base) != window);
     }
 
     void badFieldKeepsTheDialogOpen_data() {

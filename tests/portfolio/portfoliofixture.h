@@ -72,9 +72,11 @@ public:
             [this](CDocument*) { return new CTavinelView(this); }));
     }
     void OpenHistory(const QString& path) override { historyOpened.append(path); }
+    void OpenPerformance(const QString& path) override { performanceOpened.append(path); }
 
     CDocTemplate* m_pPortfolio;
     QStringList historyOpened;
+    QStringList performanceOpened;
 };
 
 class CPortfolioFixture {

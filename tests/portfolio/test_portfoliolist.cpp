@@ -246,9 +246,9 @@ private slots:
         QApplication::sendEvent(list.viewport(), &event);
         QCOMPARE(items, (QStringList{u"Stock P&urchase..."_s, u"&Stock Sale..."_s, u"St&ock Split..."_s,
                                      u"&Other Entry..."_s, u"My &Broker"_s, u"&Refresh\tF5"_s,
-                                     u"History..."_s, u"&Properties..."_s}));
+                                     u"History..."_s, u"&Chart..."_s, u"&Properties..."_s}));
         // Refresh needs a quote control, which this program has not registered.
-        QCOMPARE(enabled, (QList<bool>{true, selected, selected, true, true, false, true, true}));
+        QCOMPARE(enabled, (QList<bool>{true, selected, selected, true, true, false, true, selected, true}));
         QVERIFY(f.main->commands.contains(ID_BROKER_PAGE));
     }
 
@@ -257,6 +257,30 @@ private slots:
         QVERIFY(f.Open(path));
         QVERIFY(f.Command(ID_HISTORY));
         QCOMPARE(f.app->historyOpened, QStringList{path});
+    }
+
+    void performanceAndChartCommands() {
+        const QString path = f.MakePortfolio(u"Perf"_s, 10, {{u"IBM"_s, 1, 1}});
+        CTavinelView* view = f.Open(path);
+        QVERIFY(view);
+        QVERIFY(f.Command(ID_PERFORMANCE));
+        QCOMPARE(f.app->performanceOpened, QStringList{path});
+        // Chart... needs a row; with one it opens the ticker's chart beside the main window. Its
+        // prices come from no server and go to a cache in the test's own folder.
+        f.profile->WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s, u"http://127.0.0.1:9"_s);
+        qputenv("XDG_CACHE_HOME", f.dir->filePath(u"cache"_s).toLocal8Bit());
+        view->GetListCtrl().SetItemState(-1, 0, LVIS_SELECTED);
+        QVERIFY(!f.Enabled(ID_CHART));
+        view->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        QVERIFY(f.Enabled(ID_CHART));
+        QVERIFY(f.Command(ID_CHART));
+        QWidget* chart = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowTitle() == u"Chart: IBM"_s && w->isVisible())
+                chart = w;
+        }
+        QVERIFY(chart);
+        chart->close();
     }
 
     void withoutAQuoteControlTheWindowWorks() {

@@ -25,6 +25,8 @@ void BuyThrough(QDialog* dlg, const Purchase& p) {
     if (!p.commission.isEmpty())
         Type(dlg, 1017, p.commission);
     Press(dlg, 1);
+    if (dlg->isVisible()) // refused: the caller's checks fail instead of waiting
+        Press(dlg, 2);
 }
 
 } // namespace
@@ -141,14 +143,36 @@ private slots:
         QTest::newRow("no ticker") << 1014 << QString() << u"Stock symbol required."_s << MB_ICONINFORMATION;
         QTest::newRow("no price") << 1016 << QString() << u"Stock Purchase Price required."_s
                                   << MB_ICONINFORMATION;
-        QTest::newRow("shares not whole")
-            << 1015 << u"1.5"_s << u"Please enter an integer."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("shares finer than a millionth")
+            << 1015 << u"1.5000001"_s << u"Please enter a number of shares with no more than 6 decimals."_s
+            << MB_ICONEXCLAMATION;
+        QTest::newRow("shares not a number")
+            << 1015 << u"ten"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("negative shares")
+            << 1015 << u"-5"_s << u"Stock Quantity required."_s << MB_ICONINFORMATION;
         QTest::newRow("commission not a number")
             << 1017 << u"abc"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
         QTest::newRow("no date") << 1018 << u"someday"_s << u"Please enter a date and/or time."_s
                                  << MB_ICONEXCLAMATION;
         QTest::newRow("zero denominator")
             << 1016 << u"10 3/0"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
+        // Once booked at 0.00: a price must be all number.
+        QTest::newRow("price with text after it")
+            << 1016 << u"$12.50abc"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("price in groups of two")
+            << 1016 << u"1,23"_s << u"Please enter a number."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("negative price")
+            << 1016 << u"-5"_s << u"Please enter a number between 0 and 9000000."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("price of 1e308")
+            << 1016 << u"1e308"_s << u"Please enter a number between 0 and 9000000."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("negative commission")
+            << 1017 << u"-1"_s << u"Please enter a number between 0 and 9000000."_s << MB_ICONEXCLAMATION;
+        QTest::newRow("cost beyond 1e13")
+            << 1015 << u"9,000,000,000,000"_s << u"The cost of this purchase is too large to book."_s
+            << MB_ICONINFORMATION;
+        QTest::newRow("shares beyond 1e13")
+            << 1015 << u"20,000,000,000,000"_s << u"The number of shares is too large to book."_s
+            << MB_ICONINFORMATION;
     }
     void checksKeepTheDialogOpen() {
         QFETCH(int, field);
@@ -182,6 +206,51 @@ private slots:
         QCOMPARE(focused, QString::number(field));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
+    }
+
+    // People type "$1,234.50", fractions of a dollar and of a share.
+    void typedNumbersAreBooked_data() {
+        QTest::addColumn<QString>("shares");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<double>("bookedShares");
+        QTest::addColumn<double>("bookedPrice");
+        QTest::addColumn<double>("bookedCommission");
+        QTest::addColumn<QString>("sharesCell");
+        QTest::newRow("dollars and thousands")
+            << u"10"_s << u"$1,234.50"_s << u"9.99"_s << 10.0 << 1234.5 << 9.99 << u"10"_s;
+        QTest::newRow("whole and fraction")
+            << u"100"_s << u"10 3/8"_s << QString() << 100.0 << 10.375 << 9.99 << u"100"_s;
+        QTest::newRow("dollar and fraction")
+            << u"8"_s << u"$10 1/4"_s << u"$0"_s << 8.0 << 10.25 << 0.0 << u"8"_s;
+        QTest::newRow("six decimals of a share")
+            << u"0.123456"_s << u"$ 12"_s << u"1"_s << 0.123456 << 12.0 << 1.0 << u"0.123456"_s;
+        QTest::newRow("thousands of shares and a half")
+            << u"1,000.5"_s << u"2"_s << u"0"_s << 1000.5 << 2.0 << 0.0 << u"1000.5"_s;
+    }
+    void typedNumbersAreBooked() {
+        QFETCH(QString, shares);
+        QFETCH(QString, price);
+        QFETCH(QString, commission);
+        QFETCH(double, bookedShares);
+        QFETCH(double, bookedPrice);
+        QFETCH(double, bookedCommission);
+        QFETCH(QString, sharesCell);
+        const QString path = f.MakePortfolio(u"Typed"_s, 50000.0);
+        CTavinelView* view = f.Open(path);
+        QVERIFY(view);
+        Buy({u"VTI"_s, shares, price, commission});
+        QVERIFY(f.prompt->asked.isEmpty());
+        auto back = CPortfolioFixture::ReadBack(path);
+        QVERIFY(back);
+        QCOMPARE(back->m_holdings.GetCount(), 1);
+        const CTickerObj* h = back->m_holdings.GetHead();
+        QCOMPARE(h->m_dShares, bookedShares);
+        QCOMPARE(h->m_dPurchasePrice, bookedPrice);
+        QCOMPARE(h->m_dCommission, bookedCommission);
+        QCOMPARE(back->m_history.GetHead()->m_dShares, bookedShares);
+        QCOMPARE(back->m_dCash, 50000.0 - bookedShares * bookedPrice - bookedCommission);
+        QCOMPARE(view->GetListCtrl().ItemText(0, 1), sharesCell);
     }
 
     void commissionSettingReplacesTheDefault() {

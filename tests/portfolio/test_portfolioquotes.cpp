@@ -65,7 +65,7 @@ private slots:
     }
 
     void autoUpdateOnFetchesAfterASecondThenAtTheInterval() {
-        f.SetAutoUpdate(true, 400);
+        f.SetAutoUpdate(true, 60000); // the shortest interval the settings allow
         QElapsedTimer clock;
         clock.start();
         OpenWith({{u"IBM"_s, 10, 40}});
@@ -73,10 +73,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(), 1, 10000);
         QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
         WaitIdle(1);
-        QCOMPARE(Cycle().LastInterval(), 400L);
-        clock.restart();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(), 2, 10000);
-        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(Cycle().LastInterval(), 60000L);
+        // The control's tick at the end of the interval fetches again.
+        emit m_view->QuoteControl().Ctl().OnTimer();
+        WaitIdle(2);
+        QCOMPARE(Cycle().LastInterval(), 60000L);
+    }
+
+    void intervalOutsideTheSettingsRangeIsHeldToIt_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<long>("armed");
+        QTest::newRow("negative") << -5 << 60000L;
+        QTest::newRow("none") << 0 << 60000L;
+        QTest::newRow("under a minute") << 400 << 60000L;
+        QTest::newRow("over 240 minutes") << 15000000 << 14400000L;
+    }
+    void intervalOutsideTheSettingsRangeIsHeldToIt() {
+        QFETCH(int, stored);
+        QFETCH(long, armed);
+        f.SetAutoUpdate(true, stored);
+        OpenWith({{u"IBM"_s, 10, 40}});
+        emit m_view->QuoteControl().Ctl().OnTimer();
+        WaitIdle(1);
+        QCOMPARE(Cycle().LastInterval(), armed);
     }
 
     void replyFillsEveryHoldingOfATicker() {
@@ -220,13 +239,13 @@ private slots:
     }
 
     void emptyPortfolioCannotRefresh() {
-        f.SetAutoUpdate(true, 400);
+        f.SetAutoUpdate(true, 120000);
         OpenWith({});
         QVERIFY(!f.Enabled(ID_REFRESH));
         QCOMPARE(m_view->GetTickerList(), QString());
         // The timer keeps its rhythm without asking for anything.
         emit m_view->QuoteControl().Ctl().OnTimer();
-        QCOMPARE(Cycle().LastInterval(), 400L);
+        QCOMPARE(Cycle().LastInterval(), 120000L);
         QCOMPARE(m_server->RequestCount(), 0);
     }
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,34 @@ class TestPortfolioTransactions : public QObject {
     }
     void Select(int row) { m_view->GetListCtrl().SelectOnly(row); }
     std::unique_ptr<CUserObj> Disk() { return CPortfolioFixture::ReadBack(m_path); }
+    QByteArray FileBytes() const {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Types text into field and presses OK: the dialog must stay open with that
+    // field focused; then Cancel. Returns the one message shown.
+    QString Refused(UINT command, int field, const QString& text,
+                    const QList<std::pair<int, QString>>& first = {}) {
+        bool open = false;
+        QString focused;
+        WhenDialog([&](QDialog* dlg) {
+            for (const auto& [id, t] : first)
+                Type(dlg, id, t);
+            Type(dlg, field, text);
+            Press(dlg, 1);
+            open = dlg->isVisible();
+            focused = dlg->focusWidget() ? dlg->focusWidget()->objectName() : QString();
+            Press(dlg, 2);
+        });
+        if (!f.Command(command))
+            return u"(command not run)"_s;
+        if (!open)
+            return u"(dialog closed)"_s;
+        if (focused != QString::number(field))
+            return u"(focus on "_s + focused + u')';
+        const QStringList texts = f.prompt->texts();
+        return texts.size() == 1 ? texts.first() : texts.join(u'|');
+    }
     static QStringList Labels(QDialog* dlg) {
         QStringList out;
         for (QLabel* l : dlg->findChildren<QLabel*>())
@@ -87,21 +116,33 @@ private slots:
     }
 
     void saleChecks_data() {
+        QTest::addColumn<double>("held");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("more than held") << 1019 << u"101"_s << u"Unable to sell more share than you have."_s;
+        QTest::newRow("more than held")
+            << 100.0 << 1019 << u"101"_s << u"Unable to sell more share than you have."_s;
+        QTest::newRow("a millionth more than held")
+            << 0.5 << 1019 << u"0.500001"_s << u"Unable to sell more share than you have."_s;
         QTest::newRow("quantity out of range")
-            << 1019 << u"-1"_s << u"Please enter a number between 0 and 9000000."_s;
+            << 100.0 << 1019 << u"-1"_s << u"Please enter a number between 0 and 9000000."_s;
+        QTest::newRow("quantity finer than a millionth")
+            << 100.0 << 1019 << u"1.0000001"_s
+            << u"Please enter a number of shares with no more than 6 decimals."_s;
         QTest::newRow("price out of range")
-            << 1016 << u"9000001"_s << u"Please enter a number between 0 and 9000000."_s;
-        QTest::newRow("commission not a number") << 1017 << u"x"_s << u"Please enter a number."_s;
+            << 100.0 << 1016 << u"9000001"_s << u"Please enter a number between 0 and 9000000."_s;
+        QTest::newRow("price with text after it")
+            << 100.0 << 1016 << u"$12x"_s << u"Please enter a number."_s;
+        QTest::newRow("commission not a number") << 100.0 << 1017 << u"x"_s << u"Please enter a number."_s;
+        QTest::newRow("proceeds beyond 1e13")
+            << 9000000.0 << 1016 << u"9,000,000"_s << u"The proceeds of this sale are too large to book."_s;
     }
     void saleChecks() {
+        QFETCH(double, held);
         QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        OpenWith({{u"IBM"_s, 100, 10}});
+        OpenWith({{u"IBM"_s, held, 10}});
         Select(0);
         bool open = false;
         QString focused;
@@ -118,6 +159,53 @@ private slots:
         QCOMPARE(focused, QString::number(field));
         QCOMPARE(Disk()->m_dCash, 1000.0);
         QVERIFY(Disk()->m_history.IsEmpty());
+    }
+
+    // A holding whose count is a fraction is sold off by selling what the dialog
+    // shows, once: no share dust is left behind to sell again.
+    void saleOfTheShownCountSellsAll_data() {
+        QTest::addColumn<double>("held");
+        QTest::addColumn<QString>("quantity"); // empty: as shown
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<double>("sold");
+        QTest::newRow("tenths summed, as shown") << 0.1 + 0.2 << QString() << u"0.3"_s << 0 << 0.1 + 0.2;
+        QTest::newRow("tenths summed, typed") << 0.1 + 0.2 << u"0.3"_s << u"0.3"_s << 0 << 0.1 + 0.2;
+        QTest::newRow("a third") << 10.0 / 3 << QString() << u"3.333333"_s << 0 << 10.0 / 3;
+        QTest::newRow("part of a fraction") << 10.5 << u"0.25"_s << u"10.5"_s << 1 << 0.25;
+    }
+    void saleOfTheShownCountSellsAll() {
+        QFETCH(double, held);
+        QFETCH(QString, quantity);
+        QFETCH(QString, shown);
+        QFETCH(int, rowsLeft);
+        QFETCH(double, sold);
+        OpenWith({{u"VTI"_s, held, 10}});
+        Select(0);
+        QString shownQuantity;
+        WhenDialog([&](QDialog* dlg) {
+            shownQuantity = Field(dlg, 1019)->text();
+            Type(dlg, 1016, u"$12"_s);
+            if (!quantity.isEmpty())
+                Type(dlg, 1019, quantity);
+            Type(dlg, 1017, u"0"_s);
+            Press(dlg, 1);
+            if (dlg->isVisible()) // refused: the test fails below instead of waiting
+                Press(dlg, 2);
+        });
+        QVERIFY(f.Command(ID_STOCK_SALE));
+        QCOMPARE(shownQuantity, shown);
+        QVERIFY(f.prompt->asked.isEmpty());
+        auto disk = Disk();
+        QCOMPARE(disk->m_holdings.GetCount(), rowsLeft);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), rowsLeft);
+        QCOMPARE(disk->m_history.GetCount(), 1);
+        QCOMPARE(disk->m_history.GetHead()->m_dShares, sold);
+        QCOMPARE(disk->m_dCash, 1000.0 + 12 * sold);
+        if (rowsLeft) {
+            QCOMPARE(disk->m_holdings.GetHead()->m_dShares, held - sold);
+            QCOMPARE(m_view->GetListCtrl().ItemText(0, 1), u"10.25"_s);
+        }
     }
 
     void longTickerCannotBeSoldOrSplit_data() {
@@ -200,6 +288,119 @@ private slots:
         QCOMPARE(m_view->GetListCtrl().ItemText(0, 1), QString::number(sharesAfter));
     }
 
+    void splitTakesFractions() {
+        OpenWith({{u"IBM"_s, 10, 9}});
+        Select(0);
+        QString proposed;
+        WhenDialog([&](QDialog* dlg) {
+            auto* combo = dlg->findChild<QComboBox*>(u"1044"_s);
+            QTest::keyClick(combo, Qt::Key_Home);
+            for (int i = 0; i < 7; ++i) // "1 for 3"
+                QTest::keyClick(combo, Qt::Key_Down);
+            proposed = Field(dlg, 1021)->text();
+            Type(dlg, 1022, u"$27"_s);
+            Press(dlg, 1);
+        });
+        QVERIFY(f.Command(ID_STOCK_SPLIT));
+        QCOMPARE(proposed, u"3.333333"_s);
+        auto disk = Disk();
+        QCOMPARE(disk->m_holdings.GetHead()->m_dShares, 3.333333);
+        QCOMPARE(disk->m_holdings.GetHead()->m_dPurchasePrice, 27.0);
+        QCOMPARE(m_view->GetListCtrl().ItemText(0, 1), u"3.333333"_s);
+    }
+
+    void splitChecks_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no shares after") << 1021 << u"0"_s << u"Stock Quantity required."_s;
+        QTest::newRow("negative shares after") << 1021 << u"-10"_s << u"Stock Quantity required."_s;
+        QTest::newRow("shares after finer than a millionth")
+            << 1021 << u"3.3333333"_s << u"Please enter a number of shares with no more than 6 decimals."_s;
+        QTest::newRow("negative price after")
+            << 1022 << u"-1"_s << u"Please enter a number between 0 and 9000000."_s;
+        QTest::newRow("price after with text") << 1022 << u"25 dollars"_s << u"Please enter a number."_s;
+        QTest::newRow("cost after beyond 1e13")
+            << 1021 << u"900,000,000,000"_s << u"The cost after the split is too large to book."_s;
+    }
+    void splitChecks() {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        OpenWith({{u"IBM"_s, 100, 50}});
+        Select(0);
+        const QByteArray before = FileBytes();
+        QCOMPARE(Refused(ID_STOCK_SPLIT, field, text), message);
+        QCOMPARE(FileBytes(), before);
+    }
+
+    void otherEntryAmounts_data() {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message"); // empty: booked
+        QTest::addColumn<double>("cashAfter");
+        QTest::newRow("dollars and thousands") << 500.0 << u"$1,000"_s << QString() << 1500.0;
+        QTest::newRow("minus dollars") << 500.0 << u"-$12.50"_s << QString() << 487.5;
+        QTest::newRow("text after it") << 500.0 << u"12.50abc"_s << u"Please enter a number."_s << 500.0;
+        QTest::newRow("amount beyond 1e13")
+            << 500.0 << u"20,000,000,000,000"_s << u"The amount is too large to book."_s << 500.0;
+        QTest::newRow("cash beyond 1e13")
+            << 9e12 << u"2,000,000,000,000"_s << u"The cash would become too large to book."_s << 9e12;
+    }
+    void otherEntryAmounts() {
+        QFETCH(double, cash);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(double, cashAfter);
+        OpenWith({}, cash);
+        const QByteArray before = FileBytes();
+        if (message.isEmpty()) {
+            WhenDialog([&](QDialog* dlg) {
+                Type(dlg, 1012, amount);
+                Press(dlg, 1);
+                if (dlg->isVisible())
+                    Press(dlg, 2);
+            });
+            QVERIFY(f.Command(ID_OTHER_ENTRY));
+            QVERIFY(f.prompt->asked.isEmpty());
+            QCOMPARE(Disk()->m_history.GetCount(), 1);
+        } else {
+            QCOMPARE(Refused(ID_OTHER_ENTRY, 1012, amount), message);
+            QCOMPARE(FileBytes(), before);
+        }
+        QCOMPARE(Disk()->m_dCash, cashAfter);
+    }
+
+    void portfolioCash_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: set
+        QTest::addColumn<double>("cashAfter");
+        QTest::newRow("dollars and thousands") << u"$1,500.25"_s << QString() << 1500.25;
+        QTest::newRow("not a number") << u"lots"_s << u"Please enter a number."_s << 100.0;
+        QTest::newRow("beyond 1e13") << u"1e14"_s << u"The cash is too large to book."_s << 100.0;
+    }
+    void portfolioCash() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, cashAfter);
+        OpenWith({}, 100.0);
+        const QByteArray before = FileBytes();
+        if (message.isEmpty()) {
+            WhenDialog([&](QDialog* dlg) {
+                Type(dlg, 1012, typed);
+                Press(dlg, 1);
+                if (dlg->isVisible())
+                    Press(dlg, 2);
+            });
+            QVERIFY(f.Command(ID_PORTFOLIO_PROPERTIES));
+            QVERIFY(f.prompt->asked.isEmpty());
+        } else {
+            QCOMPARE(Refused(ID_PORTFOLIO_PROPERTIES, 1012, typed), message);
+            QCOMPARE(FileBytes(), before);
+        }
+        QCOMPARE(Disk()->m_dCash, cashAfter);
+    }
+
     void dividendRaisesTheCash() {
         OpenWith({{u"IBM"_s, 1, 1}}, 500.0);
         QString typed;
@@ -279,6 +480,88 @@ private slots:
         QCOMPARE(list.ItemText(0, 0), u"IBMX"_s);
         QCOMPARE(list.ItemText(0, 3), u"$ 1320.00"_s);
         QCOMPARE(m_view->GetTickerList(), u"IBMX,MSFT"_s);
+    }
+
+    void stockPropertiesChecks_data() {
+        QTest::addColumn<QString>("shares"); // typed first into 1015
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no ticker") << u"100"_s << 1020 << QString() << u"Stock symbol required."_s;
+        QTest::newRow("no shares") << u"100"_s << 1015 << u"0"_s << u"Stock Quantity required."_s;
+        QTest::newRow("shares finer than a millionth")
+            << u"100"_s << 1015 << u"0.1234567"_s
+            << u"Please enter a number of shares with no more than 6 decimals."_s;
+        QTest::newRow("price not a number") << u"100"_s << 1016 << u"$1O"_s << u"Please enter a number."_s;
+        QTest::newRow("cost beyond 1e13")
+            << u"9,000,000"_s << 1016 << u"9000000"_s << u"The cost of this holding is too large to book."_s;
+    }
+    void stockPropertiesChecks() {
+        QFETCH(QString, shares);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        OpenWith({{u"IBM"_s, 100, 10}});
+        Select(0);
+        const QByteArray before = FileBytes();
+        QCOMPARE(Refused(ID_STOCK_PROPERTIES, field, text, {{1015, shares}}), message);
+        QCOMPARE(FileBytes(), before);
+        QCOMPARE(m_view->GetListCtrl().ItemText(0, 0), u"IBM"_s);
+    }
+
+    void stockPropertiesTakeAFraction() {
+        OpenWith({{u"VTI"_s, 100, 10}});
+        Select(0);
+        QString quantityAfter;
+        WhenDialog([&](QDialog* dlg) {
+            Type(dlg, 1015, u"12.5"_s);
+            quantityAfter = Field(dlg, 1019)->text();
+            Press(dlg, 1);
+        });
+        QVERIFY(f.Command(ID_STOCK_PROPERTIES));
+        QCOMPARE(quantityAfter, u"12.5"_s);
+        QCOMPARE(Disk()->m_holdings.GetHead()->m_dShares, 12.5);
+        QCOMPARE(m_view->GetListCtrl().ItemText(0, 1), u"12.5"_s);
+    }
+
+    // The dates with their times and a long company name show whole, measured
+    // against each field's room for text.
+    void datesAndCompaniesFit_data() {
+        QTest::addColumn<UINT>("command");
+        QTest::newRow("purchase") << UINT(ID_STOCK_PURCHASE);
+        QTest::newRow("sale") << UINT(ID_STOCK_SALE);
+        QTest::newRow("split") << UINT(ID_STOCK_SPLIT);
+        QTest::newRow("properties") << UINT(ID_STOCK_PROPERTIES);
+        QTest::newRow("other entry") << UINT(ID_OTHER_ENTRY);
+    }
+    void datesAndCompaniesFit() {
+        QFETCH(UINT, command);
+        const QString company = u"International Business Machines Corp."_s;
+        OpenWith({{u"IBM"_s, 100, 10}});
+        CTickerObj* h = m_view->GetUserObj()->m_holdings.GetHead();
+        h->m_strCompany = company;
+        h->m_dtPurchase = COleDateTime(2026, 12, 28, 22, 58, 58);
+        Select(0);
+        QStringList cut;
+        int fields = 0;
+        WhenDialog([&](QDialog* dlg) {
+            if (!Field(dlg, 531)->isReadOnly())
+                Type(dlg, 531, company);
+            for (int id : {531, 1018, 1024, 1049}) {
+                QLineEdit* edit = Field(dlg, id);
+                if (!edit)
+                    continue;
+                ++fields;
+                const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+                const int room = edit->width() - 2 * frame - 2 * 2;
+                if (edit->fontMetrics().horizontalAdvance(edit->text()) > room)
+                    cut << QString::number(id) + u' ' + edit->text();
+            }
+            Press(dlg, 2);
+        });
+        QVERIFY(f.Command(command));
+        QVERIFY(fields >= 2);
+        QCOMPARE(cut, QStringList());
     }
 
     void rowCommandsNeedASelectedRow() {

@@ -73,25 +73,54 @@ private slots:
         QTest::newRow("fraction") << u"3/8"_s << 0.375;
         QTest::newRow("decimal") << u"12.5"_s << 12.5;
         QTest::newRow("whole only") << u"10"_s << 10.0;
-        QTest::newRow("no denominator") << u"10 3/"_s << 10.0;
-        QTest::newRow("slash after space") << u"10 /8"_s << 10.0;
         QTest::newRow("space first") << u" 3/8"_s << 0.375;
         QTest::newRow("ends after space") << u"10 "_s << 10.0;
-        QTest::newRow("no slash after the space") << u"3/8 5"_s << 3.0;
-        QTest::newRow("empty") << QString() << 0.0;
+        QTest::newRow("dollar") << u"$12.50"_s << 12.5;
+        QTest::newRow("dollar and thousands") << u"$1,234.50"_s << 1234.5;
+        QTest::newRow("dollar, a blank") << u"$ 12.50"_s << 12.5;
+        QTest::newRow("dollar and a fraction") << u"$10 3/8"_s << 10.375;
+        QTest::newRow("thousands, no dollar") << u"1,234,567"_s << 1234567.0;
+        QTest::newRow("negative kept for the caller") << u"-2.25"_s << -2.25;
+        QTest::newRow("negative fraction") << u"-10 1/4"_s << -10.25;
     }
     void price() {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(ParsePrice(text), value);
+        const std::optional<double> price = ParsePrice(text);
+        QVERIFY(price);
+        QCOMPARE(*price, value);
     }
 
-    void zeroDenominatorIsNotFinite() { QVERIFY(!std::isfinite(ParsePrice(u"10 3/0"_s))); }
+    void notAPrice_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("text after the number") << u"12.50abc"_s;
+        QTest::newRow("words") << u"twelve"_s;
+        QTest::newRow("no denominator") << u"10 3/"_s;
+        QTest::newRow("slash after the space") << u"10 /8"_s;
+        QTest::newRow("no slash after the space") << u"3/8 5"_s;
+        QTest::newRow("zero denominator") << u"10 3/0"_s;
+        QTest::newRow("decimal numerator") << u"1.5/2"_s;
+        QTest::newRow("thousands in groups of two") << u"1,23"_s;
+        QTest::newRow("thousands after the point") << u"1.234,5"_s;
+        QTest::newRow("two points") << u"1.2.3"_s;
+        QTest::newRow("dollar last") << u"12$"_s;
+        QTest::newRow("two dollars") << u"$$12"_s;
+        QTest::newRow("infinite") << u"1e999"_s;
+        QTest::newRow("inf") << u"inf"_s;
+    }
+    void notAPrice() {
+        QFETCH(QString, text);
+        QVERIFY(!ParsePrice(text));
+    }
 
     void priceUsesTheUsersDecimalPoint() {
         CNumberFormat::SetDecimalPoint(QLatin1Char(','));
-        QCOMPARE(ParsePrice(u"12,5"_s), 12.5);
-        QCOMPARE(ParsePrice(u"10 1/2"_s), 10.5);
+        QCOMPARE(ParsePrice(u"12,5"_s).value_or(-1), 12.5);
+        QCOMPARE(ParsePrice(u"10 1/2"_s).value_or(-1), 10.5);
+        // The comma is the decimal point there, never a thousands separator.
+        QVERIFY(!ParsePrice(u"1,234,5"_s));
+        QVERIFY(!ParsePrice(u"12.5"_s));
     }
 
     void splitRatios() {

@@ -214,6 +214,8 @@ private slots:
             {"Search", 32790},
             {"Favorites", 32792},
             {"Print", 57607},
+            {"Performance", 32870},
+            {"Chart", 32871},
         };
         for (const auto& [name, id] : commands)
             QTest::newRow(name) << id;

@@ -45,6 +45,8 @@ private slots:
     void columnsAndRows();
     void addWritesTheFileAtOnce();
     void addRefusesBadInput();
+    void alarmPricesAsTyped_data();
+    void alarmPricesAsTyped();
     void zeroAlarmQuestion_data();
     void zeroAlarmQuestion();
     void addCancelled();
@@ -171,6 +173,54 @@ void TestStockWatchView::addRefusesBadInput() {
     QCOMPARE(Prompt().asked[0].type, MB_OK | MB_ICONINFORMATION);
     QCOMPARE(view->GetListCtrl().GetItemCount(), 0);
     QCOMPARE(CWatchFixture::Read(path)->m_pUserObj->m_holdings.GetCount(), 0);
+}
+
+void TestStockWatchView::alarmPricesAsTyped_data() {
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("message"); // empty: added
+    QTest::addColumn<double>("stored");
+    QTest::newRow("dollars and thousands") << u"$1,250.50"_s << QString() << 1250.5;
+    QTest::newRow("dollar and blank") << u"$ 45"_s << QString() << 45.0;
+    QTest::newRow("negative") << u"-45"_s << u"Please enter a number between 0 and 9000000."_s << 0.0;
+    QTest::newRow("text after it") << u"45 dollars"_s << u"Please enter a number."_s << 0.0;
+}
+
+void TestStockWatchView::alarmPricesAsTyped() {
+    QFETCH(QString, high);
+    QFETCH(QString, message);
+    QFETCH(double, stored);
+    const QString path = m_fx->MakeWatch({{u"MSFT"_s, 110, 90}});
+    CStockWatchView* view = m_fx->Open(path);
+    QVERIFY(view);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    bool open = false;
+    CWatchFixture::WhenDialogShows([&](QDialog* dlg) {
+        CWatchFixture::Type(dlg, 1014, u"IBM"_s);
+        CWatchFixture::Type(dlg, 1015, high);
+        CWatchFixture::Type(dlg, 1016, u"$40"_s);
+        CWatchFixture::Click(dlg, IDOK);
+        open = dlg->isVisible();
+        if (open)
+            CWatchFixture::Click(dlg, IDCANCEL);
+    });
+    QVERIFY(view->OnCommand(ID_ADD_STOCK));
+    auto read = CWatchFixture::Read(path);
+    QVERIFY(read);
+    if (message.isEmpty()) {
+        QVERIFY(!open);
+        QVERIFY(Prompt().asked.isEmpty());
+        QCOMPARE(read->m_pUserObj->m_holdings.GetCount(), 2);
+        QCOMPARE(read->m_pUserObj->m_holdings.GetAt(1)->m_dHighAlarm, stored);
+        QCOMPARE(read->m_pUserObj->m_holdings.GetAt(1)->m_dLowAlarm, 40.0);
+    } else {
+        QVERIFY(open);
+        QCOMPARE(Prompt().texts(), QStringList{message});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
 }
 
 void TestStockWatchView::zeroAlarmQuestion_data() {
@@ -397,10 +447,11 @@ void TestStockWatchView::contextMenu() {
     };
     CWatchFixture::Select(view, {});
     QCOMPARE(texts(), (QStringList{u"Add Stock..."_s, u"&My Broker"_s, u"&Refresh"_s, u"&Delete Stock"_s,
-                                   u"&Alarm On/Of"_s, u"Properties... (grey)"_s}));
+                                   u"&Alarm On/Of"_s, u"Properties... (grey)"_s, u"&Chart... (grey)"_s}));
     CWatchFixture::Select(view, {0}); // IBM, alarm off
     QCOMPARE(texts().value(4), u"&Alarm On"_s);
     QCOMPARE(texts().value(5), u"Properties..."_s);
+    QCOMPARE(texts().value(6), u"&Chart..."_s);
     CWatchFixture::Select(view, {1}); // MSFT, alarm on
     QCOMPARE(texts().value(4), u"&Alarm Off"_s);
 

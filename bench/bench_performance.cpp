@@ -1,0 +1,150 @@
+// The performance figures of a portfolio of 100 holdings over 10 years of daily closes, read from the
+// history cache; and the Performance window redrawn after a period change (figures, tables and the
+// value chart painted).
+//
+//   build/bin/bench_performance [--benchmark_repetitions=5]
+// The cache goes to $TAVINEL_BENCH_DIR (default: the system's temporary folder).
+
+#include "figures.h"
+#include "historycache.h"
+#include "performanceview.h"
+#include "profile.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHoldings = 100;
+constexpr int kYears = 10;
+const QDate kToday(2024, 12, 31);
+
+QString benchFolder() {
+    const QByteArray dir = qgetenv("TAVINEL_BENCH_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+QString ticker(int i) {
+    return QStringLiteral("T%1").arg(i, 3, 10, QChar(u'0'));
+}
+
+struct Fixture {
+    QTemporaryDir dir{benchFolder() + QStringLiteral("/tavinel-bench-XXXXXX")};
+    CHistoryCache cache{dir.filePath(QStringLiteral("cache"))};
+    QDate from = kToday.addYears(-kYears).addDays(1);
+    std::vector<Trade> trades;
+    PriceBook prices;
+
+    Fixture() {
+        for (int i = 0; i < kHoldings; ++i) {
+            // Trading days only: five a week, about 2,600 closes in ten years.
+            CloseSeries closes;
+            double price = 20.0 + i;
+            int n = 0;
+            for (QDate d = from; d <= kToday; d = d.addDays(1)) {
+                if (d.dayOfWeek() > 5)
+                    continue;
+                price *= 1.0 + 0.01 * std::sin(0.37 * ++n + i);
+                closes.push_back({d, std::round(price * 100.0) / 100.0});
+            }
+            QString error;
+            if (!cache.Store(ticker(i), closes, from, kToday, kToday.addDays(1), &error))
+                qFatal("%s", qPrintable(error));
+            // A purchase every year, a sale every other year, a dividend a quarter.
+            for (int y = 0; y < kYears; ++y) {
+                const QDate year = from.addYears(y).addDays(i % 200);
+                trades.push_back({Trade::Buy, year, ticker(i), 10, price, 9.99, 0});
+                if (y % 2 == 1)
+                    trades.push_back({Trade::Sell, year.addDays(100), ticker(i), 5, price * 1.05, 9.99, 0});
+                for (int q = 0; q < 4; ++q)
+                    trades.push_back({Trade::Dividend, year.addDays(30 + 91 * q), ticker(i), 0, 0, 0, 1.5});
+            }
+        }
+        SortTrades(trades);
+        for (int i = 0; i < kHoldings; ++i)
+            prices.insert(ticker(i), cache.Closes(ticker(i)));
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_FiguresFromCache(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        PriceBook prices;
+        for (int i = 0; i < kHoldings; ++i)
+            prices.insert(ticker(i), f.cache.Closes(ticker(i)));
+        PerformanceReport r = ComputePerformance(f.trades, prices, f.from, kToday);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["trades"] = double(f.trades.size());
+}
+BENCHMARK(BM_FiguresFromCache)->Unit(benchmark::kMillisecond);
+
+void BM_Figures(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        PerformanceReport r = ComputePerformance(f.trades, f.prices, f.from, kToday);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_Figures)->Unit(benchmark::kMillisecond);
+
+// Alternating between All and 1Y, as a user clicking the period buttons does.
+void BM_PeriodChangeRedraw(benchmark::State& state) {
+    Fixture& f = fixture();
+    CProfile profile(f.dir.filePath(QStringLiteral("settings.ini")));
+    CPerformanceView view(profile);
+    view.SetToday(kToday);
+    view.resize(1120, 760);
+    view.show();
+    view.SetData(f.trades, f.prices);
+    QCoreApplication::processEvents();
+    bool all = false;
+    for (auto _ : state) {
+        all = !all;
+        view.SetPeriod(all ? Period::All : Period::OneYear);
+        // The chart painted as the screen would get it.
+        QPixmap pixmap = view.ValueChartView()->grab();
+        benchmark::DoNotOptimize(pixmap);
+    }
+}
+BENCHMARK(BM_PeriodChangeRedraw)->Unit(benchmark::kMillisecond);
+
+// The same without the paint: figures, tables, series and axes.
+void BM_PeriodChange(benchmark::State& state) {
+    Fixture& f = fixture();
+    CProfile profile(f.dir.filePath(QStringLiteral("settings.ini")));
+    CPerformanceView view(profile);
+    view.SetToday(kToday);
+    view.resize(1120, 760);
+    view.show();
+    view.SetData(f.trades, f.prices);
+    QCoreApplication::processEvents();
+    bool all = false;
+    for (auto _ : state) {
+        all = !all;
+        view.SetPeriod(all ? Period::All : Period::OneYear);
+    }
+}
+BENCHMARK(BM_PeriodChange)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "figures.h"
+
+#include "irr.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One ticker's shares, cost and returns while the days are walked.
+struct Position {
+    QString ticker;
+    CloseCursor closes;
+    double tradePrice = 0.0;
+    bool traded = false;
+    double shares = 0.0;
+    double cost = 0.0;
+    double valuePrev = 0.0;
+    double in = 0.0;  // put in today
+    double out = 0.0; // taken out today
+    double growth = 1.0;
+    std::vector<CashFlow> flows;
+    Figures figures;
+
+    double Price(const QDate& day) {
+        const bool known = closes.AdvanceTo(day);
+        return known ? closes.Last() : (traded ? tradePrice : 0.0);
+    }
+};
+
+// Applies one trade to its position; money is counted only when `counted` (inside the period).
+void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool counted) {
+    const auto count = [&](double Figures::*field, double YearFigures::*yearField, double amount) {
+        if (!counted)
+            return;
+        if (p)
+            p->figures.*field += amount;
+        total->*field += amount;
+        year->*yearField += amount;
+    };
+    switch (t.kind) {
+    case Trade::Buy: {
+        const double in = t.price * t.shares + t.commission;
+        p->shares += t.shares;
+        p->cost += in;
+        p->in += in;
+        p->tradePrice = t.price;
+        p->traded = true;
+        count(&Figures::commissions, &YearFigures::commissions, t.commission);
+        break;
+    }
+    case Trade::Sell: {
+        const double out = t.price * t.shares - t.commission;
+        const double average = p->shares > 0.0 ? p->cost / p->shares : 0.0;
+        const double sold = std::min(t.shares, std::max(p->shares, 0.0));
+        p->cost -= average * sold;
+        p->shares -= sold;
+        if (p->shares <= 1e-12) {
+            p->shares = 0.0;
+            p->cost = 0.0;
+        }
+        p->out += out;
+        p->tradePrice = t.price;
+        p->traded = true;
+        count(&Figures::realised, &YearFigures::realised, out - average * sold);
+        count(&Figures::commissions, &YearFigures::commissions, t.commission);
+        break;
+    }
+    case Trade::Split:
+        // The shares after it carry the same cost; a trade price before it no longer applies.
+        if (p->shares > 0.0 && t.shares > 0.0 && p->traded)
+            p->tradePrice *= p->shares / t.shares;
+        p->shares = t.shares;
+        break;
+    case Trade::Dividend:
+        if (p)
+            p->out += t.amount;
+        count(&Figures::dividends, &YearFigures::dividends, t.amount);
+        break;
+    case Trade::Interest:
+        if (p)
+            p->out += t.amount;
+        count(&Figures::interest, &YearFigures::interest, t.amount);
+        break;
+    }
+}
+
+void finish(Figures* f, double growth, std::vector<CashFlow>* flows, double valueEnd, int days) {
+    f->ttwror = growth - 1.0;
+    f->ttwrorAnnualised = days > 365 ? std::pow(growth, 365.0 / days) - 1.0 : f->ttwror;
+    flows->push_back({double(days), valueEnd});
+    f->irr = SolveIrr(*flows);
+}
+
+void addFlow(std::vector<CashFlow>* flows, int day, double amount) {
+    if (amount != 0.0)
+        flows->push_back({double(day), amount});
+}
+
+} // namespace
+
+PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const PriceBook& prices,
+                                     const QDate& from, const QDate& to) {
+    PerformanceReport report;
+    report.from = from;
+    report.to = to;
+    if (!from.isValid() || !to.isValid() || to < from)
+        return report;
+
+    std::vector<Position> positions;
+    QHash<QString, int> index;
+    for (const Trade& t : trades) {
+        if (t.ticker.isEmpty() || index.contains(t.ticker))
+            continue;
+        index.insert(t.ticker, int(positions.size()));
+        Position p;
+        p.ticker = t.ticker;
+        const auto it = prices.constFind(t.ticker);
+        p.closes = CloseCursor(it == prices.constEnd() ? nullptr : &*it);
+        positions.push_back(std::move(p));
+    }
+    const auto positionOf = [&](const Trade& t) -> Position* {
+        const auto it = index.constFind(t.ticker);
+        return it == index.constEnd() ? nullptr : &positions[*it];
+    };
+
+    // What the period starts with: every trade before it, valued at the close before its first day.
+    YearFigures unused;
+    Figures before;
+    size_t next = 0;
+    for (; next < trades.size() && trades[next].date < from; ++next) {
+        Position* p = positionOf(trades[next]);
+        if (p || trades[next].kind == Trade::Dividend || trades[next].kind == Trade::Interest)
+            apply(trades[next], p, &before, &unused, false);
+    }
+    const QDate day0 = from.addDays(-1);
+    double valuePrev = 0.0;
+    std::vector<CashFlow> flows;
+    for (Position& p : positions) {
+        p.valuePrev = p.shares * p.Price(day0);
+        p.in = p.out = 0.0;
+        valuePrev += p.valuePrev;
+        addFlow(&p.flows, 0, -p.valuePrev);
+    }
+    addFlow(&flows, 0, -valuePrev);
+
+    const int days = int(from.daysTo(to)) + 1;
+    report.dailyValue.reserve(days);
+    report.dailyInvested.reserve(days);
+    double growth = 1.0;
+    QDate day = from;
+    for (int t = 1; t <= days; ++t, day = day.addDays(1)) {
+        double in = 0.0, out = 0.0;
+        for (; next < trades.size() && trades[next].date == day; ++next) {
+            const Trade& trade = trades[next];
+            Position* p = positionOf(trade);
+            if (!p && trade.kind != Trade::Dividend && trade.kind != Trade::Interest)
+                continue;
+            if (!p) { // interest or a dividend of no holding: the portfolio's alone
+                out += trade.amount;
+                apply(trade, nullptr, &report.total, &report.years[day.year()], true);
+                continue;
+            }
+            apply(trade, p, &report.total, &report.years[day.year()], true);
+        }
+        double value = 0.0, invested = 0.0;
+        for (Position& p : positions) {
+            const double v = p.shares * p.Price(day);
+            if (p.valuePrev + p.in != 0.0)
+                p.growth *= (v + p.out) / (p.valuePrev + p.in);
+            addFlow(&p.flows, t, p.out - p.in);
+            in += p.in;
+            out += p.out;
+            p.valuePrev = v;
+            p.in = p.out = 0.0;
+            value += v;
+            invested += p.cost;
+        }
+        if (valuePrev + in != 0.0)
+            growth *= (value + out) / (valuePrev + in);
+        addFlow(&flows, t, out - in);
+        valuePrev = value;
+        report.dailyValue.push_back(value);
+        report.dailyInvested.push_back(invested);
+    }
+
+    report.total.value = valuePrev;
+    for (Position& p : positions) {
+        p.figures.value = p.valuePrev;
+        p.figures.invested = p.cost;
+        p.figures.unrealised = p.valuePrev - p.cost;
+        finish(&p.figures, p.growth, &p.flows, p.valuePrev, days);
+        report.total.invested += p.cost;
+        report.holdings.push_back({p.ticker, p.shares, p.figures});
+    }
+    report.total.unrealised = report.total.value - report.total.invested;
+    finish(&report.total, growth, &flows, report.total.value, days);
+    std::sort(report.holdings.begin(), report.holdings.end(),
+              [](const HoldingFigures& a, const HoldingFigures& b) { return a.ticker < b.ticker; });
+    return report;
+}

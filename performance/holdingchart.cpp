@@ -1,0 +1,164 @@
+#include "holdingchart.h"
+
+#include "chartdata.h"
+#include "historyclient.h"
+#include "periodbar.h"
+#include "quoteserverurl.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxChartPoints = 600;
+
+QScatterSeries* marks(const QString& name, const QColor& color, QScatterSeries::MarkerShape shape,
+                      QObject* parent) {
+    auto* s = new QScatterSeries(parent);
+    s->setName(name);
+    s->setColor(color);
+    s->setBorderColor(color.darker());
+    s->setMarkerShape(shape);
+    s->setMarkerSize(11);
+    return s;
+}
+
+} // namespace
+
+CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, CProfile& profile,
+                             const QDate& today, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_ticker(ticker.trimmed().toUpper()), m_trades(std::move(trades)),
+      m_today(today) {
+    setWindowTitle(QStringLiteral("Chart: %1").arg(m_ticker));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_pPeriodBar = new CPeriodBar(m_period, this);
+    m_pStatus = new QLabel(QStringLiteral("Fetching price history..."), this);
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(m_pPeriodBar);
+    top->addWidget(m_pStatus, 1, Qt::AlignRight);
+    layout->addLayout(top);
+
+    m_pChart = new QChart;
+    m_pChart->setTitle(QStringLiteral("%1: daily closes").arg(m_ticker));
+    m_pCloses = new QLineSeries(m_pChart);
+    m_pCloses->setName(QStringLiteral("Close"));
+    m_pPurchases =
+        marks(QStringLiteral("Purchase"), QColor(0, 140, 0), QScatterSeries::MarkerShapeRectangle, m_pChart);
+    m_pSales = marks(QStringLiteral("Sale"), QColor(200, 0, 0), QScatterSeries::MarkerShapeCircle, m_pChart);
+    m_pDates = new QDateTimeAxis(m_pChart);
+    m_pDates->setTickCount(6);
+    m_pPrices = new QValueAxis(m_pChart);
+    m_pPrices->setLabelFormat(QStringLiteral("%.2f"));
+    m_pChart->addAxis(m_pDates, Qt::AlignBottom);
+    m_pChart->addAxis(m_pPrices, Qt::AlignLeft);
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{m_pCloses, m_pPurchases, m_pSales}) {
+        m_pChart->addSeries(s);
+        s->attachAxis(m_pDates);
+        s->attachAxis(m_pPrices);
+    }
+    m_pChart->legend()->setAlignment(Qt::AlignBottom);
+    // A watch entry has no trades: its legend shows the closes only.
+    const bool traded = std::any_of(m_trades.begin(), m_trades.end(), [this](const Trade& t) {
+        return t.ticker == m_ticker && (t.kind == Trade::Buy || t.kind == Trade::Sell);
+    });
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{m_pPurchases, m_pSales}) {
+        for (QLegendMarker* m : m_pChart->legend()->markers(s))
+            m->setVisible(traded);
+    }
+    auto* view = new QChartView(m_pChart, this);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(560, 340);
+    layout->addWidget(view, 1);
+
+    connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, &CHoldingChart::SetPeriod);
+
+    const QUrl server = SettingsQuoteServer(profile);
+    m_pClient = new CHistoryClient(server, CHistoryCache::FolderFor(server), m_today, this);
+    connect(m_pClient, &CHistoryClient::Finished, this,
+            [this](const PriceBook& prices, const QStringList& problems) {
+                m_closes = prices.value(m_ticker);
+                m_bLoaded = true;
+                m_pStatus->setText(problems.isEmpty() ? QString() : problems.join(u' '));
+                m_pStatus->setToolTip(m_pStatus->text());
+                Redraw();
+                emit PricesReady();
+            });
+    // Enough for every period: five years, or from the first trade when that is earlier.
+    QDate from = PeriodStart(Period::FiveYears, m_today, QDate());
+    for (const Trade& t : m_trades) {
+        if (t.ticker == m_ticker)
+            from = std::min(from, t.date);
+    }
+    Redraw();
+    m_pClient->Fetch({m_ticker}, from, m_today);
+}
+
+void CHoldingChart::SetPeriod(Period period) {
+    m_period = period;
+    m_pPeriodBar->SetCurrent(period);
+    Redraw();
+}
+
+void CHoldingChart::Redraw() {
+    QDate first;
+    for (const Trade& t : m_trades) {
+        if (t.ticker == m_ticker && (!first.isValid() || t.date < first))
+            first = t.date;
+    }
+    if (!first.isValid() && !m_closes.empty())
+        first = m_closes.front().date;
+    const QDate from = PeriodStart(m_period, m_today, first);
+    const QList<QPointF> closes = ThinnedCloses(m_closes, from, m_today, kMaxChartPoints);
+    const TradeMarks t = MarksOf(m_trades, m_ticker, from, m_today);
+    m_pCloses->replace(closes);
+    m_pPurchases->replace(t.purchases);
+    m_pSales->replace(t.sales);
+    double lo = 0.0, hi = 0.0;
+    bool any = false;
+    for (const QList<QPointF>* s : {&closes, &t.purchases, &t.sales}) {
+        for (const QPointF& p : *s) {
+            lo = any ? std::min(lo, p.y()) : p.y();
+            hi = any ? std::max(hi, p.y()) : p.y();
+            any = true;
+        }
+    }
+    if (!any || hi <= lo) {
+        lo = any ? lo * 0.9 : 0.0;
+        hi = any ? hi * 1.1 + 1.0 : 1.0;
+    }
+    const double pad = (hi - lo) * 0.05;
+    m_pPrices->setRange(std::max(0.0, lo - pad), hi + pad);
+    m_pPrices->applyNiceNumbers();
+    const QDateTime start = from.startOfDay(QTimeZone::utc());
+    const QDateTime end = m_today.startOfDay(QTimeZone::utc());
+    // A little room at both ends, so a mark on the first or last day shows whole.
+    const qint64 days = std::max<qint64>(1, start.daysTo(end) / 50);
+    m_pDates->setRange(start.addDays(-days), end > start ? end.addDays(days) : start.addDays(days + 1));
+    m_pDates->setFormat(start.daysTo(end) <= 190 ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy"));
+    if (m_bLoaded && closes.isEmpty() && m_pStatus->text().isEmpty())
+        m_pStatus->setText(QStringLiteral("No prices for %1 in this period.").arg(m_ticker));
+}
+
+CHoldingChart* ShowHoldingChart(QWidget* parent, CProfile& profile, const QString& ticker,
+                                std::vector<Trade> trades, const QDate& today) {
+    auto* chart =
+        new CHoldingChart(ticker, std::move(trades), profile, today, parent ? parent->window() : nullptr);
+    chart->setAttribute(Qt::WA_DeleteOnClose);
+    chart->resize(760, 480);
+    chart->show();
+    return chart;
+}

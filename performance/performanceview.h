@@ -1,0 +1,102 @@
+#pragma once
+// The Performance window of a portfolio: a period chooser, the chart of the holdings' market value
+// and the money invested, the allocation by market value, the figures of the period in total and per
+// holding, and realised gains, dividends, interest and commissions per calendar year. Its prices
+// come from the quote server's history, kept in the cache folder.
+
+#include "figures.h"
+#include "periods.h"
+#include "view.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+
+class CHistoryClient;
+class CPerformanceDoc;
+class CPeriodBar;
+class CProfile;
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QPieSeries;
+class QTableWidget;
+class QValueAxis;
+
+class CPerformanceView : public CView {
+    Q_OBJECT
+public:
+    static constexpr const char16_t* kSection = u"Settings\\Performance"; // "Period"
+
+    explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
+    ~CPerformanceView() override;
+
+    CPerformanceDoc* GetDocument() const;
+    // The day the figures end on (today unless a test sets it before the first update).
+    void SetToday(const QDate& today) { m_today = today; }
+
+    void OnInitialUpdate() override;
+    void OnUpdate(IView* sender, long hint) override;
+    // Refresh (F5): the portfolio file read again, the missing prices fetched, the figures again.
+    void OnRefresh();
+    // Room for both charts and the tables at a first open.
+    QSize sizeHint() const override { return QSize(1120, 760); }
+
+    // The figures and every chart and table for a period.
+    void SetPeriod(Period period);
+    // Shows these trades and closes instead of the document's and the server's (for a window made
+    // without a document).
+    void SetData(std::vector<Trade> trades, PriceBook prices);
+    Period CurrentPeriod() const { return m_period; }
+    bool PricesLoaded() const { return m_bLoaded; }
+
+    const PerformanceReport& Report() const { return m_report; }
+    QTableWidget* HoldingsTable() const { return m_pHoldings; }
+    QTableWidget* YearsTable() const { return m_pYears; }
+    QLineSeries* ValueSeries() const { return m_pValue; }
+    QLineSeries* InvestedSeries() const { return m_pInvested; }
+    QPieSeries* Allocation() const { return m_pPie; }
+    QLabel* StatusLabel() const { return m_pStatus; }
+    QLabel* FigureLabel(const QString& name) const;
+    CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
+    QChartView* ValueChartView() const { return m_pValueView; }
+
+signals:
+    // The prices are in and the figures drawn.
+    void PricesReady();
+
+private:
+    void LoadTrades();
+    void FetchPrices();
+    void OnPrices(const PriceBook& prices, const QStringList& problems);
+    void Redraw();
+    void FillSummary();
+    void FillHoldings();
+    void FillYears();
+    void FillCharts();
+
+    CProfile& m_profile;
+    QDate m_today;
+    Period m_period;
+    bool m_bLoaded = false;
+    std::vector<Trade> m_trades;
+    PriceBook m_prices;
+    PerformanceReport m_report;
+    CHistoryClient* m_pClient = nullptr;
+
+    CPeriodBar* m_pPeriodBar;
+    QLabel* m_pStatus;
+    QChart* m_pValueChart;
+    QChartView* m_pValueView;
+    QLineSeries* m_pValue;
+    QLineSeries* m_pInvested;
+    QDateTimeAxis* m_pDates;
+    QValueAxis* m_pMoney;
+    QChart* m_pPieChart;
+    QPieSeries* m_pPie;
+    QTableWidget* m_pHoldings;
+    QTableWidget* m_pYears;
+    QList<QLabel*> m_figures;
+    std::vector<std::pair<QString, double>> m_slices; // as the pie shows them
+};

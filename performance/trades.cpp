@@ -1,0 +1,79 @@
+#include "trades.h"
+
+#include "tickerobj.h"
+#include "userobj.h"
+
+#include <algorithm>
+
+namespace {
+
+QDate dayOf(const COleDateTime& dt) {
+    if (dt.GetStatus() != COleDateTime::valid || dt.GetValue() == 0.0)
+        return {};
+    return dt.ToQDate();
+}
+
+// Sales and splits carry their own date in m_dtSale; older files may leave it empty.
+QDate eventDay(const CTickerObj& r) {
+    const QDate own = dayOf(r.m_dtSale);
+    return own.isValid() ? own : dayOf(r.m_dtPurchase);
+}
+
+} // namespace
+
+std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& history) {
+    std::vector<Trade> out;
+    out.reserve(history.size());
+    for (const CTickerObj* r : history) {
+        Trade t;
+        t.ticker = r->m_strTicker.trimmed().toUpper();
+        switch (r->m_nType) {
+        case CTickerObj::Purchase:
+            t.kind = Trade::Buy;
+            t.date = dayOf(r->m_dtPurchase);
+            t.shares = r->m_dShares;
+            t.price = r->m_dPurchasePrice;
+            t.commission = r->m_dCommission;
+            break;
+        case CTickerObj::Sale:
+            t.kind = Trade::Sell;
+            t.date = eventDay(*r);
+            t.shares = r->m_dShares;
+            t.price = r->m_dSalePrice;
+            t.commission = r->m_dSaleCommission;
+            break;
+        case CTickerObj::Split:
+            t.kind = Trade::Split;
+            t.date = eventDay(*r);
+            t.shares = r->m_dShares;
+            break;
+        case CTickerObj::Dividend:
+        case CTickerObj::Interest:
+            t.kind = r->m_nType == CTickerObj::Dividend ? Trade::Dividend : Trade::Interest;
+            t.date = dayOf(r->m_dtPurchase);
+            t.amount = r->m_dProfit; // the amount an Other Entry booked
+            break;
+        default:
+            continue;
+        }
+        if (!t.date.isValid() ||
+            ((t.kind == Trade::Buy || t.kind == Trade::Sell || t.kind == Trade::Split) && t.ticker.isEmpty()))
+            continue;
+        out.push_back(std::move(t));
+    }
+    SortTrades(out);
+    return out;
+}
+
+void SortTrades(std::vector<Trade>& trades) {
+    std::stable_sort(trades.begin(), trades.end(),
+                     [](const Trade& a, const Trade& b) { return a.date < b.date; });
+}
+
+std::vector<Trade> TradesOf(const CUserObj& account) {
+    std::vector<const CTickerObj*> history;
+    history.reserve(account.m_history.GetCount());
+    for (const auto& r : account.m_history)
+        history.push_back(r.get());
+    return TradesFromHistory(history);
+}

@@ -1,0 +1,118 @@
+#include "performancecmd.h"
+
+#include "figures.h"
+#include "historyclient.h"
+#include "performancejson.h"
+#include "prompt.h"
+#include "tavineldoc.h"
+#include "trades.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace {
+
+// In the program's own settings store (named by the application's names).
+constexpr const char* kServerKey = "Tavinel/Settings/Quote Server/URL";
+constexpr const char* kDefaultServer = "http://127.0.0.1:8701";
+
+void say(const QString& text) {
+    std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
+}
+
+class CStderrPrompt : public IPrompt {
+public:
+    int MessageBox(const QString& text, int, const QString&) override {
+        say(text);
+        return IDOK;
+    }
+    QString FileDialog(const FileDialogRequest&) override { return QString(); }
+};
+
+bool parseDate(const QString& text, const char* what, QDate* date) {
+    *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date->isValid())
+        say(QStringLiteral("%1 wants a date as YYYY-MM-DD, not \"%2\"").arg(QLatin1String(what), text));
+    return date->isValid();
+}
+
+} // namespace
+
+int PerformanceCommand(const QStringList& arguments) {
+    QString path, serverText;
+    QDate from, to;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (a == QLatin1String("--from") && hasValue) {
+            if (!parseDate(arguments.at(++i), "--from", &from))
+                return 2;
+        } else if (a == QLatin1String("--to") && hasValue) {
+            if (!parseDate(arguments.at(++i), "--to", &to))
+                return 2;
+        } else if (a == QLatin1String("--server") && hasValue) {
+            serverText = arguments.at(++i);
+        } else if (!a.startsWith(u'-') && path.isEmpty()) {
+            path = a;
+        } else {
+            say(QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+            return 2;
+        }
+    }
+    if (path.isEmpty()) {
+        say(QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+        return 2;
+    }
+    if (serverText.isEmpty()) {
+        const QSettings settings;
+        serverText = settings.value(QLatin1String(kServerKey), QLatin1String(kDefaultServer)).toString();
+    }
+    const QUrl server(serverText.trimmed(), QUrl::StrictMode);
+    if (!server.isValid() ||
+        (server.scheme() != QLatin1String("http") && server.scheme() != QLatin1String("https"))) {
+        say(QStringLiteral("%1 is not the address of a quote server (http://HOST:PORT)").arg(serverText));
+        return 2;
+    }
+
+    const QDate today = QDate::currentDate();
+    if (from.isValid() && to.isValid() && to < from) {
+        say(QStringLiteral("--from %1 is after --to %2")
+                .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+        return 2;
+    }
+
+    CStderrPrompt prompt;
+    CTavinelDoc doc;
+    doc.SetPrompt(&prompt);
+    if (!doc.OnOpenDocument(path))
+        return 1;
+    const std::vector<Trade> trades = doc.m_pUserObj ? TradesOf(*doc.m_pUserObj) : std::vector<Trade>();
+    if (!to.isValid())
+        to = today;
+    if (!from.isValid())
+        from = trades.empty() ? to : std::min(trades.front().date, to);
+    if (to < from) { // --from alone, later than today
+        say(QStringLiteral("--from %1 is after --to %2")
+                .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+        return 2;
+    }
+
+    QStringList symbols;
+    for (const Trade& t : trades) {
+        if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
+            symbols += t.ticker;
+    }
+    // Closes from the first trade on, so a period starting later still knows the price before it.
+    const QDate first = trades.empty() ? from : std::min(trades.front().date, from);
+    CHistoryClient client(server, CHistoryCache::FolderFor(server), today);
+    QStringList problems;
+    const PriceBook prices = client.FetchNow(symbols, first, to, &problems);
+    for (const QString& p : std::as_const(problems))
+        say(p);
+
+    const QByteArray json = ReportToJson(ComputePerformance(trades, prices, from, to));
+    return std::fwrite(json.constData(), 1, size_t(json.size()), stdout) == size_t(json.size()) ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+// tvpdump --performance as a process, with its closes from a gateway on the loopback.
+#include "loopbackport.h"
+#include "quoteserver.h"
+#include "replayhistory.h"
+#include "simulatedsource.h"
+#include "tavineldoc.h"
+#include "tradebook.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QJsonObject json;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestTvpdumpPerformance : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSimulatedSource> m_quotes;
+    std::unique_ptr<CReplayHistory> m_history;
+    std::unique_ptr<CQuoteServer> m_server;
+    int m_nAsked = 0;
+    QString m_cache = QStringLiteral("cache");
+
+    QString Portfolio() const { return m_dir.filePath(QStringLiteral("Retire.tvp")); }
+    QString Server() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server->Port()); }
+
+    Run Tvpdump(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(m_cache));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TVPDUMP_PATH), QStringList{QStringLiteral("--performance")} + args);
+        if (!p.waitForStarted())
+            return {};
+        // The gateway answers in this thread while tvpdump runs.
+        if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000))
+            return {};
+        Run r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("history"))));
+        QFile f(m_dir.filePath(QStringLiteral("history/ACME.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close,Volume\r\n2023-01-02,100,100,100,100.00,5\r\n"
+                "2024-01-02,121,121,121,121.00,5\r\n");
+        f.close();
+        m_quotes = std::make_unique<CSimulatedSource>(1, SystemClock());
+        m_history = std::make_unique<CReplayHistory>(m_dir.filePath(QStringLiteral("history")));
+        m_server = std::make_unique<CQuoteServer>(m_quotes.get(), [this](const QString& s) {
+            if (!s.contains(QStringLiteral("upstream")))
+                ++m_nAsked;
+        });
+        m_server->SetHistorySource(m_history.get());
+        QVERIFY(m_server->Listen(QHostAddress::LocalHost, 0));
+
+        // Bought through the portfolio's bookkeeping, saved as the portfolio window saves.
+        TradeBook b;
+        b.buy(QDate(2023, 1, 2), QStringLiteral("ACME"), 10, 100.0, 10.0);
+        b.other(QDate(2023, 7, 3), CTickerObj::Interest, QString(), 0.0);
+        CTavinelDoc doc;
+        doc.m_pUserObj = std::make_unique<CUserObj>(QStringLiteral("Retire"), 2000.0);
+        for (const auto& r : b.account.m_history)
+            doc.m_pUserObj->m_history.AddNew()->CopyFrom(*r);
+        doc.SetPathName(Portfolio());
+        QVERIFY(doc.SaveToFile());
+    }
+    void cleanupTestCase() {
+        m_server.reset();
+        m_history.reset();
+        m_quotes.reset();
+    }
+
+    void figuresAsJson() {
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2024-01-02"),
+                               QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1210.0);
+        QCOMPARE(r.json.value(QStringLiteral("invested")).toDouble(), 1010.0);
+        QCOMPARE(r.json.value(QStringLiteral("unrealised")).toDouble(), 200.0);
+        QCOMPARE(r.json.value(QStringLiteral("realised")).toDouble(), 0.0);
+        QCOMPARE(r.json.value(QStringLiteral("commissions")).toDouble(), 10.0);
+        QCOMPARE(r.json.value(QStringLiteral("dividends")).toDouble(), 0.0);
+        QCOMPARE(r.json.value(QStringLiteral("interest")).toDouble(), 0.0);
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("ttwror")).toDouble() - 0.198019801980198) < 1e-10);
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr")).toDouble() - 0.198019801980198) < 1e-8);
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("ttwror_annualised")).toDouble() -
+                          (std::pow(1210.0 / 1010.0, 365.0 / 366.0) - 1.0)) < 1e-10);
+        const QJsonObject acme =
+            r.json.value(QStringLiteral("per_holding")).toObject().value(QStringLiteral("ACME")).toObject();
+        QCOMPARE(acme.value(QStringLiteral("shares")).toDouble(), 10.0);
+        QCOMPARE(acme.value(QStringLiteral("value")).toDouble(), 1210.0);
+        const QJsonObject years = r.json.value(QStringLiteral("per_year")).toObject();
+        QCOMPARE(years.keys(), QStringList{QStringLiteral("2023")});
+        QCOMPARE(
+            years.value(QStringLiteral("2023")).toObject().value(QStringLiteral("commissions")).toDouble(),
+            10.0);
+    }
+
+    void settingsServerAndCache() {
+        // No --server: the one in the program's settings; the second run asks nothing.
+        m_cache = QStringLiteral("cache-of-settings-server");
+        {
+            QSettings s(m_dir.filePath(QStringLiteral("config/Kestrune Development/Vavud Azidazo.conf")),
+                        QSettings::IniFormat);
+            s.setValue(QStringLiteral("Tavinel/Settings/Quote Server/URL"), Server());
+        }
+        const QStringList args{Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2023-12-31")};
+        const int before = m_nAsked;
+        Run r = Tvpdump(args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(m_nAsked, before + 1);
+        r = Tvpdump(args);
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(m_nAsked, before + 1);
+        // Offline: the cache answers, the missing days are told.
+        const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort());
+        r = Tvpdump(args + QStringList{QStringLiteral("--server"), dead});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("did not answer"), r.err.constData());
+    }
+
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no file") << QStringList{} << 2 << QByteArray("usage: tvpdump --performance FILE");
+        QTest::newRow("bad date") << QStringList{QStringLiteral("x.tvp"), QStringLiteral("--from"),
+                                                 QStringLiteral("1/2/2024")}
+                                  << 2 << QByteArray("--from wants a date as YYYY-MM-DD, not \"1/2/2024\"");
+        QTest::newRow("from after to")
+            << QStringList{QStringLiteral("x.tvp"), QStringLiteral("--from"), QStringLiteral("2024-01-02"),
+                           QStringLiteral("--to"), QStringLiteral("2024-01-01")}
+            << 2 << QByteArray("--from 2024-01-02 is after --to 2024-01-01");
+        QTest::newRow("bad server") << QStringList{QStringLiteral("x.tvp"), QStringLiteral("--server"),
+                                                   QStringLiteral("ftp://x")}
+                                    << 2 << QByteArray("ftp://x is not the address of a quote server");
+        QTest::newRow("missing file")
+            << QStringList{QStringLiteral("/nonexistent/x.tvp")} << 1 << QByteArray("x.tvp");
+    }
+    void badArguments() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        const Run r = Tvpdump(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QVERIFY(r.json.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTvpdumpPerformance)
+#include "test_tvpdumpperformance.moc"
