@@ -4,12 +4,13 @@
 #include "datafolder.h"
 #include "profile.h"
 #include "recentfilelist.h"
+#include "simulatedmarket.h"
 #include "stockwatchdoc.h"
 #include "tavineldoc.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,86 +18,90 @@ struct DemoHolding {
     const char16_t* ticker;
     const char16_t* company;
     double shares;
-    double price;
-    double last;
     int year, month, day;
-    double change;
 };
 
 constexpr DemoHolding kHoldings[] = {
-    {u"IBM", u"International Business Machines", 100, 120.50, 138.25, 2023, 3, 14, 1.15},
-    {u"MSFT", u"Microsoft", 40, 285.10, 331.40, 2023, 5, 2, -2.35},
-    {u"INTC", u"Intel", 250, 38.75, 31.20, 2022, 11, 21, -0.40},
-    {u"DELL", u"Dell Technologies", 80, 52.30, 61.05, 2023, 8, 9, 0.85},
-    {u"CSCO", u"Cisco Systems", 150, 48.90, 48.90, 2024, 1, 17, 0.00},
+    {u"IBM", u"International Business Machines", 100, 2023, 3, 14},
+    {u"MSFT", u"Microsoft", 40, 2023, 5, 2},
+    {u"INTC", u"Intel", 250, 2022, 11, 21},
+    {u"DELL", u"Dell Technologies", 80, 2023, 8, 9},
+    {u"CSCO", u"Cisco Systems", 150, 2024, 1, 17},
 };
 
+// The alarms as parts of the ticker's price in the simulated market, far enough from it that a
+// row stays as it is on every day of that market, whose closes keep within 8 % of that price.
 struct DemoWatch {
     const char16_t* ticker;
     const char16_t* company;
     double low;
     double high;
-    double last;
-    double change;
 };
 
 // Two of them past an alarm, so the alarm colours show.
 constexpr DemoWatch kWatch[] = {
-    {u"AAPL", u"Apple", 150.0, 210.0, 182.60, 1.90},
-    {u"AMZN", u"Amazon", 120.0, 150.0, 151.30, 3.20},
-    {u"GOOG", u"Alphabet", 110.0, 160.0, 139.80, -0.75},
-    {u"ORCL", u"Oracle", 90.0, 130.0, 114.70, 0.30},
-    {u"HPQ", u"HP", 30.0, 35.0, 29.40, -0.55},
-    {u"TXN", u"Texas Instruments", 150.0, 190.0, 168.10, 0.00},
+    {u"AAPL", u"Apple", 0.85, 1.15},    {u"AMZN", u"Amazon", 0.80, 0.88},
+    {u"GOOG", u"Alphabet", 0.80, 1.20}, {u"ORCL", u"Oracle", 0.85, 1.20},
+    {u"HPQ", u"HP", 1.12, 1.25},        {u"TXN", u"Texas Instruments", 0.82, 1.18},
 };
 
-// The quote fields as a last refresh left them, so the windows show a market day.
-void SetQuote(CTickerObj& r, double last, double change) {
-    r.m_dLastTrade = last;
-    r.m_dChange = change;
-    r.m_dOpen = last - change;
-    r.m_dHigh = std::max(last, last - change) + last * 0.006;
-    r.m_dLow = std::min(last, last - change) - last * 0.004;
-    r.m_dVolume = double(int(last * 97331) % 9000000 + 250000);
-    r.m_dtLastTrade.SetDateTime(2024, 1, 19, 16, 0, 0);
+double Cents(double d) {
+    return std::round(d * 100.0) / 100.0;
 }
 
-std::unique_ptr<CUserObj> DemoPortfolio() {
-    auto account = std::make_unique<CUserObj>(QStringLiteral("Demo"), 60000.0);
+// The quote fields as a refresh at now leaves them, from the market the run command starts, so the
+// windows show what the first refresh brings.
+void SetQuote(CTickerObj& r, CSimulatedMarket& market, const QDateTime& now) {
+    const CQuote q = market.QuoteAt(r.m_strTicker, now);
+    r.m_dLastTrade = q.m_dLast.value_or(0.0);
+    r.m_dChange = q.m_dChange.value_or(0.0);
+    r.m_dOpen = q.m_dOpen.value_or(0.0);
+    r.m_dHigh = q.m_dHigh.value_or(0.0);
+    r.m_dLow = q.m_dLow.value_or(0.0);
+    r.m_dVolume = double(q.m_nVolume.value_or(0));
+    r.m_dtLastTrade.SetDateTime(q.m_date.year(), q.m_date.month(), q.m_date.day(), q.m_time.hour(),
+                                q.m_time.minute(), q.m_time.second());
+}
+
+std::unique_ptr<CUserObj> DemoPortfolio(CSimulatedMarket& market, const QDateTime& now) {
+    auto account = std::make_unique<CUserObj>(QStringLiteral("Demo"), 75000.0);
     for (const DemoHolding& d : kHoldings) {
         auto h = std::make_unique<CTickerObj>();
         h->m_strTicker = QString::fromUtf16(d.ticker);
         h->m_strCompany = QString::fromUtf16(d.company);
         h->m_dShares = d.shares;
-        h->m_dPurchasePrice = d.price;
+        // Bought at the close of the purchase day, so the gain is the market's move since.
+        h->m_dPurchasePrice = market.Close(h->m_strTicker, QDate(d.year, d.month, d.day));
         h->m_dCommission = 9.99;
         h->m_dtPurchase.SetDate(d.year, d.month, d.day);
         BookPurchase(*account, *h);
-        SetQuote(*h, d.last, d.change);
+        SetQuote(*h, market, now);
         h->UpdateValues();
         account->m_holdings.AddTail(std::move(h));
     }
     // One sale, so the history shows a profit of its own.
     if (CTickerObj* intel = FindHolding(*account, QStringLiteral("INTC"))) {
+        const QDate day(2023, 7, 12);
         SaleValues sale;
         sale.quantity = 50;
-        sale.price = 44.10;
+        sale.price = market.Close(intel->m_strTicker, day);
         sale.commission = 9.99;
-        sale.when.SetDate(2023, 7, 12);
+        sale.when.SetDate(day.year(), day.month(), day.day());
         BookSale(*account, intel, sale);
     }
     return account;
 }
 
-std::unique_ptr<CUserObj> DemoStockWatch() {
+std::unique_ptr<CUserObj> DemoStockWatch(CSimulatedMarket& market, const QDateTime& now) {
     auto account = std::make_unique<CUserObj>();
     for (const DemoWatch& d : kWatch) {
         CTickerObj* e = account->m_holdings.AddNew();
         e->m_strTicker = QString::fromUtf16(d.ticker);
         e->m_strCompany = QString::fromUtf16(d.company);
-        e->m_dLowAlarm = d.low;
-        e->m_dHighAlarm = d.high;
-        SetQuote(*e, d.last, d.change);
+        const double price = market.StartPrice(e->m_strTicker);
+        e->m_dLowAlarm = Cents(price * d.low);
+        e->m_dHighAlarm = Cents(price * d.high);
+        SetQuote(*e, market, now);
         e->m_dtStart.SetDate(2024, 1, 2);
     }
     return account;
@@ -110,12 +115,14 @@ template <class Doc> bool Write(Doc& doc, const QString& path, std::unique_ptr<C
 
 } // namespace
 
-bool DemoData::WriteDemoFiles(const QString& folder, QStringList* paths) {
+bool DemoData::WriteDemoFiles(const QString& folder, QStringList* paths, const QDateTime& now) {
     const QString portfolio = folder + u'/' + kPortfolioFile;
     const QString watch = folder + u'/' + kWatchFile;
+    CSimulatedMarket market(CSimulatedMarket::kDefaultSeed, {});
     CTavinelDoc portfolioDoc;
     CStockWatchDoc watchDoc;
-    if (!Write(portfolioDoc, portfolio, DemoPortfolio()) || !Write(watchDoc, watch, DemoStockWatch()))
+    if (!Write(portfolioDoc, portfolio, DemoPortfolio(market, now)) ||
+        !Write(watchDoc, watch, DemoStockWatch(market, now)))
         return false;
     if (paths)
         *paths = {portfolio, watch};

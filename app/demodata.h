@@ -4,6 +4,7 @@
 // a workspace exists already or a demo file is there: the user's files are never
 // touched.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +15,11 @@ namespace DemoData {
 inline const QString kPortfolioFile = QStringLiteral("Demo Portfolio.tvp");
 inline const QString kWatchFile = QStringLiteral("Demo Watch.tvpw");
 
-// Writes the two files into folder; false when one of them could not be written.
-bool WriteDemoFiles(const QString& folder, QStringList* paths = nullptr);
+// Writes the two files into folder; false when one of them could not be written. The purchases
+// are at the prices of the simulated market that a gateway without --seed gives, and the quotes
+// those it gives at now.
+bool WriteDemoFiles(const QString& folder, QStringList* paths = nullptr,
+                    const QDateTime& now = QDateTime::currentDateTime());
 
 // For a first run: the demo files in the data folder and the workspace naming them,
 // when the settings hold no workspace yet and no demo file exists. Returns the

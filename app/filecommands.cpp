@@ -69,7 +69,9 @@ QString CTavinelApp::CreateNewFile(const QString& name, const QString& ext, cons
         CloseDocumentsOn(path);
     }
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A folder, device or pipe of that name is no file to empty (a pipe's open would wait).
+    const QFileInfo target(path);
+    if ((target.exists() && !target.isFile()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         prompt->MessageBox(cannot.arg(path), MB_OK | MB_ICONEXCLAMATION);
         return QString();
     }
@@ -82,7 +84,7 @@ void CTavinelApp::CloseDocumentsOn(const QString& path) {
     for (const auto& tmpl : GetDocTemplates()) {
         const std::vector<CDocument*> docs = tmpl->GetDocuments();
         for (CDocument* doc : docs) {
-            if (CRecentFileList::SamePath(doc->GetPathName(), full))
+            if (IsSameFile(doc->GetPathName(), full))
                 tmpl->CloseDocument(doc);
         }
     }

@@ -11,19 +11,46 @@
 #include "windowplacement.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <csignal>
+
+namespace {
+
+// The files named on the command line, as full paths (a running copy opens them
+// from its own folder).
+QStringList FileArguments(const QStringList& args) {
+    QStringList files;
+    for (const QString& a : args) {
+        if (!a.startsWith(u'-'))
+            files.append(QDir::cleanPath(QDir::current().absoluteFilePath(a)));
+    }
+    return files;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit fails the write (the save says the disk is full) instead
+    // of ending the program with the change.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));
     // No display name: the platform would append it to every window's title.
 
-    // 1. A second copy brings the first to the front and ends.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+
+    // 1. A second copy brings the first to the front, hands it the files to open
+    //    (a double-click on a portfolio) and ends.
     CSingleInstance single;
-    if (!single.Start())
+    if (!single.Start(FileArguments(args)))
         return 1;
-    // 2. The quote control of this installation, on a first start without Fennick.
-    EnsureQuoteControlRegistered(QApplication::applicationDirPath());
+    // 2. The quote control of this installation, on a first start without Fennick
+    //    or after its class registry was damaged.
+    QString registryNotice;
+    EnsureQuoteControlRegistered(QApplication::applicationDirPath(), &registryNotice);
     // 3. Numbers in the user's own form from here on.
     SetUserLocale();
 
@@ -32,9 +59,14 @@ int main(int argc, char** argv) {
     CTavinelApp app(profile, prompt);
     QObject::connect(&single, &CSingleInstance::activationRequested, &qapp,
                      [&app] { ActivateMainWindow(app.GetMainFrame()); });
+    QObject::connect(&single, &CSingleInstance::openRequested, &qapp, [&app](const QString& path) {
+        ActivateMainWindow(app.GetMainFrame());
+        if (app.GetMainFrame())
+            app.OpenDocumentFile(path);
+    });
 
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    if (!registryNotice.isEmpty())
+        prompt.MessageBox(registryNotice, MB_OK | MB_ICONEXCLAMATION);
     if (!app.InitInstance(args))
         return 0;
 

@@ -394,7 +394,10 @@ void CMainFrame::OnReloadPortfolios() {
         return;
     const std::vector<CDocument*> docs = tmpl->GetDocuments();
     for (CDocument* doc : docs) {
-        if (auto* portfolio = dynamic_cast<CTavinelDoc*>(doc); portfolio && portfolio->LoadFromFile())
+        // A window whose last save failed holds changes the file lacks: reading the
+        // file would drop them.
+        auto* portfolio = dynamic_cast<CTavinelDoc*>(doc);
+        if (portfolio && !portfolio->HasUnsavedChanges() && portfolio->LoadFromFile())
             portfolio->UpdateAllViews(nullptr);
     }
 }

@@ -1,8 +1,11 @@
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocalSocket>
+
 #include <QWidget>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -10,8 +13,11 @@
 
 namespace {
 
-constexpr char kActivate[] = "activate\n";
+constexpr char kActivate[] = "activate";
+constexpr char kOpen[] = "open ";
 constexpr int kConnectMs = 1000;
+// Far more than the paths of any command line; a copy sending more is cut off.
+constexpr qsizetype kMaxRequest = 1 << 20;
 
 } // namespace
 
@@ -33,12 +39,43 @@ QString CSingleInstance::DefaultName() {
 #endif
 }
 
-bool CSingleInstance::AskFirstCopy() {
+QByteArray CSingleInstance::Request(const QStringList& files) {
+    QByteArray out = QByteArray(kActivate) + '\n';
+    for (const QString& f : files)
+        out += kOpen + f.toUtf8().toBase64() + '\n';
+    return out;
+}
+
+QStringList CSingleInstance::FilesOfRequest(const QByteArray& request, bool* activate) {
+    QStringList files;
+    if (activate)
+        *activate = false;
+    for (const QByteArray& line : request.split('\n')) {
+        if (line == kActivate) {
+            if (activate)
+                *activate = true;
+            continue;
+        }
+        if (!line.startsWith(kOpen))
+            continue;
+        const auto decoded = QByteArray::fromBase64Encoding(line.mid(qsizetype(sizeof kOpen) - 1),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.contains('\0'))
+            continue;
+        const QString path = QString::fromUtf8(decoded.decoded);
+        // The sender made it full; anything else is not a file it named.
+        if (QDir::isAbsolutePath(path))
+            files.append(path);
+    }
+    return files;
+}
+
+bool CSingleInstance::AskFirstCopy(const QStringList& files) {
     QLocalSocket socket;
     socket.connectToServer(m_strName);
     if (!socket.waitForConnected(kConnectMs))
         return false;
-    socket.write(kActivate);
+    socket.write(Request(files));
     socket.waitForBytesWritten(kConnectMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -46,14 +83,14 @@ bool CSingleInstance::AskFirstCopy() {
     return true;
 }
 
-bool CSingleInstance::Start() {
-    if (AskFirstCopy())
+bool CSingleInstance::Start(const QStringList& files) {
+    if (AskFirstCopy(files))
         return false;
     if (m_server.listen(m_strName))
         return true;
     // Nobody answered: a socket left behind by a copy that died.
     if (m_server.serverError() == QAbstractSocket::AddressInUseError) {
-        if (AskFirstCopy())
+        if (AskFirstCopy(files))
             return false;
         QLocalServer::removeServer(m_strName);
         if (m_server.listen(m_strName))
@@ -65,13 +102,26 @@ bool CSingleInstance::Start() {
 
 void CSingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // The only request there is; anything else is ignored.
-            const QByteArray line = socket->read(sizeof kActivate);
-            if (line == QByteArray(kActivate))
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
+            *buffer += socket->readAll();
+            if (buffer->size() > kMaxRequest) {
+                buffer->clear();
+                socket->abort();
+            }
+        });
+        // The request is whole when the other copy has gone.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            socket->deleteLater();
+            if (buffer->size() > kMaxRequest)
+                return;
+            bool activate = false;
+            const QStringList files = FilesOfRequest(*buffer, &activate);
+            if (activate)
                 emit activationRequested();
-            socket->disconnectFromServer();
+            for (const QString& f : files)
+                emit openRequested(f);
         });
     }
 }

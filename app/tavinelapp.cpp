@@ -124,7 +124,8 @@ void CTavinelApp::OpenPerformance(const QString& path) {
 }
 
 CDocument* CTavinelApp::OpenHistoryDocument(const QString& path) {
-    return m_pHistoryTemplate ? m_pHistoryTemplate->OpenDocumentFile(path) : nullptr;
+    // The history window of the file, when one is open, follows the file already.
+    return OpenWithType(m_pHistoryTemplate, path);
 }
 
 QString CTavinelApp::QuoteSource() const {

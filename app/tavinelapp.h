@@ -46,7 +46,7 @@ public:
     CDocument* OpenWithType(CDocTemplate* tmpl, const QString& path);
     // Recent files and the command line: the first type whose extension matches.
     CDocument* OpenDocumentFile(const QString& path) override;
-    // A new history window on path, even when one is open on it already.
+    // A history window on path: the one open on it comes to the front.
     CDocument* OpenHistoryDocument(const QString& path);
     // The History command of a portfolio window.
     void OpenHistory(const QString& path) override { OpenHistoryDocument(path); }

@@ -30,10 +30,13 @@ struct ClientResult {
 };
 
 QByteArray RequestFor(int nClient, int nTickers) {
-    // Clients share tickers, as portfolios do: each takes 50 out of a pool of 500.
+    // Clients share tickers, as portfolios do: each takes 50 out of a pool of 500, named in letters
+    // as listed symbols are ("SAA" to "STF"), so each gets a price.
     QByteArray symbols;
-    for (int i = 0; i < nTickers; ++i)
-        symbols += (i ? "," : "") + QByteArray("S") + QByteArray::number((nClient * 37 + i) % 500);
+    for (int i = 0; i < nTickers; ++i) {
+        const int n = (nClient * 37 + i) % 500;
+        symbols += (i ? "," : "") + QByteArray("S") + char('A' + n / 26) + char('A' + n % 26);
+    }
     return "GET /download/quotes.csv?SYMBOLS=" + symbols +
            "&format=sl&ext=.csv HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }

@@ -16,12 +16,29 @@ if(TAVINEL_SANITIZE)
     target_link_options(tavinel_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The Qt Core headers most tests include, compiled once for all of them (TAVINEL_TEST_PCH=OFF leaves
+# it out). Only Qt Core: what <QTest> and the Gui and Widgets headers declare depends on the Qt
+# modules each test links, and a header compiled for one set is of no use to another.
+option(TAVINEL_TEST_PCH "Precompile the Qt headers the tests share" ON)
+if(TAVINEL_TEST_PCH)
+    add_executable(tavinel_test_pch ${CMAKE_CURRENT_LIST_DIR}/testpch.cpp)
+    target_link_libraries(tavinel_test_pch PRIVATE tavinel_common Qt6::Core)
+    target_precompile_headers(tavinel_test_pch PRIVATE
+        <QObject> <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QDateTime> <QDir> <QFile>
+        <QTemporaryDir> <QTimer> <QProcess> <QRegularExpression> <QElapsedTimer> <QSettings> <QUrl>
+        <QStandardPaths> <QCoreApplication> <QVariant> <QJsonDocument> <QJsonObject> <functional> <memory>
+        <vector>)
+endif()
+
 # tavinel_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
 # One Qt Test binary per behaviour group, run offscreen with its own temporary home.
 function(tavinel_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE tavinel_common Qt6::Test ${T_LIBS})
+    if(TAVINEL_TEST_PCH)
+        target_precompile_headers(${T_NAME} REUSE_FROM tavinel_test_pch)
+    endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)

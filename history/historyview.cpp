@@ -14,12 +14,18 @@
 #include "winapp.h"
 #include "windowplacement.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 CHistoryView::CHistoryView(CProfile& profile, QWidget* parent)
     : CHistoryViewDraw(parent), m_profile(profile), m_settings(profile, QString::fromUtf16(kSettingsSection)),
       m_viewSettings(profile),
       m_widths(m_settings.LoadWidths(DefaultColumnWidths(kHistoryColumns, GetListCtrl()))) {
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(50);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &CHistoryView::OnFileChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_reloadTimer, qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_reloadTimer, qOverload<>(&QTimer::start));
     OnCommandId(ID_REFRESH, [this] { OnRefresh(); });
     OnCommandId(
         ID_DELETE_STOCK, [this] { OnDeleteEntries(); },
@@ -63,6 +69,42 @@ void CHistoryView::OnInitialUpdate() {
         RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
     InsertListColumns(GetListCtrl(), kHistoryColumns, m_widths);
     FillRows();
+    WatchFile();
+}
+
+void CHistoryView::WatchFile() {
+    CHistoryDoc* doc = GetDocument();
+    if (!doc || doc->GetPathName().isEmpty())
+        return;
+    const QFileInfo info(doc->GetPathName());
+    // A save puts a new file in place of the old one, which ends a watch on the file.
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (info.exists())
+        m_watcher.addPath(info.absoluteFilePath());
+    if (m_watcher.directories().isEmpty())
+        m_watcher.addPath(info.absolutePath());
+}
+
+void CHistoryView::OnFileChanged() {
+    CHistoryDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    WatchFile();
+    const QString path = doc->GetPathName();
+    // Only a file there to read, changed since this window read or wrote it.
+    if (doc->FileChangedOnDisk(path) && CFileStamp::Of(path).m_bValid && QFileInfo(path).size() > 0)
+        doc->ReloadFromFile(path);
+}
+
+void CHistoryView::OnUpdate(IView* sender, long hint) {
+    CHistoryViewDraw::OnUpdate(sender, hint);
+    if (hint != IView::kHintReloaded)
+        return;
+    OnRefresh();
+    if (CChildFrame* frame = GetParentFrame();
+        frame && frame->GetMainFrame() && frame->GetMainFrame()->MDIGetActive() == frame)
+        NotifyMainFrame(WM_HISTORY_SUMMARY, UserObj());
 }
 
 void CHistoryView::FillRows() {
@@ -107,10 +149,12 @@ void CHistoryView::OnDeleteEntries() {
         list.DeleteItem(row); // the row goes before its entry
         last = row;
     }
-    // Takes only the deleted entries out of the file as it is now.
-    if (doc->SaveToFile())
+    // Takes only the deleted entries out of the file as it is now; when that
+    // failed the file is as the portfolios hold it, and nothing is read again.
+    if (doc->SaveToFile()) {
         m_undo.Push(QStringLiteral("Delete Entries"), before, doc->FileContent());
-    NotifyMainFrame(WM_RELOAD_PORTFOLIOS);
+        NotifyMainFrame(WM_RELOAD_PORTFOLIOS);
+    }
     NotifyMainFrame(WM_HISTORY_SUMMARY, UserObj());
     list.SelectOnly(last);
 }

@@ -3,12 +3,17 @@
 // history document's account record, painted by the history variant of the row
 // painter (icon and colour by each entry's profit or loss). Entries can be
 // deleted; the portfolio file then loses exactly those entries and every open
-// portfolio reads its file again. The history can be exported as CSV.
+// portfolio reads its file again. The history can be exported as CSV. When the
+// file changes (a booking in a portfolio window, another program) the window
+// reads it again, so it never shows a history that is no longer true.
 
 #include "listsettings.h"
 #include "undohistory.h"
 #include "viewdraw.h"
 #include "viewsettings.h"
+
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <vector>
 
@@ -33,6 +38,8 @@ public:
     CHistoryDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
+    // The document read its file again: the rows show it.
+    void OnUpdate(IView* sender, long hint) override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     void OnContextMenu(QPoint globalPos) override;
 
@@ -54,10 +61,14 @@ public:
 private:
     CUserObj* UserObj() const;
     void FillRows();
+    void WatchFile();
+    void OnFileChanged();
 
     CProfile& m_profile;
     CListSettings m_settings;
     CViewSettings m_viewSettings;
-    std::vector<int> m_widths; // columns 0..7
-    CUndoHistory m_undo;       // the file's bytes before and after each deletion
+    std::vector<int> m_widths;    // columns 0..7
+    CUndoHistory m_undo;          // the file's bytes before and after each deletion
+    QFileSystemWatcher m_watcher; // the file and its folder (a save renames a new file in)
+    QTimer m_reloadTimer;         // one reload for a burst of changes
 };

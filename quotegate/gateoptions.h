@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulatedmarket.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QProcessEnvironment>
@@ -19,7 +21,7 @@ struct CGateOptions {
     QHostAddress m_address = QHostAddress(QHostAddress::LocalHost);
     quint16 m_nPort = kDefaultPort;
     QString m_strSource = QStringLiteral("yahoo");
-    quint64 m_nSeed = 1;
+    quint64 m_nSeed = CSimulatedMarket::kDefaultSeed;
     QString m_strReplayFile;
     QUrl m_yahooBase;
     QUrl m_twelveDataBase;

@@ -1,5 +1,7 @@
 #include "simulatedmarket.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -34,6 +36,16 @@ double Cents(double d) {
 
 } // namespace
 
+bool CSimulatedMarket::Lists(const QString& strTicker) {
+    // Stocks with an optional class or exchange ending, indexes, numbered Asian listings with their
+    // exchange, currency pairs and futures.
+    static const QRegularExpression kShape(
+        QStringLiteral("^(?:[A-Z]{1,5}(?:[.-][A-Z]{1,3})?|\\^[A-Z0-9]{1,6}|[0-9]{1,6}\\.[A-Z]{1,3}|[A-Z]{6}="
+                       "X|[A-Z]{1,3}=F)$"));
+    static const QRegularExpression kRepeated(QStringLiteral("^([A-Z])\\1{3,4}$"));
+    return kShape.match(strTicker).hasMatch() && !kRepeated.match(strTicker).hasMatch();
+}
+
 CSimulatedMarket::CSimulatedMarket(quint64 nSeed, CGateClock clock)
     : m_nSeed(nSeed), m_clock(std::move(clock)) {}
 
@@ -54,11 +66,14 @@ quint64 CSimulatedMarket::Hash(const QString& strTicker, qint64 nDay, const char
     return SplitMix(h);
 }
 
-double CSimulatedMarket::Close(const QString& strTicker, const QDate& day) const {
+double CSimulatedMarket::StartPrice(const QString& strTicker) const {
     quint64 base = Hash(strTicker, 0, "base");
+    return 5.0 * std::pow(100.0, Uniform(base)); // 5 to 500 dollars
+}
+
+double CSimulatedMarket::Close(const QString& strTicker, const QDate& day) const {
     quint64 close = Hash(strTicker, day.toJulianDay(), "close");
-    const double dStart = 5.0 * std::pow(100.0, Uniform(base)); // 5 to 500 dollars
-    return Cents(dStart * std::exp(kCloseSigma * Normal(close)));
+    return Cents(StartPrice(strTicker) * std::exp(kCloseSigma * Normal(close)));
 }
 
 double CSimulatedMarket::PreviousClose(const QString& strTicker, const QDate& day) const {

@@ -14,10 +14,17 @@
 // same quote at the same clock time, whatever was asked before.
 class CSimulatedMarket {
 public:
+    // The seed of a gateway started without --seed, which the demo files' prices come from.
+    static constexpr quint64 kDefaultSeed = 1;
     static constexpr int kStepSecs = 10;
     static constexpr int kSteps = 86400 / kStepSecs;
 
     CSimulatedMarket(quint64 nSeed, CGateClock clock);
+
+    // Whether the market lists a (normalized) ticker: the shapes real symbols have, such as "IBM",
+    // "BRK.B", "BF-B", "^GSPC", "0700.HK", "EURUSD=X" and "CL=F", but no made-up name such as
+    // "NOSUCH" or a letter four or five times over ("ZZZZ"). The rest is answered as unknown.
+    static bool Lists(const QString& strTicker);
 
     CQuote Quote(const QString& strTicker);
     CQuote QuoteAt(const QString& strTicker, const QDateTime& when);
@@ -28,6 +35,10 @@ public:
     // A whole past day: its open and close as the walk has them, its high and low drawn around them
     // rather than walked (a walk is dear and a history asks for years of days).
     CHistoryBar DayBar(const QString& strTicker, const QDate& day) const;
+    // The price the ticker's closes scatter around, within 8 % on every day.
+    double StartPrice(const QString& strTicker) const;
+    // The closing price of a day, as the last quote of that day shows it.
+    double Close(const QString& strTicker, const QDate& day) const;
     quint64 Seed() const { return m_nSeed; }
 
 private:
@@ -44,7 +55,6 @@ private:
     };
 
     quint64 Hash(const QString& strTicker, qint64 nDay, const char* pszSalt) const;
-    double Close(const QString& strTicker, const QDate& day) const;
     Walk Start(const QString& strTicker, const QDate& day) const;
     static void Draw(Walk& walk); // the step's random numbers only
     static void Step(Walk& walk);

@@ -12,7 +12,8 @@ void CSimulatedSource::Fetch(const QStringList& symbols, Done done) {
     Lines lines;
     lines.reserve(symbols.size());
     for (const QString& s : symbols)
-        lines.insert(s, CReplyFormat::Line(m_market.QuoteAt(s, day, time)));
+        lines.insert(s, CSimulatedMarket::Lists(s) ? CReplyFormat::Line(m_market.QuoteAt(s, day, time))
+                                                   : CReplyFormat::UnknownLine(s));
     done(lines);
 }
 

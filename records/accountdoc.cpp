@@ -64,6 +64,14 @@ bool CAccountDoc::SaveToFile() {
     const QString path = SavePath();
     if (path.isEmpty())
         return false;
+    switch (CheckBeforeSave(path)) {
+    case SaveCheck::Write:
+        break;
+    case SaveCheck::Reloaded:
+        return true; // the window shows the file as it is
+    case SaveCheck::Refused:
+        return false;
+    }
     QByteArray bytes = StoreToBytes();
     if (!SaveWholeFile(path, bytes))
         return false;
@@ -103,6 +111,8 @@ std::unique_ptr<CUserObj> CAccountDoc::CopyUserObj() {
 
 void CAccountDoc::ReplaceContent(const QByteArray& bytes) {
     WriteWholeFile(SavePath(), bytes);
+    // Written by this window: not a change of another program's.
+    NoteFileStamp(SavePath(), CFileStamp::Of(SavePath()));
     ClearSaveFailure();
     LoadFromBytes(bytes, GetPathName());
     m_lastFileBytes = bytes;

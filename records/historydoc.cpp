@@ -30,8 +30,10 @@ void CHistoryDoc::RememberEntries() {
 
 bool CHistoryDoc::SaveToFile() {
     const QString path = GetPathName();
-    if (!m_pUserObj || path.isEmpty())
+    if (path.isEmpty())
         return false;
+    if (!m_pUserObj)
+        return true; // an empty file: no history to take entries out of
 
     // Entries read from the file that are no longer in the list were deleted here.
     // Their addresses are only compared, never followed.
@@ -48,6 +50,9 @@ bool CHistoryDoc::SaveToFile() {
             deleted[e.stored].insert(n);
     }
 
+    // It writes what it reads now, so only another program's lock stops it.
+    if (!TakeWriteLock(path))
+        return false;
     QString reserved;
     std::unique_ptr<CUserObj> current;
     try {

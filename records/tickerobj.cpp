@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -16,14 +14,6 @@ void fixInvalid(COleDateTime& dt) {
         dt.m_dt = 0.0;
         dt.m_status = COleDateTime::valid;
     }
-}
-
-bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool sameDate(const COleDateTime& a, const COleDateTime& b) {
-    return a.m_status == b.m_status && sameBits(a.m_dt, b.m_dt);
 }
 
 } // namespace
@@ -78,25 +68,6 @@ void CTickerObj::CopyFrom(const CTickerObj& o) {
     m_strComment = o.m_strComment;
     m_strCompany = o.m_strCompany;
     m_bAlarmDisabled = o.m_bAlarmDisabled;
-}
-
-bool CTickerObj::SameFields(const CTickerObj& o) const {
-    const double a[] = {m_dShares,         m_dPurchasePrice, m_dCommission, m_dSalePrice,
-                        m_dSaleCommission, m_dLastTrade,     m_dCost,       m_dValue,
-                        m_dProfit,         m_dChange,        m_dVolume,     m_dOpen,
-                        m_dHigh,           m_dLow,           m_dHighAlarm,  m_dLowAlarm};
-    const double b[] = {o.m_dShares,         o.m_dPurchasePrice, o.m_dCommission, o.m_dSalePrice,
-                        o.m_dSaleCommission, o.m_dLastTrade,     o.m_dCost,       o.m_dValue,
-                        o.m_dProfit,         o.m_dChange,        o.m_dVolume,     o.m_dOpen,
-                        o.m_dHigh,           o.m_dLow,           o.m_dHighAlarm,  o.m_dLowAlarm};
-    for (size_t i = 0; i < std::size(a); ++i) {
-        if (!sameBits(a[i], b[i]))
-            return false;
-    }
-    return m_strTicker == o.m_strTicker && m_strComment == o.m_strComment && m_strCompany == o.m_strCompany &&
-           m_nType == o.m_nType && m_bAlarmDisabled == o.m_bAlarmDisabled &&
-           sameDate(m_dtPurchase, o.m_dtPurchase) && sameDate(m_dtSale, o.m_dtSale) &&
-           sameDate(m_dtLastTrade, o.m_dtLastTrade) && sameDate(m_dtStart, o.m_dtStart);
 }
 
 const QString& CTickerObj::SetText(QString text) {

@@ -31,8 +31,6 @@ public:
     void UpdateValues();
     // Fields 1 to 25 of other; m_strText stays.
     void CopyFrom(const CTickerObj& other);
-    // Fields 1 to 25 equal (doubles bit for bit, so a stored NaN equals itself).
-    bool SameFields(const CTickerObj& other) const;
 
     // Each writes into m_strText and returns it: valid until the next format call.
     const QString& FormatShares();

@@ -1,6 +1,7 @@
 #include "alarmsounder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -20,7 +21,8 @@ quint32 le(const QByteArray& bytes, int at, int size) {
 } // namespace
 
 bool IsPlayableWave(const QString& path) {
-    if (path.isEmpty())
+    // A pipe would hold the window's thread in the open; a device has no end.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -49,6 +49,8 @@ public:
 
     bool IsLowPending() const { return m_lowTimer.isActive(); }
     bool IsHighPending() const { return m_highTimer.isActive(); }
+    int LowDelay() const { return m_lowTimer.interval(); }
+    int HighDelay() const { return m_highTimer.interval(); }
 
 private:
     void Fire(bool low);

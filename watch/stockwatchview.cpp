@@ -144,6 +144,11 @@ void CStockWatchView::OnUndo(bool undo) {
 }
 
 void CStockWatchView::OnUpdate(IView* sender, long hint) {
+    if (hint == IView::kHintReloaded) {
+        // The file was read again: rows for the new account record.
+        GetListCtrl().DeleteAllItems();
+        FillRows();
+    }
     m_colours = ReadAlarmColours(m_profile);
     GetListCtrl().viewport()->update();
     CStockWatchViewDraw::OnUpdate(sender, hint);

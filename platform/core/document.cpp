@@ -2,12 +2,14 @@
 
 #include "prompt.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +53,7 @@ bool CDocument::OnNewDocument() {
 bool CDocument::OnOpenDocument(const QString& path) {
     if (!ReadFromFile(path))
         return false;
+    RemoveStaleSaveFiles(path);
     m_bSaveFailureReported = false;
     SetPathName(path);
     return true;
@@ -58,13 +61,128 @@ bool CDocument::OnOpenDocument(const QString& path) {
 
 bool CDocument::ReadFromFile(const QString& path) {
     try {
-        const QByteArray bytes = ReadWholeFile(path);
+        CFileStamp stamp;
+        const QByteArray bytes = ReadWholeFile(path, &stamp);
         if (!bytes.isEmpty())
             ReadDocument(bytes, path);
+        NoteFileStamp(path, stamp);
     } catch (const CFileException& e) {
         ReportFileException(e);
         return false;
     }
+    m_bUnsaved = false;
+    return true;
+}
+
+namespace {
+
+QString CleanPath(const QString& path) {
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+bool CDocument::LockFile(const QString& path) {
+    CFileLock::Result result = CFileLock::NoLock;
+    CFileLock::Holder holder;
+    m_bLocking = true;
+    m_strLockPath = CleanPath(path);
+    m_pLock = CFileLock::Acquire(path, &result, &holder);
+    m_bReadOnly = false;
+    if (result != CFileLock::HeldByOther)
+        return true;
+    if (!m_pPrompt ||
+        m_pPrompt->MessageBox(LockedOpenQuestion(path, holder), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    m_bReadOnly = true;
+    return true;
+}
+
+bool CDocument::FileChangedOnDisk(const QString& path) const {
+    return m_stamp.m_bValid && CleanPath(path) == m_strStampPath && !(CFileStamp::Of(path) == m_stamp);
+}
+
+void CDocument::NoteFileStamp(const QString& path, const CFileStamp& stamp) {
+    m_strStampPath = CleanPath(path);
+    m_stamp = stamp;
+}
+
+QString CDocument::ChangedOnDiskQuestion(const QString& path) {
+    return QStringLiteral("%1 was changed by another program since this window read it.\n\n"
+                          "Yes: reload the file; the changes made in this window since then are dropped.\n"
+                          "No: keep this window's version and save it over the file; the other "
+                          "program's changes are lost.")
+        .arg(path);
+}
+
+QString CDocument::LockedOpenQuestion(const QString& path, const CFileLock::Holder& holder) {
+    return QStringLiteral("%1 is in use by %2.\n\nOpen it read-only? Changes made in this window are "
+                          "saved only once the other program has closed the file.")
+        .arg(path, holder.Describe());
+}
+
+QString CDocument::LockedSaveMessage(const QString& path, const CFileLock::Holder& holder) {
+    return QStringLiteral("%1 is in use by %2, so this window cannot save it.\n\nYour changes stay in "
+                          "this window and are saved once the other program has closed the file.")
+        .arg(path, holder.Describe());
+}
+
+CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path) {
+    if (!TakeWriteLock(path))
+        return SaveCheck::Refused;
+    if (m_bReloadPending)
+        return SaveCheck::Reloaded; // the file's version replaces this one in a moment
+    if (!FileChangedOnDisk(path))
+        return SaveCheck::Write;
+    // A file that is gone has nothing to lose: write it again.
+    if (!CFileStamp::Of(path).m_bValid || !m_pPrompt)
+        return SaveCheck::Write;
+    if (m_pPrompt->MessageBox(ChangedOnDiskQuestion(path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return SaveCheck::Write;
+    // Read once the command that saves has finished with the record it changed.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return ReloadFromFile(path) ? SaveCheck::Reloaded : SaveCheck::Refused;
+    m_bReloadPending = true;
+    std::weak_ptr<int> alive = m_pAlive;
+    QMetaObject::invokeMethod(
+        app,
+        [this, alive, path] {
+            if (alive.expired())
+                return;
+            m_bReloadPending = false;
+            if (!ReloadFromFile(path))
+                m_bUnsaved = true;
+        },
+        Qt::QueuedConnection);
+    return SaveCheck::Reloaded;
+}
+
+bool CDocument::TakeWriteLock(const QString& path) {
+    // A window's document holds the lock of the file it writes: read-only until
+    // the other program lets go, and a new lock after Save As.
+    if (m_bLocking && (m_bReadOnly || CleanPath(path) != m_strLockPath)) {
+        CFileLock::Result result = CFileLock::NoLock;
+        CFileLock::Holder holder;
+        std::shared_ptr<CFileLock> lock = CFileLock::Acquire(path, &result, &holder);
+        if (result == CFileLock::HeldByOther) {
+            m_bUnsaved = true;
+            if (!m_bSaveFailureReported && m_pPrompt)
+                m_pPrompt->MessageBox(LockedSaveMessage(path, holder), MB_OK | MB_ICONEXCLAMATION);
+            m_bSaveFailureReported = true;
+            return false;
+        }
+        m_pLock = std::move(lock);
+        m_strLockPath = CleanPath(path);
+        m_bReadOnly = false;
+    }
+    return true;
+}
+
+bool CDocument::ReloadFromFile(const QString& path) {
+    if (!ReadFromFile(path))
+        return false;
+    UpdateAllViews(nullptr, IView::kHintReloaded);
     return true;
 }
 
@@ -73,15 +191,17 @@ void CDocument::OnCloseDocument() {
     for (IView* v : views)
         v->OnDocumentClosing();
     m_views.clear();
+    m_pLock.reset();
 }
 
 void CDocument::ReadDocument(const QByteArray&, const QString&) {}
 
-QByteArray CDocument::ReadWholeFile(const QString& path) {
+QByteArray CDocument::ReadWholeFile(const QString& path, CFileStamp* stamp) {
     const QByteArray native = QFile::encodeName(path);
     if (path.isEmpty() || native.contains('\0'))
         throw CFileException(CFileException::badPath, path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a named pipe waits for a writer that never comes.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw CFileException(CFileException::CauseFromErrno(errno, false), path);
     struct FdCloser {
@@ -94,10 +214,15 @@ QByteArray CDocument::ReadWholeFile(const QString& path) {
         throw CFileException(CFileException::CauseFromErrno(errno, false), path);
     if (S_ISDIR(st.st_mode))
         throw CFileException(CFileException::accessDenied, path);
+    // A device or pipe has no end to read to (/dev/zero would fill the memory).
+    if (!S_ISREG(st.st_mode))
+        throw CFileException(CFileException::notAFile, path);
+    if (stamp)
+        *stamp = CFileStamp::OfDescriptor(fd);
 
     // The size of the file on disk, not a number read from it, sizes the buffer;
-    // files that grow meanwhile or report no size are read on in steps.
-    QByteArray bytes(S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, Qt::Uninitialized);
+    // files that grow meanwhile are read on in steps.
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype done = 0;
     for (;;) {
         if (done == bytes.size())
@@ -118,28 +243,54 @@ QByteArray CDocument::ReadWholeFile(const QString& path) {
 
 namespace {
 
-// QSaveFile reports only a category; the errno of the failing call tells the cause.
-CFileException::Cause saveCause(const QSaveFile& file, int err) {
-    if (err != 0) {
-        const CFileException::Cause c = CFileException::CauseFromErrno(err, true);
-        if (c != CFileException::writeError)
-            return c;
-    }
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return CFileException::diskFull;
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
-        return CFileException::accessDenied;
-    default:
-        return CFileException::writeError;
+// The temporary file a save writes before it renames it over the file:
+// ".Name.tvp.saving-<pid>" beside it, so a save killed half way is known by name
+// and its writer can be asked after.
+QString SavingPrefix(const QFileInfo& target) {
+    return QStringLiteral(".") + target.fileName() + QStringLiteral(".saving-");
+}
+
+bool ProcessRuns(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Removes what saves of this file left behind: the temporary files of this
+// process (no save of its own is running now) and of processes that ended.
+void RemoveStaleSaves(const QFileInfo& target) {
+    const QString prefix = SavingPrefix(target);
+    const QDir dir = target.absoluteDir();
+    const QStringList names =
+        dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 pid = QStringView(name).mid(prefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || QString::number(pid) != name.mid(prefix.size()))
+            continue; // not a name a save gives
+        if (pid == self || !ProcessRuns(pid))
+            QFile::remove(dir.filePath(name));
     }
 }
 
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
+void CDocument::RemoveStaleSaveFiles(const QString& path) {
+    const QFileInfo info(path);
+    const QFileInfo target(info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath());
+    if (!target.fileName().isEmpty())
+        RemoveStaleSaves(target);
+}
+
 void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty())
+    if (path.isEmpty() || QFile::encodeName(path).contains('\0'))
         throw CFileException(CFileException::badPath, path);
     const QFileInfo info(path);
     if (info.isDir())
@@ -150,30 +301,48 @@ void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
     if (!dir.isDir())
         throw CFileException(CFileException::badPath, path);
 
-    QSaveFile file(path);
-    errno = 0;
-    // Unbuffered: a write error that only showed in the final flush would not stop
-    // QSaveFile from committing a cut file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw CFileException(saveCause(file, errno), path);
-    qint64 done = 0;
+    // A link stays a link: its target is replaced.
+    const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath()
+                                                             : info.absoluteFilePath());
+    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+    struct stat old {};
+    const bool exists = ::stat(finalName.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        throw CFileException(CFileException::notAFile, path);
+    // A read-only file stays as it is, though its folder would let a rename replace it.
+    if (exists && ::access(finalName.constData(), W_OK) != 0)
+        throw CFileException(CFileException::CauseFromErrno(errno, true), path);
+
+    RemoveStaleSaves(target);
+    const QByteArray temp = QFile::encodeName(target.absolutePath() + u'/' + SavingPrefix(target) +
+                                              QString::number(QCoreApplication::applicationPid()));
+    Descriptor fd{::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+    if (fd.fd < 0)
+        throw CFileException(CFileException::CauseFromErrno(errno, true), path);
+    const auto fail = [&](int err) {
+        ::unlink(temp.constData());
+        throw CFileException(CFileException::CauseFromErrno(err, true), path);
+    };
+    if (exists && ::fchmod(fd.fd, old.st_mode & 07777) != 0)
+        fail(errno);
+    qsizetype done = 0;
     while (done < bytes.size()) {
-        errno = 0;
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const int err = errno;
-            file.cancelWriting();
-            throw CFileException(saveCause(file, err), path);
-        }
-        done += n;
+        const ssize_t n = ::write(fd.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
+        done += qsizetype(n);
     }
-    if (file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        throw CFileException(saveCause(file, 0), path);
-    }
-    errno = 0;
-    if (!file.commit())
-        throw CFileException(saveCause(file, errno), path);
+    // On the disk before the rename, so a crash leaves the old file or the whole new one.
+    if (::fsync(fd.fd) != 0)
+        fail(errno);
+    const int closing = fd.fd;
+    fd.fd = -1;
+    if (::close(closing) != 0)
+        fail(errno);
+    if (::rename(temp.constData(), finalName.constData()) != 0)
+        fail(errno);
 }
 
 void CDocument::ReportFileException(const CFileException& e) {
@@ -192,9 +361,12 @@ bool CDocument::SaveWholeFile(const QString& path, const QByteArray& bytes) {
     try {
         WriteWholeFile(path, bytes);
     } catch (const CFileException& e) {
+        m_bUnsaved = true;
         ReportSaveFailure(e);
         return false;
     }
+    NoteFileStamp(path, CFileStamp::Of(path));
+    m_bUnsaved = false;
     ClearSaveFailure();
     return true;
 }

@@ -4,15 +4,22 @@
 // the framework's windows implement IView.
 
 #include "fileexception.h"
+#include "filelock.h"
+#include "filestamp.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class IPrompt;
 
 class IView {
 public:
+    // The hint of an update after the document read its file again.
+    static constexpr long kHintReloaded = 1;
+
     virtual ~IView() = default;
     // The document changed; hint says what (0: everything).
     virtual void OnUpdate(IView* sender, long hint) = 0;
@@ -52,6 +59,30 @@ public:
     // Tells every view that the document closes.
     virtual void OnCloseDocument();
 
+    // The lock of the file a window opens (the framework's open of a window): taken,
+    // or shared with this program's other windows on it. When another running
+    // program holds it the user is asked whether to open the file read-only; false
+    // when the answer is no (the window is not opened).
+    bool LockFile(const QString& path);
+    // Opened read-only: another program held the file. Saves wait for its lock.
+    bool IsReadOnly() const { return m_bReadOnly; }
+    bool HoldsFileLock() const { return m_pLock != nullptr; }
+    // A change is only in memory: the last save failed or was refused.
+    bool HasUnsavedChanges() const { return m_bUnsaved; }
+    // The file's state when this document last read or wrote it.
+    const CFileStamp& GetFileStamp() const { return m_stamp; }
+    // True when the file at path is not the one this document last read or wrote.
+    bool FileChangedOnDisk(const QString& path) const;
+    // Reads the file again and tells the views (kHintReloaded); false when it
+    // could not be read (reported).
+    virtual bool ReloadFromFile(const QString& path);
+
+    // The question before a save over a file that changed on disk, and the
+    // message of a save refused for another program's lock.
+    static QString ChangedOnDiskQuestion(const QString& path);
+    static QString LockedOpenQuestion(const QString& path, const CFileLock::Holder& holder);
+    static QString LockedSaveMessage(const QString& path, const CFileLock::Holder& holder);
+
 protected:
     // Loads the document from the bytes of a non-empty file; throws CFileException.
     virtual void ReadDocument(const QByteArray& bytes, const QString& path);
@@ -59,12 +90,16 @@ protected:
     // Reads the file and hands non-empty bytes to ReadDocument; a failure is reported
     // with the file message of its cause and returns false.
     bool ReadFromFile(const QString& path);
-    // Reads a whole file. Throws CFileException with the cause.
-    static QByteArray ReadWholeFile(const QString& path);
+    // Reads a whole file; stamp, when given, gets the state of what was read.
+    // Throws CFileException with the cause.
+    static QByteArray ReadWholeFile(const QString& path, CFileStamp* stamp = nullptr);
     // Replaces the file at path with bytes atomically (new file beside the old,
     // then rename): either the old file stays whole or the new one is complete.
     // Throws CFileException with the cause.
     static void WriteWholeFile(const QString& path, const QByteArray& bytes);
+    // Removes the temporary files that saves of path left behind when they were
+    // killed: those of this process and of processes that no longer run.
+    static void RemoveStaleSaveFiles(const QString& path);
 
     // Shows the framework's message for e through the prompt service.
     void ReportFileException(const CFileException& e);
@@ -75,6 +110,24 @@ protected:
     // once (ReportSaveFailure) and false returned; success clears that state.
     bool SaveWholeFile(const QString& path, const QByteArray& bytes);
     bool HasReportedSaveFailure() const { return m_bSaveFailureReported; }
+    // Remembers the state of the file at path just read or written.
+    void NoteFileStamp(const QString& path, const CFileStamp& stamp);
+
+    enum class SaveCheck {
+        Write,    // go on and write the file
+        Reloaded, // the user chose the file's version: the document reads it again as
+                  // soon as the command that saved returns
+        Refused,  // another program holds the file; the change stays in memory
+    };
+    // Before a save that writes this document's whole copy over path: waits for
+    // the lock of a read-only document, and asks whether to reload or overwrite a
+    // file another program changed since this document read or wrote it.
+    SaveCheck CheckBeforeSave(const QString& path);
+    // The lock part of it: false while another program holds the file (reported
+    // once; the change stays in memory).
+    bool TakeWriteLock(const QString& path);
+    // A save left the change in memory (refused, or failed).
+    void NoteUnsaved() { m_bUnsaved = true; }
 
 private:
     QString m_strPathName;
@@ -82,4 +135,13 @@ private:
     QList<IView*> m_views;
     IPrompt* m_pPrompt = nullptr;
     bool m_bSaveFailureReported = false;
+    bool m_bUnsaved = false;
+    bool m_bReadOnly = false;
+    bool m_bLocking = false; // a window's document: it locks the files it writes
+    bool m_bReloadPending = false;
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0); // for the queued reload
+    QString m_strLockPath;
+    QString m_strStampPath;
+    CFileStamp m_stamp;
+    std::shared_ptr<CFileLock> m_pLock;
 };

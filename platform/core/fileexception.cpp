@@ -24,6 +24,8 @@ QString CFileException::GetErrorMessage() const {
         return QStringLiteral("An unexpected error occurred while reading %1.").arg(f);
     case writeError:
         return QStringLiteral("An unexpected error occurred while writing %1.").arg(f);
+    case notAFile:
+        return QStringLiteral("%1 cannot be opened: it is a device or a pipe, not a file.").arg(f);
     }
     return QStringLiteral("An unknown error occurred while accessing %1.").arg(f);
 }

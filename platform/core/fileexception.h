@@ -17,6 +17,7 @@ public:
         endOfFile,        // "Unexpected file format." (the archive's end-of-file error)
         readError,        // "An unexpected error occurred while reading %1."
         writeError,       // "An unexpected error occurred while writing %1."
+        notAFile,         // a device, pipe or socket where a file was expected
     };
 
     CFileException(Cause cause = genericException, const QString& fileName = QString())

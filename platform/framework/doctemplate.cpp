@@ -2,6 +2,7 @@
 
 #include "childframe.h"
 #include "commandids.h"
+#include "document.h"
 #include "mdiframe.h"
 #include "prompt.h"
 #include "recentfilelist.h"
@@ -44,9 +45,10 @@ bool CDocTemplate::MatchesExtension(const QString& path) const {
 }
 
 CDocument* CDocTemplate::FindDocument(const QString& path) const {
+    // The file, not the path's text: a link or a second path to it finds it too.
     const QString full = CRecentFileList::FullPath(path);
     for (CDocument* doc : m_openDocs) {
-        if (!doc->GetPathName().isEmpty() && CRecentFileList::SamePath(doc->GetPathName(), full))
+        if (!doc->GetPathName().isEmpty() && IsSameFile(doc->GetPathName(), full))
             return doc;
     }
     return nullptr;
@@ -72,7 +74,8 @@ CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool bMakeVisible
         ok = doc->OnNewDocument();
     } else {
         const QString full = CRecentFileList::FullPath(path);
-        ok = doc->OnOpenDocument(full);
+        // A file another copy of the program holds opens read-only, or not at all.
+        ok = doc->LockFile(full) && doc->OnOpenDocument(full);
         if (ok) {
             doc->SetPathName(full);
             if (m_pApp)

@@ -20,7 +20,8 @@ int CListHeader::WidthFor(const QString& title) const {
 }
 
 QString CListHeader::ShownTitle(int logicalIndex, Qt::Alignment* alignment) const {
-    const QString title = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
     Qt::Alignment align = defaultAlignment();
     if (model()) {
         const QVariant a = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);

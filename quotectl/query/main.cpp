@@ -4,8 +4,9 @@
 //   ticora-query [--server URL] [--timeout MS] TICKERS...
 //   ticora-query --register | --unregister
 //
-// Prints one JSON object a line for each ticker of the list, in order. A failed
-// request prints its code on standard error and exits with 1.
+// Prints one JSON object a line for each ticker of the list, in order. A wrong
+// command line exits with 2, a failed request with 1; both say why on standard
+// error, a failure with its code.
 
 #include "cocreate.h"
 #include "quotectlclient.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prints quotes fetched by the Kestrune Quote Control."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Quote server base address."),
                                     QStringLiteral("URL"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
@@ -85,7 +86,13 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Unregister libticora.so beside this program."));
     parser.addOptions({server, timeout, reg, unreg});
     parser.addPositionalArgument(QStringLiteral("TICKERS"), QStringLiteral("Tickers, separated by commas."));
-    parser.process(app);
+    // Not process(): it ends a wrong command line with 1, which a failed request uses.
+    if (!parser.parse(app.arguments())) {
+        Err(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
 
     if (parser.isSet(reg) || parser.isSet(unreg)) {
         if (parser.isSet(reg) == parser.isSet(unreg)) {
@@ -109,8 +116,14 @@ int main(int argc, char** argv) {
     }
     long result = S_FALSE;
     try {
-        if (parser.isSet(server))
-            quotes.SetServer(parser.value(server));
+        if (parser.isSet(server)) {
+            try {
+                quotes.SetServer(parser.value(server));
+            } catch (const CDispatchException& e) {
+                Err(QStringLiteral("%1 (%2)").arg(e.m_strDescription, Code(e.m_scError)));
+                return 2;
+            }
+        }
         if (parser.isSet(timeout)) {
             bool ok = false;
             const int ms = parser.value(timeout).toInt(&ok);
@@ -157,8 +170,9 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qUtf8Printable(line));
         }
     } catch (const CDispatchException& e) {
-        Err(e.m_strDescription.isEmpty() ? QStringLiteral("the request failed with %1").arg(Code(e.m_scError))
-                                         : e.m_strDescription);
+        Err(e.m_strDescription.isEmpty()
+                ? QStringLiteral("the request failed with %1").arg(Code(e.m_scError))
+                : QStringLiteral("%1 (%2)").arg(e.m_strDescription, Code(e.m_scError)));
         return 1;
     }
     return 0;

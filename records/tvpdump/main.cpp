@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -80,6 +81,8 @@ int restore(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit fails the write with its message instead of killing the restore.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc >= 2 && qstrcmp(argv[1], "--performance") == 0) {
         QCoreApplication app(argc, argv);
         // The program's names: its settings and cache folder are shared.

@@ -85,9 +85,9 @@ private slots:
         sound.m_nBusy = 1000;
         CAboutDlg dlg(&prompt, sound, shell);
         dlg.show();
-        QTRY_COMPARE_WITH_TIMEOUT(sound.m_nRefused, CAboutDlg::kSoundRetries + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound.m_nRefused, 51, 5000);
         QTest::qWait(50);
-        QCOMPARE(sound.m_nRefused, CAboutDlg::kSoundRetries + 1); // fifty chimes, then the echo once
+        QCOMPARE(sound.m_nRefused, 51); // fifty chimes, then the echo once
         QVERIFY(sound.played.isEmpty());
     }
 

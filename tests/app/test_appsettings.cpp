@@ -24,7 +24,7 @@ private slots:
         QCOMPARE(s.m_bAutoUpdate, 1);
         QCOMPARE(s.m_bSaveWorkspace, 1);
         QCOMPARE(s.m_bSaveWindowPosition, 1);
-        QCOMPARE(s.m_strBrokerURL, QString::fromUtf16(kDefaultBrokerURL));
+        QCOMPARE(s.m_strBrokerURL, QStringLiteral("https://www.schwab.com/"));
         QCOMPARE(s.m_strBrokerText, QStringLiteral("Datek"));
         QCOMPARE(s.m_strToolCommand, QStringLiteral("Calc.exe"));
         QCOMPARE(s.m_strToolDescription, QStringLiteral("Calc&ulator"));

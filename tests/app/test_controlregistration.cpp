@@ -3,6 +3,7 @@
 #include "controlregistration.h"
 #include "registryhive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,43 @@ private slots:
         }
         QCOMPARE(EnsureQuoteControlRegistered(m_dir.filePath(folder)), registered);
         QCOMPARE(Registered(), after.isEmpty() ? QString() : m_dir.filePath(after));
+    }
+
+    void damagedRegistryIsSetAsideAndMadeAgain_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("cut short") << QByteArray("{\"format\": \"Kestrune class reg")
+                                   << u"unterminated string"_s;
+        QTest::newRow("not a class registry")
+            << QByteArray("{\"format\": \"other\"}") << u"it is not a class registry file"_s;
+    }
+    void damagedRegistryIsSetAsideAndMadeAgain() {
+        // Not a silent start without quotes: the user is told once, the file kept for a look.
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        QDir(m_dir.path()).removeRecursively();
+        initTestCase();
+        {
+            QFile f(m_strHive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QString notice;
+        QVERIFY(EnsureQuoteControlRegistered(m_strProgram, &notice));
+        QCOMPARE(Registered(), m_strProgram + u"/libticora.so"_s);
+        const QStringList aside = QDir(m_dir.path()).entryList({u"classes.json.damaged-*"_s});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(m_dir.filePath(aside.front()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QVERIFY2(notice.startsWith(u"The class registry %1 cannot be read: "_s.arg(m_strHive)),
+                 qPrintable(notice));
+        QVERIFY2(notice.contains(why), qPrintable(notice));
+        QVERIFY(notice.endsWith(u". It was kept as %1 and the quote control was registered again."_s.arg(
+            m_dir.filePath(aside.front()))));
+        // Once: the next start finds a good registry and says nothing.
+        QVERIFY(EnsureQuoteControlRegistered(m_strProgram, &notice));
+        QCOMPARE(notice, QString());
     }
 };
 

@@ -263,9 +263,14 @@ void TestFileCommands::openingAnOpenFileActivatesItsWindow() {
     QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_MRU_FILE1 + UINT(bIndex)));
     QCOMPARE(fx.Windows().size(), 2);
     QCOMPARE(PortfolioOf(fx.Frame().MDIGetActive())->GetPathName(), b);
-    // The History command still opens a window of its own on the same file.
-    QVERIFY(fx.App().OpenHistoryDocument(b));
+    // The History command opens a window of its own on the same file, once.
+    CDocument* history = fx.App().OpenHistoryDocument(b);
+    QVERIFY(history);
     QCOMPARE(fx.Windows().size(), 3);
+    fx.Frame().MDIActivate(fx.Windows().front());
+    QCOMPARE(fx.App().OpenHistoryDocument(b), history);
+    QCOMPARE(fx.Windows().size(), 3);
+    QCOMPARE(fx.Frame().MDIGetActive()->GetActiveView()->GetDocument(), history);
 }
 
 void TestFileCommands::commandLineFileInsteadOfTheWorkspace() {

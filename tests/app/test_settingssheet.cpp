@@ -400,7 +400,7 @@ private slots:
         for (int i = 0; i < urls->count(); ++i)
             QVERIFY(urls->itemText(i).startsWith(QLatin1String("https://")));
         // The default broker page is the one named "Datek" in the list.
-        QCOMPARE(urls->itemText(1), QString::fromUtf16(kDefaultBrokerURL));
+        QCOMPARE(urls->itemText(1), QStringLiteral("https://www.schwab.com/"));
         QVERIFY(!brokerNames->isVisibleTo(&sheet));
         QCOMPARE(Find<QComboBox>(&sheet, "toolCommand")->itemText(0), QStringLiteral("Calc.exe"));
         QCOMPARE(Find<QComboBox>(&sheet, "toolNames")->itemText(0), QStringLiteral("Calc&ulator"));
@@ -456,7 +456,7 @@ private slots:
             {"Refresh Interval/Auto Update", 1},
             {"Refresh Interval/Save Workspace", 0},
             {"Refresh Interval/Save Window Position", 1},
-            {"URL/URL", QString::fromUtf16(kDefaultBrokerURL)},
+            {"URL/URL", QStringLiteral("https://www.schwab.com/")},
             {"URL/URL Text", QStringLiteral("Datek")},
             {"Other Tool/Command", QStringLiteral("mousepad")},
             {"Other Tool/Description", QStringLiteral("&Editor")},
@@ -468,7 +468,7 @@ private slots:
             {"Watch Color/Alarm Low", 0x8080FF},
             {"Watch Color/Alarm High", 0x80FF80},
             {"Watch Color/Alarm Disabled", 0x563412},
-            {"Quote Server/URL", QString::fromUtf16(kDefaultQuoteServerURL)},
+            {"Quote Server/URL", QStringLiteral("http://127.0.0.1:8701")},
             {"Quote Server/Source", QStringLiteral("simulate")},
         };
         for (const auto& [key, value] : expected) {
@@ -707,7 +707,7 @@ private slots:
         } else {
             QCOMPARE(m_prompt.asked.size(), 1);
             QVERIFY(m_prompt.asked[0].text.contains(QLatin1String("http://")));
-            QCOMPARE(m_settings.m_strQuoteServerURL, QString::fromUtf16(kDefaultQuoteServerURL));
+            QCOMPARE(m_settings.m_strQuoteServerURL, QStringLiteral("http://127.0.0.1:8701"));
         }
     }
 

@@ -201,9 +201,11 @@ void TestSummary::historyWindowShowsItsSummary() {
                         {u"Total"_s, u"$ 37.50"_s}};
     QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows(), expected);
 
-    // A second History command on the same file opens a second window.
-    QVERIFY(fx.App().OpenHistoryDocument(path));
-    QCOMPARE(fx.Windows().size(), 2);
+    // A second History command on the same file brings that window to the front.
+    fx.Frame().MDIActivate(nullptr);
+    QCOMPARE(fx.App().OpenHistoryDocument(path), fx.App().m_pHistoryTemplate->GetDocuments().front());
+    QCOMPARE(fx.Windows().size(), 1);
+    QCOMPARE(fx.Frame().MDIGetActive(), fx.Windows().front());
 }
 
 void TestSummary::stockWatchWindowCountsItsEntries() {

@@ -128,7 +128,7 @@ private slots:
     void answeringNoChangesNothing();
     void deleteKeepsWhatThePortfolioSavedMeanwhile();
     void deleteOneOfTwoEqualEntries();
-    void refreshShowsTheWindowsOwnCopy();
+    void refreshShowsTheFileAsItIsNow();
     void activationSendsTheSummary();
     void contextMenu();
     void deleteEnabledOnlyWithASelection();
@@ -393,17 +393,20 @@ void TestHistoryView::deleteOneOfTwoEqualEntries() {
              (QStringList{u"Purchase IBM"_s, u"Purchase MSFT"_s}));
 }
 
-void TestHistoryView::refreshShowsTheWindowsOwnCopy() {
+void TestHistoryView::refreshShowsTheFileAsItIsNow() {
     const QString path = MakePortfolio();
     CHistoryView* view = Open(path);
     QVERIFY(view);
     auto portfolio = ReadPortfolio(path);
     Buy(*portfolio->m_pUserObj, u"CSCO"_s, 10, 7, COleDateTime(2001, 5, 5, 0, 0, 0));
     QVERIFY(portfolio->SaveToFile());
+    // The window follows its file: the newer purchase shows.
+    QTRY_COMPARE(view->GetListCtrl().GetItemCount(), 7);
     view->GetListCtrl().SetItemText(0, 3, u"scribbled"_s);
     QVERIFY(view->OnCommand(ID_REFRESH));
-    // Its own record again: the row restored, the newer purchase not shown.
-    QCOMPARE(Column(view, 3), (QStringList{u"IBM"_s, u"MSFT"_s, u"INTC"_s, u"DELL"_s, u"AAPL"_s, u"MSFT"_s}));
+    // Its record again: the row restored.
+    QCOMPARE(Column(view, 3),
+             (QStringList{u"IBM"_s, u"MSFT"_s, u"INTC"_s, u"DELL"_s, u"AAPL"_s, u"MSFT"_s, u"CSCO"_s}));
     // Another History window on the file shows it.
     CHistoryView* second = Open(path);
     QVERIFY(second && second != view);
@@ -424,6 +427,8 @@ void TestHistoryView::activationSendsTheSummary() {
 void TestHistoryView::contextMenu() {
     CHistoryView* view = Open(MakePortfolio());
     QVERIFY(view);
+    // Nothing stored: the default broker's name.
+    QCOMPARE(std::unique_ptr<QMenu>(view->CreateContextMenu())->actions().value(0)->text(), u"Datek"_s);
     m_app->profile.WriteProfileString(u"Settings\\URL"_s, u"URL Text"_s, u"My &Broker"_s);
     std::unique_ptr<QMenu> menu(view->CreateContextMenu());
     const QList<QAction*> items = menu->actions();

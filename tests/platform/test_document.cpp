@@ -2,6 +2,7 @@
 #include "document.h"
 #include "scriptedprompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -10,6 +11,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +66,16 @@ class TestDocument : public QObject {
     void makeObstacles() {
         QDir(m_dir.path()).mkdir(QStringLiteral("folder"));
         writeFile(path("plain"), "x");
+        if (!QFileInfo::exists(path("pipe.tvp")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.tvp")).constData(), 0600), 0);
+    }
+    // The pid of a process that has ended.
+    static qint64 deadPid() {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
     }
 
 private slots:
@@ -73,12 +86,19 @@ private slots:
         QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Access to %1 was denied.");
         QTest::newRow("under a file")
             << QStringLiteral("plain/x.tvp") << QStringLiteral("%1 contains an invalid path.");
+        // At once: a pipe has no writer to wait for, /dev/zero no end to read to.
+        QTest::newRow("named pipe") << QStringLiteral("pipe.tvp")
+                                    << QStringLiteral(
+                                           "%1 cannot be opened: it is a device or a pipe, not a file.");
+        QTest::newRow("endless device")
+            << QStringLiteral("/dev/zero")
+            << QStringLiteral("%1 cannot be opened: it is a device or a pipe, not a file.");
     }
     void openReportsTheCause() {
         QFETCH(QString, file);
         QFETCH(QString, message);
         makeObstacles();
-        const QString p = m_dir.filePath(file);
+        const QString p = QDir::isAbsolutePath(file) ? file : m_dir.filePath(file);
         CScriptedPrompt prompt;
         TestDoc doc;
         doc.SetPrompt(&prompt);
@@ -153,6 +173,9 @@ private slots:
             << QStringLiteral("folder") << QStringLiteral("Access to %1 was denied.");
         QTest::newRow("under a file")
             << QStringLiteral("plain/x.tvp") << QStringLiteral("%1 contains an invalid path.");
+        QTest::newRow("target is a pipe")
+            << QStringLiteral("pipe.tvp")
+            << QStringLiteral("%1 cannot be opened: it is a device or a pipe, not a file.");
     }
     void writeFailures() {
         QFETCH(QString, file);
@@ -165,6 +188,44 @@ private slots:
         } catch (const CFileException& e) {
             QCOMPARE(e.GetErrorMessage(), message.arg(p));
         }
+    }
+
+    void staleSaveFilesGo_data() {
+        QTest::addColumn<bool>("byOpen"); // the next open, or else the next save
+        QTest::newRow("next open") << true;
+        QTest::newRow("next save") << false;
+    }
+    void staleSaveFilesGo() {
+        // What saves killed before their rename left, beside what must stay.
+        QFETCH(bool, byOpen);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("kept.tvp"));
+        writeFile(p, "old");
+        const QString dead = QString::number(deadPid());
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        const QString alive = QString::number(::getppid());
+        const QStringList names{
+            QStringLiteral(".kept.tvp.saving-") + dead,  QStringLiteral(".kept.tvp.saving-") + self,
+            QStringLiteral(".kept.tvp.saving-") + alive, QStringLiteral(".kept.tvp.saving-x1"),
+            QStringLiteral(".other.tvp.saving-") + dead, QStringLiteral("kept.tvp.backup")};
+        for (const QString& n : names)
+            writeFile(dir.filePath(n), "cut");
+        TestDoc doc;
+        if (byOpen)
+            QVERIFY(doc.OnOpenDocument(p));
+        else
+            TestDoc::WriteWholeFile(p, "new");
+        QStringList left = QDir(dir.path())
+                               .entryList({QStringLiteral("*kept.tvp*"), QStringLiteral("*other.tvp*")},
+                                          QDir::Files | QDir::Hidden);
+        left.sort();
+        // Only this file's own, and only those of processes that no longer run (or of
+        // this one, which saves nothing now).
+        QCOMPARE(left, (QStringList{QStringLiteral(".kept.tvp.saving-") + alive,
+                                    QStringLiteral(".kept.tvp.saving-x1"),
+                                    QStringLiteral(".other.tvp.saving-") + dead, QStringLiteral("kept.tvp"),
+                                    QStringLiteral("kept.tvp.backup")}));
+        QCOMPARE(contents(p), byOpen ? QByteArray("old") : QByteArray("new"));
     }
 
     void readOnlyFileIsNotReplaced() {

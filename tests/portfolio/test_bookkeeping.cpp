@@ -1,4 +1,5 @@
 #include "bookkeeping.h"
+#include "recordfields.h"
 #include "splitratio.h"
 #include "userobj.h"
 
@@ -42,7 +43,7 @@ private slots:
         QCOMPARE(u.m_history.GetCount(), 1);
         const CTickerObj* e = u.m_history.GetHead();
         QCOMPARE(e->m_nType, int(CTickerObj::Purchase));
-        QVERIFY(e->SameFields(*r));
+        QCOMPARE(StoredFields(*e), StoredFields(*r));
         QVERIFY(e != r.get());
         QVERIFY(u.m_holdings.IsEmpty());
     }

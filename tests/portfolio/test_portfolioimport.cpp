@@ -187,6 +187,9 @@ private slots:
         QCOMPARE(got, holdings);
         QCOMPARE(disk->m_dCash, 6400.0);
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), int(holdings.size()));
+        // The window wrote the file itself: its next save asks nothing.
+        QVERIFY(m_view->GetDocument()->SaveToFile());
+        QCOMPARE(f.prompt->asked.size(), 2);
     }
 
     void cancelOfTheQuestionKeepsTheDialog() {

@@ -190,7 +190,8 @@ private slots:
         QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
                                << u"12/28/2026 10:58:58 PM"_s;
         QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << u"28.12.2026 22:58:58"_s;
-        QTest::newRow("en_AU") << QLocale(QLocale::English, QLocale::Australia) << u"28/12/2026 10:58:58 PM"_s;
+        QTest::newRow("en_AU") << QLocale(QLocale::English, QLocale::Australia)
+                               << u"28/12/2026 10:58:58 PM"_s;
     }
     void firstStartWidthsFit() {
         QFETCH(QLocale, locale);

@@ -118,11 +118,49 @@ private slots:
         QVERIFY2(r.err.contains(u"0x800C000B"_qs), qPrintable(r.err));
     }
 
-    void badServer() {
+    // A wrong command line is told apart from a failed request (1) by its exit status.
+    void wrongCommandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{u"--bogus-option"_qs, u"IBM"_qs}
+                                        << u"ticora-query: Unknown option 'bogus-option'."_qs;
+        QTest::newRow("ftp server")
+            << QStringList{u"--server"_qs, u"ftp://example.com"_qs, u"IBM"_qs}
+            << u"ticora-query: not a quote server address: ftp://example.com (0x80070057)"_qs;
+        QTest::newRow("file server")
+            << QStringList{u"--server"_qs, u"file:///etc"_qs, u"IBM"_qs}
+            << u"ticora-query: not a quote server address: file:///etc (0x80070057)"_qs;
+        QTest::newRow("zero timeout")
+            << QStringList{u"--timeout"_qs, u"0"_qs, u"IBM"_qs}
+            << u"ticora-query: --timeout wants a positive number of milliseconds"_qs;
+        QTest::newRow("both registrations")
+            << QStringList{u"--register"_qs, u"--unregister"_qs}
+            << u"ticora-query: --register and --unregister exclude each other"_qs;
+    }
+    void wrongCommandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const int requests = m_server.Requests().size();
         Result r;
-        Run({u"--server"_qs, u"file:///etc"_qs, u"IBM"_qs}, r);
+        Run(args, r);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.trimmed(), message);
+        QVERIFY(r.lines.isEmpty());
+        QCOMPARE(m_server.Requests().size(), requests);
+    }
+
+    void noTickersShowsTheUse() {
+        Result r;
+        Run({}, r);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(!r.lines.isEmpty() && r.lines[0].startsWith("Usage: "), r.lines.value(0).constData());
+    }
+
+    void unreachableServerFailsWithItsCode() {
+        Result r;
+        Run({u"--server"_qs, u"http://127.0.0.1:1"_qs, u"IBM"_qs}, r);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(u"file:///etc"_qs), qPrintable(r.err));
+        QCOMPARE(r.err.trimmed(), u"ticora-query: the request failed with 0x800C0004"_qs);
     }
 
     void unregister() {

@@ -128,7 +128,7 @@ private slots:
             upstream.Set(QStringLiteral("NOSUCH%1").arg(i), Canned(404, Recorded("yahoo-unknown.json")));
         const CQuoteSource::Lines lines = FetchNow(source, symbols);
         QCOMPARE(upstream.m_requests.size(), 11);
-        QCOMPARE(upstream.m_nMostHeld, CLiveSource::kMaxInFlight);
+        QCOMPARE(upstream.m_nMostHeld, 4);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(source.InFlight(), 0);
     }

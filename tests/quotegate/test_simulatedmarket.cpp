@@ -117,6 +117,34 @@ private slots:
             QCOMPARE(f.m_strTime, QStringLiteral("11:11AM"));
         }
     }
+
+    // The simulated market answers as a real one: the symbols no market lists get the unknown line.
+    void sourceListsTheUsualShapesOnly_data() {
+        QTest::addColumn<QString>("ticker");
+        QTest::addColumn<bool>("listed");
+        for (const char* s :
+             {"IBM", "A", "GOOGL", "BRK.B", "BF-B", "VOD.L", "RY.TO", "^GSPC", "^N225", "0700.HK", "7203.T",
+              "EURUSD=X", "CL=F", "AAPL", "AMZN", "DELL", "CSCO", "HPQ", "TXN"})
+            QTest::newRow(s) << QString::fromLatin1(s) << true;
+        for (const char* s : {"NOSUCH", "ZZZZ", "XXXXX", "TOOLONG", "T0", "S12", "IBM.", "B.", ".B", "^",
+                              "-B", "BRK.BBBB", "EUR=X", "0700", "1234567.HK", "A/B", "IBM:US"})
+            QTest::newRow(s) << QString::fromLatin1(s) << false;
+    }
+    void sourceListsTheUsualShapesOnly() {
+        QFETCH(QString, ticker);
+        QFETCH(bool, listed);
+        const QDateTime now = At(kDay, 11, 11);
+        CSimulatedSource source(1, [now] { return now; });
+        CQuoteSource::Lines lines;
+        source.Fetch({ticker}, [&lines](const CQuoteSource::Lines& l) { lines = l; });
+        const QByteArray unknown = '"' + ticker.toLatin1() + "\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A";
+        QCOMPARE(lines.value(ticker) == unknown, !listed);
+        if (listed) {
+            CReplyFields f;
+            QCOMPARE(CheckReplyLine(lines.value(ticker), &f), QString());
+            QCOMPARE(f.m_strDate, QStringLiteral("3/9/2026"));
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSimulatedMarket)

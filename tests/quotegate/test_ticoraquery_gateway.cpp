@@ -90,8 +90,9 @@ private slots:
         const quint16 nPort = gate.WaitListening();
         QVERIFY2(nPort, qPrintable(gate.Errors()));
         QStringList tickers;
+        // Letters only: the simulated market lists no "T0".
         for (int i = 0; i < 120; ++i)
-            tickers += QStringLiteral("T%1").arg(i);
+            tickers += QStringLiteral("T") + QChar(u'A' + i / 26) + QChar(u'A' + i % 26);
 
         // The quotes must be those the gateway gives at the same moment; the price moves every 10 s.
         QList<QJsonObject> quotes;
@@ -99,11 +100,11 @@ private slots:
         int nTries = 0;
         for (; nTries < 3 && (before.isEmpty() || before != after); ++nTries) {
             CRawHttp http(nPort);
-            http.Get("/download/quotes.csv?SYMBOLS=T0,T119&format=sl&ext=.csv");
+            http.Get("/download/quotes.csv?SYMBOLS=TAA,TEP&format=sl&ext=.csv");
             before = http.Next().m_body;
             quotes = Query({QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:%1").arg(nPort),
                             tickers.join(u',')});
-            http.Get("/download/quotes.csv?SYMBOLS=T0,T119&format=sl&ext=.csv");
+            http.Get("/download/quotes.csv?SYMBOLS=TAA,TEP&format=sl&ext=.csv");
             after = http.Next().m_body;
         }
         QCOMPARE(before, after);

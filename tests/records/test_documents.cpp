@@ -437,7 +437,8 @@ private slots:
         QVERIFY(a.OnOpenDocument(p));
         QVERIFY(b.OnOpenDocument(p));
         QVERIFY(!a.m_pUserObj);
-        QVERIFY(!a.SaveToFile());
+        // Nothing to take out: done, and the file stays empty.
+        QVERIFY(a.SaveToFile());
         QCOMPARE(contents(p), QByteArray());
     }
 

@@ -1,4 +1,5 @@
 #include "numberformat.h"
+#include "recordfields.h"
 #include "stocklist.h"
 
 #include <QTest>
@@ -22,8 +23,8 @@ private slots:
         const auto records = ReadStockList(data, &ok);
         QVERIFY(ok);
         QCOMPARE(int(records.size()), 2);
-        QVERIFY(records[0]->SameFields(b));
-        QVERIFY(records[1]->SameFields(a));
+        QCOMPARE(StoredFields(*records[0]), StoredFields(b));
+        QCOMPARE(StoredFields(*records[1]), StoredFields(a));
     }
 
     void damagedDataGivesNothing_data() {

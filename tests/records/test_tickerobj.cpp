@@ -1,6 +1,7 @@
 #include "archive.h"
 #include "bytebuilder.h"
 #include "numberformat.h"
+#include "recordfields.h"
 #include "tickerobj.h"
 
 #include <QTest>
@@ -102,7 +103,7 @@ private slots:
         CTickerObj back;
         CArchive in(out.GetBuffer(), QString());
         back.Serialize(in);
-        QVERIFY(back.SameFields(r));
+        QCOMPARE(StoredFields(back), StoredFields(r));
         QCOMPARE(back.m_dtSale.m_status, COleDateTime::null);
         QVERIFY(back.m_strText.isEmpty());
         QCOMPARE(in.BytesLeft(), 0);
@@ -321,10 +322,8 @@ private slots:
         CTickerObj dst;
         dst.m_strText = QStringLiteral("mine");
         dst.CopyFrom(src);
-        QVERIFY(dst.SameFields(src));
+        QCOMPARE(StoredFields(dst), StoredFields(src));
         QCOMPARE(dst.m_strText, QStringLiteral("mine"));
-        dst.m_dLow = -1;
-        QVERIFY(!dst.SameFields(src));
     }
 };
 

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
+#include <sys/resource.h>
 
 using namespace docfixtures;
 
@@ -205,6 +207,31 @@ private slots:
                     "{\"name\": \"Test\", \"cash\": 2000.99, \"holdings\": [{\"m_strTicker\": \"IBM\"}]}");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(contents(out), portfolio("Test", 2000.99, {record("IBM")}));
+    }
+
+    void restoreUnderAFileSizeLimit() {
+        // A limit on the size of files (ulimit -f) fails the write like a full disk:
+        // the message, exit code 1 and the old file, not a process killed by SIGXFSZ.
+        const QString out = m_dir.filePath(QStringLiteral("limited.tvp"));
+        const QByteArray old = portfolio("Old", 1.0);
+        QVERIFY(writeFile(out, old));
+        QProcess p;
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit low{};
+            ::getrlimit(RLIMIT_FSIZE, &low);
+            low.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &low);
+        });
+        p.start(QStringLiteral(TVPDUMP_PATH), {QStringLiteral("--restore"), out});
+        QVERIFY(p.waitForStarted());
+        p.write("{\"name\": \"" + QByteArray(200, 'n') + "\", \"cash\": 5}");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardError(), QByteArray("Destination disk drive is full.\n"));
+        QCOMPARE(docfixtures::contents(out), old);
     }
 
     void usage() {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 using namespace wavefile;
@@ -21,6 +23,8 @@ private slots:
     void playableWave_data();
     void playableWave();
     void soundSource();
+    void notAFile_data();
+    void notAFile();
 };
 
 void TestAlarm::rowFill_data() {
@@ -179,6 +183,25 @@ void TestAlarm::soundSource() {
     QCOMPARE(AlarmSoundSource(0, bad, builtIn), builtIn);
     QCOMPARE(AlarmSoundSource(0, missing, builtIn), builtIn);
     QCOMPARE(AlarmSoundSource(0, dir.path(), builtIn), builtIn);
+}
+
+void TestAlarm::notAFile_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("named pipe") << u"pipe"_s;
+    QTest::newRow("endless device") << u"/dev/zero"_s;
+}
+
+void TestAlarm::notAFile() {
+    // Refused at once: neither waits for a writer nor reads without end.
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (path == u"pipe"_s) {
+        path = dir.filePath(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QVERIFY(!IsPlayableWave(path));
+    QCOMPARE(AlarmSoundSource(0, path, u":/builtin.wav"_s), u":/builtin.wav"_s);
 }
 
 QTEST_APPLESS_MAIN(TestAlarm)

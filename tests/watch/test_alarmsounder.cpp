@@ -45,17 +45,18 @@ private slots:
 
 void TestAlarmSounder::lowAfter50msHighAfterOneSecond() {
     Fixture f;
+    QCOMPARE(f.sounder.LowDelay(), 50);
+    QCOMPARE(f.sounder.HighDelay(), 1000);
     f.sounder.Start({true, true});
     QVERIFY(f.sounder.IsLowPending());
     QVERIFY(f.sounder.IsHighPending());
     QVERIFY(f.played.isEmpty()); // nothing at once
     QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 3000);
     QCOMPARE(f.played[0].source, kLow);
-    QVERIFY2(f.played[0].atMs >= CAlarmSounder::kLowDelay - 2, qPrintable(QString::number(f.played[0].atMs)));
-    QVERIFY2(f.played[0].atMs < CAlarmSounder::kHighDelay, qPrintable(QString::number(f.played[0].atMs)));
+    QVERIFY2(f.played[0].atMs >= 50 - 2, qPrintable(QString::number(f.played[0].atMs)));
+    QVERIFY2(f.played[0].atMs < 1000, qPrintable(QString::number(f.played[0].atMs)));
     QCOMPARE(f.played[1].source, kHigh);
-    QVERIFY2(f.played[1].atMs >= CAlarmSounder::kHighDelay - 2,
-             qPrintable(QString::number(f.played[1].atMs)));
+    QVERIFY2(f.played[1].atMs >= 1000 - 2, qPrintable(QString::number(f.played[1].atMs)));
     QVERIFY(!f.sounder.IsLowPending());
     QVERIFY(!f.sounder.IsHighPending());
     // One-shot: no further sound without another evaluation.

@@ -124,7 +124,7 @@ void TestStockWatchAlarms::silencedStillColours() {
     QVERIFY(m_fx->RefreshAndWait(view));
     QCOMPARE(RowFill(view, 0), QColor(128, 255, 128)); // IBM at 50
     QCOMPARE(RowFill(view, 1), QColor(255, 128, 128)); // MSFT at 5
-    QTest::qWait(CAlarmSounder::kHighDelay + 200);
+    QTest::qWait(1000 + 200);
     QVERIFY(m_fx->sounds.played.isEmpty());
 }
 
@@ -160,8 +160,7 @@ void TestStockWatchAlarms::soundsOncePerEvaluation() {
     QCOMPARE(m_fx->sounds.Sources(), (QStringList{kSoundAlarmLow, kSoundAlarmHigh}));
     // Low about 50 ms after the reply, high about a second after it.
     const qint64 gap = m_fx->sounds.played[1].atMs - m_fx->sounds.played[0].atMs;
-    QVERIFY2(gap >= CAlarmSounder::kHighDelay - CAlarmSounder::kLowDelay - 20,
-             qPrintable(QString::number(gap)));
+    QVERIFY2(gap >= 1000 - 50 - 20, qPrintable(QString::number(gap)));
     QTest::qWait(300);
     QCOMPARE(m_fx->sounds.played.size(), 2);
     // The next refresh plays them again: the prices are still beyond.
@@ -193,7 +192,7 @@ void TestStockWatchAlarms::noSoundOnOpenAddOrDrop() {
     QCOMPARE(RowFill(view, 0), QColor(128, 255, 128));
 
     QVERIFY(!view->Sounder().IsLowPending() && !view->Sounder().IsHighPending());
-    QTest::qWait(CAlarmSounder::kHighDelay + 200);
+    QTest::qWait(1000 + 200);
     QVERIFY(m_fx->sounds.played.isEmpty());
 }
 
@@ -207,7 +206,7 @@ void TestStockWatchAlarms::alarmBackOnPlaysAtOnce() {
     QVERIFY(view->Sounder().IsHighPending());
     QCOMPARE(RowFill(view, 0), QColor(128, 255, 128));
     QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), QStringList{kSoundAlarmHigh}, 3000);
-    QVERIFY(m_fx->sounds.played[0].atMs >= CAlarmSounder::kHighDelay - 20);
+    QVERIFY(m_fx->sounds.played[0].atMs >= 1000 - 20);
     // Off again: nothing to play.
     QVERIFY(view->OnCommand(ID_ALARM_ONOFF));
     QVERIFY(!view->Sounder().IsHighPending());
@@ -262,7 +261,7 @@ void TestStockWatchAlarms::entryWithoutAPriceNeverAlarms() {
     for (int row = 0; row < 3; ++row)
         QCOMPARE(RowFill(view, row), background);
     QVERIFY(!view->Sounder().IsLowPending() && !view->Sounder().IsHighPending());
-    QTest::qWait(CAlarmSounder::kHighDelay + 200);
+    QTest::qWait(1000 + 200);
     QVERIFY(m_fx->sounds.played.isEmpty());
 }
 
