@@ -50,7 +50,7 @@ void CTavinelApp::SaveWorkspace() {
             for (IView* v : doc->GetViews()) {
                 auto* view = dynamic_cast<CView*>(v);
                 if (CChildFrame* frame = view ? view->GetParentFrame() : nullptr)
-                    SaveWindowPlacement(GetProfile(), frame, entry);
+                    SaveWindowPlacement(GetProfile(), frame, browser ? entry : view->GetPlacementKey());
                 AddToRecentFileList(entry);
                 const QString full = CRecentFileList::FullPath(entry);
                 const bool seen = std::any_of(recorded.begin(), recorded.end(), [&](const QString& r) {
@@ -81,7 +81,7 @@ void CTavinelApp::SavePerformanceWindows() {
         for (IView* v : doc->GetViews()) {
             auto* view = dynamic_cast<CView*>(v);
             if (CChildFrame* frame = view ? view->GetParentFrame() : nullptr)
-                SaveWindowPlacement(profile, frame, QStringLiteral("Performance ") + doc->GetPathName());
+                SaveWindowPlacement(profile, frame, view->GetPlacementKey());
         }
     }
 }

@@ -66,10 +66,14 @@ CUserObj* CHistoryView::UserObj() const {
 void CHistoryView::OnInitialUpdate() {
     CHistoryViewDraw::OnInitialUpdate();
     if (CHistoryDoc* doc = GetDocument(); doc && GetParentFrame())
-        RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
+        RestoreWindowPlacement(m_profile, GetParentFrame(), GetPlacementKey(), false);
     InsertListColumns(GetListCtrl(), kHistoryColumns, m_widths);
     FillRows();
     WatchFile();
+}
+
+QString CHistoryView::GetPlacementKey() const {
+    return QStringLiteral("History ") + CView::GetPlacementKey();
 }
 
 void CHistoryView::WatchFile() {

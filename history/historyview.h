@@ -38,6 +38,8 @@ public:
     CHistoryDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
+    // Apart from the portfolio window on the same file.
+    QString GetPlacementKey() const override;
     // The document read its file again: the rows show it.
     void OnUpdate(IView* sender, long hint) override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;

@@ -208,11 +208,14 @@ QSize CPerformanceView::GetInitialSize(const QSize& area) const {
     return sizeHint().boundedTo(area);
 }
 
+QString CPerformanceView::GetPlacementKey() const {
+    return QStringLiteral("Performance ") + CView::GetPlacementKey();
+}
+
 void CPerformanceView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (CPerformanceDoc* doc = GetDocument(); doc && GetParentFrame())
-        RestoreWindowPlacement(m_profile, GetParentFrame(),
-                               QStringLiteral("Performance ") + doc->GetPathName(), false);
+        RestoreWindowPlacement(m_profile, GetParentFrame(), GetPlacementKey(), false);
     LoadTrades();
     Redraw(); // at once with the trade prices, the closes follow
     FetchPrices();

@@ -38,6 +38,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(IView* sender, long hint) override;
+    // Apart from the portfolio window on the same file.
+    QString GetPlacementKey() const override;
     // Refresh (F5): the portfolio file read again, the missing prices fetched, the figures again.
     void OnRefresh();
     // Room for both charts and the tables at a first open.

@@ -55,6 +55,10 @@ void CView::OnDocumentClosing() {
 
 void CView::OnActivateView(bool, CView*, CView*) {}
 
+QString CView::GetPlacementKey() const {
+    return m_pDocument ? m_pDocument->GetPathName() : QString();
+}
+
 QSize CView::GetInitialSize(const QSize& area) const {
     return area * 2 / 3;
 }

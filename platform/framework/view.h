@@ -37,6 +37,11 @@ public:
     // keeps it within the area. The default: two thirds of the area.
     virtual QSize GetInitialSize(const QSize& area) const;
 
+    // The name this view's window keeps its placement under between runs.
+    // The default, the document's path, is the document's main window; other
+    // windows on the same file add their own word so they keep apart.
+    virtual QString GetPlacementKey() const;
+
     // Sends a notification to the main window that holds this view's frame;
     // nothing happens while the view is in no main window.
     void NotifyMainFrame(int message, const FrameNotifyParam& param = {});

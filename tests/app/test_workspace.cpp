@@ -79,10 +79,13 @@ void TestWorkspace::windowsComeBackAtNextStart() {
         f->setGeometry(QRect(10 + 30 * i, 20 + 25 * i, 300 + 10 * i, 200 + 5 * i));
         places.insert(f->GetActiveView()->GetDocument()->GetPathName(), f->geometry());
     }
-    // The history window's placement is saved last under the same file.
+    // The history window on the same file keeps its own placement apart.
     fx.Windows()[3]->setGeometry(QRect(5, 5, 250, 150));
-    places.insert(a, fx.Windows()[3]->geometry());
+    const QRect historyPlace = fx.Windows()[3]->geometry();
     fx.Stop();
+    // The portfolio's placement stays under the file's own path, as older settings have it.
+    QCOMPARE(fx.Profile().GetProfileString(u"Settings"_s, a + u" Position"_s).section(u' ', 6),
+             u"10 20 310 220"_s);
 
     // Recorded once per file, in the order of the types: portfolios, stock watch, history.
     QCOMPARE(RecentEntries(fx.Profile()), (QStringList{a, w, b}));
@@ -93,6 +96,10 @@ void TestWorkspace::windowsComeBackAtNextStart() {
     QCOMPARE(OpenWindows(fx), expected);
     for (CChildFrame* f : fx.Windows())
         QCOMPARE(f->geometry(), places.value(f->GetActiveView()->GetDocument()->GetPathName()));
+    // Opened again, the history window comes back where it was.
+    QVERIFY(fx.App().OpenHistoryDocument(a));
+    QCOMPARE(fx.Windows().size(), 4);
+    QCOMPARE(fx.Windows()[3]->geometry(), historyPlace);
 }
 
 void TestWorkspace::performanceWindowsComeBack() {
