@@ -1,9 +1,11 @@
 // Tavinel: the stock portfolio manager's main program.
 
+#include "commandids.h"
 #include "controlregistration.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "qtprompt.h"
+#include "quitsignals.h"
 #include "singleinstance.h"
 #include "startupreport.h"
 #include "tavinelapp.h"
@@ -57,6 +59,11 @@ int main(int argc, char** argv) {
     CProfile profile;
     CQtPrompt prompt;
     CTavinelApp app(profile, prompt);
+    // From here on: an end asked for during the start runs once the main window is up.
+    CQuitSignals quitSignals([&app] {
+        if (CMainFrame* main = app.GetMainFrame())
+            main->RouteCommand(ID_APP_EXIT);
+    });
     QObject::connect(&single, &CSingleInstance::activationRequested, &qapp,
                      [&app] { ActivateMainWindow(app.GetMainFrame()); });
     QObject::connect(&single, &CSingleInstance::openRequested, &qapp, [&app](const QString& path) {

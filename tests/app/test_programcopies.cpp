@@ -1,6 +1,6 @@
 // Tavinel as processes: two copies in sessions of their own (homes and temporary
 // folders apart) on one portfolio file, a second start handing its file to the
-// running copy, and a save under a file size limit.
+// running copy, an end by SIGTERM or SIGHUP, and a save under a file size limit.
 
 #include "filelock.h"
 #include "profile.h"
@@ -256,6 +256,37 @@ private slots:
         }));
         running.kill();
         running.waitForFinished();
+    }
+
+    void endSignalExitsAsFileExit_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endSignalExitsAsFileExit() {
+        // A logout or a kill: the locks go and the workspace is kept, as File > Exit does.
+        QFETCH(int, signal);
+        const QString root = m_dir.filePath(u"signal-%1"_s.arg(signal));
+        QDir().mkpath(root);
+        const QString path = MakePortfolio(root + u"/Ended.tvp"_s, u"MSFT"_s);
+        const QByteArray old = Contents(path);
+        CSession session(root + u"/session"_s);
+        QProcess program;
+        program.setProcessEnvironment(session.Environment());
+        program.start(QStringLiteral(TAVINEL_PROGRAM), {path});
+        QVERIFY(program.waitForStarted());
+        QVERIFY(WaitFor([&] {
+            return Contents(CFileLock::LockFileName(path))
+                .startsWith(QByteArray(QByteArray::number(program.processId()) + '\n'));
+        }));
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(CFileLock::LockFileName(path)));
+        QCOMPARE(Contents(path), old);
+        CProfile profile(root + u"/session/home/.config/Kestrune Development/Vavud Azidazo.conf"_s);
+        QCOMPARE(profile.GetProfileString(u"Recent File List"_s, u"File1"_s), path);
     }
 
     void saveUnderAFileSizeLimitKeepsTheProgram() {
