@@ -16,7 +16,7 @@ constexpr const char16_t* kColour = u"Settings\\Watch Color";
 
 } // namespace
 
-const std::array<CSettingKey, 18> kSettingKeys{{
+const std::array<CSettingKey, 19> kSettingKeys{{
     {kRefresh, u"Stock View", &CAppSettings::m_nStockViewInterval, 900000, kIntervalRange},
     {kRefresh, u"Stock Watch", &CAppSettings::m_nStockWatchInterval, 900000, kIntervalRange},
     {kRefresh, u"Auto Update", &CAppSettings::m_bAutoUpdate, 1, kFlagRange},
@@ -29,6 +29,7 @@ const std::array<CSettingKey, 18> kSettingKeys{{
     {kSound, u"Alarm Low", &CAppSettings::m_bAlarmLowDefault, 1, kFlagRange},
     {kSound, u"Alarm High", &CAppSettings::m_bAlarmHighDefault, 1, kFlagRange},
     {kSound, u"Alarm Use Sound", &CAppSettings::m_bAlarmUseSound, 1, kFlagRange},
+    {kSound, u"Alarm Notify", &CAppSettings::m_bAlarmNotify, 1, kFlagRange},
     {kSound, u"Alarm Low File", &CAppSettings::m_strAlarmLowFile, u""},
     {kSound, u"Alarm High File", &CAppSettings::m_strAlarmHighFile, u""},
     {kColour, u"Alarm Low", &CAppSettings::m_crAlarmLow, COLORREF(0x8080FF), kColourRange},
