@@ -29,13 +29,14 @@ const std::array<CSettingKey, 19> kSettingKeys{{
     {kSound, u"Alarm Low", &CAppSettings::m_bAlarmLowDefault, 1, kFlagRange},
     {kSound, u"Alarm High", &CAppSettings::m_bAlarmHighDefault, 1, kFlagRange},
     {kSound, u"Alarm Use Sound", &CAppSettings::m_bAlarmUseSound, 1, kFlagRange},
-    {kSound, u"Alarm Notify", &CAppSettings::m_bAlarmNotify, 1, kFlagRange},
     {kSound, u"Alarm Low File", &CAppSettings::m_strAlarmLowFile, u""},
     {kSound, u"Alarm High File", &CAppSettings::m_strAlarmHighFile, u""},
     {kColour, u"Alarm Low", &CAppSettings::m_crAlarmLow, COLORREF(0x8080FF), kColourRange},
     {kColour, u"Alarm High", &CAppSettings::m_crAlarmHigh, COLORREF(0x80FF80), kColourRange},
     {kColour, u"Alarm Disabled", &CAppSettings::m_crAlarmDisabled, COLORREF(0xF0F0F0), kColourRange},
     {u"Settings\\Quote Server", u"URL", &CAppSettings::m_strQuoteServerURL, kDefaultQuoteServerURL},
+    // Came after the others; kept last so the earlier places stay as they were.
+    {kSound, u"Alarm Notify", &CAppSettings::m_bAlarmNotify, 1, kFlagRange},
 }};
 
 CAppSettings::CAppSettings() {
