@@ -199,6 +199,35 @@ private slots:
         QCOMPARE(disk->m_dCash, 940.01);
     }
 
+    void undoOverAFileAnotherProgramChanged_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("tickers");
+        QTest::newRow("reload it") << IDYES << QStringList{u"AAPL"_s};
+        QTest::newRow("keep this window's version") << IDNO << QStringList{u"IBM"_s};
+    }
+    void undoOverAFileAnotherProgramChanged() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, tickers);
+        OpenWith();
+        const QByteArray before = Contents(m_path);
+        Make(Purchase);
+        // Another program rewrites the file (a second copy of the program).
+        f.MakePortfolio(u"Book"_s, 700.0, {{u"AAPL"_s, 1, 2}});
+        const QByteArray other = Contents(m_path);
+        f.prompt->PushAnswer(answer);
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QCOMPARE(f.prompt->texts(), QStringList{CDocument::ChangedOnDiskQuestion(m_path)});
+        const auto shown = [this] {
+            QStringList out;
+            for (const auto& h : m_view->GetUserObj()->m_holdings)
+                out << h->m_strTicker;
+            return out;
+        };
+        QTRY_COMPARE(shown(), tickers);
+        QCOMPARE(Contents(m_path), answer == IDYES ? other : before);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
+    }
+
     void eachWindowHasItsOwnSteps() {
         OpenWith(u"First"_s);
         Make(Purchase);
