@@ -5,7 +5,11 @@
 #include "filesizelimit.h"
 #include "portfoliofixture.h"
 
+#include "filelock.h"
+
 #include <QComboBox>
+#include <QProcess>
+#include <QSysInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -226,6 +230,33 @@ private slots:
         QTRY_COMPARE(shown(), tickers);
         QCOMPARE(Contents(m_path), answer == IDYES ? other : before);
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
+    }
+
+    void undoInAReadOnlyWindowWritesNothing() {
+        m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 100, 10}});
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        {
+            QFile lock(CFileLock::LockFileName(m_path));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        f.prompt->PushAnswer(IDYES); // open it read-only
+        m_view = f.Open(m_path);
+        QVERIFY(m_view);
+        const QByteArray before = Contents(m_path);
+        Make(Purchase);
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QVERIFY(f.Command(ID_EDIT_REDO));
+        // The steps change the window; the file waits for the other program's lock.
+        QCOMPARE(Contents(m_path), before);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 2);
+        QCOMPARE(f.prompt->texts().size(), 2);
+        QVERIFY(m_view->GetDocument()->HasUnsavedChanges());
+        holder.kill();
+        holder.waitForFinished();
     }
 
     void eachWindowHasItsOwnSteps() {
