@@ -4,6 +4,8 @@
 
 #include "viewdraw.h"
 
+#include "holdingsort.h"
+#include "portfoliocolumns.h"
 #include "tickerobj.h"
 
 #include <QApplication>
@@ -34,11 +36,9 @@ struct CBench {
     CBench() {
         QRandomGenerator rng(1234);
         CListCtrl& list = view.GetListCtrl();
-        const char16_t* titles[] = {u"Ticker",     u"Shares",      u"Pur Price",
-                                    u"Pur Cost",   u"Curr Price",  u"Change",
-                                    u"Curr Value", u"Profit/Loss", u"Last Trade Time"};
-        for (int c = 0; c < 9; ++c)
-            list.InsertColumn(c, QString::fromUtf16(titles[c]), LVCFMT_RIGHT, c < 4 ? 60 : 70);
+        for (int c = 0; c < kPortfolioColumnCount; ++c)
+            list.InsertColumn(c, QString::fromUtf16(kPortfolioColumns[size_t(c)].title), LVCFMT_RIGHT,
+                              kPortfolioColumns[size_t(c)].defaultWidth);
         for (int i = 0; i < kRows; ++i) {
             auto r = std::make_unique<CTickerObj>();
             r->m_strTicker = QStringLiteral("T%1").arg(rng.bounded(100000));
@@ -57,22 +57,15 @@ struct CBench {
         QCoreApplication::processEvents();
     }
 
-    // What the portfolio's refresh does: every row's nine texts again.
+    // What the portfolio's refresh does: every row's nine texts again, from the
+    // list's column table.
     void RewriteTexts() {
         CListCtrl& list = view.GetListCtrl();
         for (int i = 0; i < list.GetItemCount(); ++i) {
             auto* r = list.GetItemPtr<CTickerObj>(i);
             r->UpdateValues();
-            list.SetItemText(i, 0, r->m_strTicker);
-            list.SetItemText(i, 1, r->FormatShares());
-            list.SetItemText(i, 2, r->FormatPurchasePrice());
-            list.SetItemText(i, 3, r->FormatCost());
-            list.SetItemText(i, 4, r->FormatLastTrade());
-            list.SetItemText(i, 5,
-                             r->m_dChange > 0 ? QStringLiteral("+") + r->FormatChange() : r->FormatChange());
-            list.SetItemText(i, 6, r->FormatValue());
-            list.SetItemText(i, 7, r->FormatProfit());
-            list.SetItemText(i, 8, r->m_dtLastTrade.Format());
+            for (int c = 0; c < kPortfolioColumnCount; ++c)
+                list.SetItemText(i, c, CellText(kPortfolioColumns, *r, c));
         }
     }
 
@@ -94,50 +87,8 @@ CBench& Bench() {
 int s_nDirection = 0;
 
 int Compare(void* a, void* b, qintptr column) {
-    const auto* x = static_cast<CTickerObj*>(a);
-    const auto* y = static_cast<CTickerObj*>(b);
-    double u = 0;
-    double v = 0;
-    switch (column) {
-    case 0: {
-        const int c = x->m_strTicker.compare(y->m_strTicker, Qt::CaseInsensitive);
-        return s_nDirection ? c : -c;
-    }
-    case 1:
-        u = x->m_dShares;
-        v = y->m_dShares;
-        break;
-    case 2:
-        u = x->m_dPurchasePrice;
-        v = y->m_dPurchasePrice;
-        break;
-    case 3:
-        u = x->m_dCost;
-        v = y->m_dCost;
-        break;
-    case 4:
-        u = x->m_dLastTrade;
-        v = y->m_dLastTrade;
-        break;
-    case 5:
-        u = x->m_dChange;
-        v = y->m_dChange;
-        break;
-    case 6:
-        u = x->m_dValue;
-        v = y->m_dValue;
-        break;
-    case 7:
-        u = x->m_dProfit;
-        v = y->m_dProfit;
-        break;
-    default:
-        u = x->m_dtLastTrade.m_dt;
-        v = y->m_dtLastTrade.m_dt;
-        break;
-    }
-    const int c = u < v ? -1 : u > v ? 1 : 0;
-    return s_nDirection ? -c : c;
+    return CompareHoldings(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), int(column),
+                           s_nDirection);
 }
 
 void BM_SortAndRepaint(benchmark::State& state) {

@@ -1,7 +1,8 @@
 #pragma once
-// The eight columns of the history list and the texts a history entry shows in
-// them. A sale shows its sale date, sale price and sale total; every other entry
-// shows "0" as its sell date and its purchase price and cost.
+// The eight columns of the history list, what a history entry shows in them and
+// what their export writes. A sale shows its sale date, sale price and sale
+// total; every other entry shows "0" as its sell date and its purchase price
+// and cost.
 
 #include "listcolumn.h"
 
@@ -11,21 +12,16 @@
 
 class CTickerObj;
 
-inline constexpr std::array<CListColumn, 8> kHistoryColumns{{
-    {u"Type", 80, u"Purchase\nDividend\nInterest"},
-    {u"Purchase Date", 60, u"", true},
-    {u"Sell Date", 60, u"", true},
-    {u"Ticker", 60, kWidestTicker},
-    {u"Shares", 70, kWidestShares},
-    {u"Price", 70, kWidestMoney},
-    {u"Total", 70, kWidestMoney},
-    {u"Profit/Loss", 70, kWidestMoney},
-}};
-inline constexpr int kHistoryColumnCount = int(kHistoryColumns.size());
-// The one left-aligned column.
+inline constexpr int kHistoryColumnCount = 8;
+extern const std::array<CListColumn, kHistoryColumnCount> kHistoryColumns;
+// The Ticker column, the one left-aligned.
 inline constexpr int kHistoryTickerColumn = 3;
 
 using CHistoryRowTexts = std::array<QString, kHistoryColumnCount>;
+
+// Whether entry's type is one of 0..5; a row of any other shows no texts but
+// its (empty) type, and its export line only the comment.
+bool IsKnownHistoryType(const CTickerObj& entry);
 
 // The row of entry. An entry whose type is not 0..5 gets an empty type text and
 // no other texts. "Total" of a non-sale entry stores the cost it shows

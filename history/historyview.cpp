@@ -67,7 +67,7 @@ void CHistoryView::OnInitialUpdate() {
     CHistoryViewDraw::OnInitialUpdate();
     if (CHistoryDoc* doc = GetDocument(); doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), doc->GetPathName(), false);
-    InsertListColumns(GetListCtrl(), kHistoryColumns, m_widths, kHistoryTickerColumn);
+    InsertListColumns(GetListCtrl(), kHistoryColumns, m_widths);
     FillRows();
     WatchFile();
 }

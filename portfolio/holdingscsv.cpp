@@ -5,28 +5,11 @@
 #include "tickerobj.h"
 
 QStringList HoldingsCsvHeader() {
-    QStringList out;
-    for (const char16_t* title : kPortfolioColumnTitles)
-        out << QString::fromUtf16(title);
-    out << QStringLiteral("Company") << QStringLiteral("Comment");
-    return out;
+    return ColumnTitles(kPortfolioColumns) << QStringLiteral("Company") << QStringLiteral("Comment");
 }
 
 QStringList HoldingCsvFields(const CTickerObj& h) {
-    // The derived values as UpdateValues makes them, without touching the record.
-    const double cost = h.m_dShares * h.m_dPurchasePrice;
-    const double value = h.m_dShares * h.m_dLastTrade;
-    return {h.m_strTicker,
-            CCsvWriter::Number(h.m_dShares),
-            CCsvWriter::Amount(h.m_dPurchasePrice),
-            CCsvWriter::Amount(cost),
-            CCsvWriter::Amount(h.m_dLastTrade),
-            CCsvWriter::Amount(h.m_dChange),
-            CCsvWriter::Amount(value),
-            CCsvWriter::Amount(value - cost),
-            CCsvWriter::Date(h.m_dtLastTrade),
-            h.m_strCompany,
-            h.m_strComment};
+    return CsvFields(kPortfolioColumns, h) << h.m_strCompany << h.m_strComment;
 }
 
 QByteArray HoldingsCsv(const std::vector<const CTickerObj*>& holdings) {

@@ -56,18 +56,21 @@ void ClickSortColumn(int column, int& sortColumn, int& direction) {
     }
 }
 
-void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths,
-                       int leftColumn) {
+void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns,
+                       const std::vector<int>& widths) {
     for (int c = 0; c < int(columns.size()); ++c)
         list.InsertColumn(c, QString::fromUtf16(columns[size_t(c)].title),
-                          c == leftColumn ? LVCFMT_LEFT : LVCFMT_RIGHT, widths[size_t(c)]);
+                          columns[size_t(c)].left ? LVCFMT_LEFT : LVCFMT_RIGHT, widths[size_t(c)]);
 }
 
-Qt::SortOrder SortOrderOf(int column, int direction) {
-    const bool ascending = column == 0 ? direction != 0 : direction == 0;
-    return ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+Qt::SortOrder SortOrderOf(const CListColumn& column, int direction) {
+    return SortsAscending(column, direction) ? Qt::AscendingOrder : Qt::DescendingOrder;
 }
 
-void ShowSortColumn(CListCtrl& list, int column, int direction) {
-    list.SetSortIndicator(column, SortOrderOf(column, direction));
+void ShowSortColumn(CListCtrl& list, std::span<const CListColumn> columns, int column, int direction) {
+    // A stored column the table no longer has sorts nothing; its indicator
+    // follows the numbers' rule.
+    const CListColumn unknown{};
+    const bool known = column >= 0 && size_t(column) < columns.size();
+    list.SetSortIndicator(column, SortOrderOf(known ? columns[size_t(column)] : unknown, direction));
 }

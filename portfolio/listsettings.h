@@ -37,15 +37,14 @@ private:
     QString m_strSection;
 };
 
-// The columns of a column table with their widths, right-aligned but for
-// leftColumn.
-void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths,
-                       int leftColumn = -1);
+// The columns of a column table with their widths, aligned as the table says.
+void InsertListColumns(CListCtrl& list, std::span<const CListColumn> columns, const std::vector<int>& widths);
 // A click on the header of column: the same column inverts the direction, another
 // one becomes the sort column with direction 0.
 void ClickSortColumn(int column, int& sortColumn, int& direction);
-// The order a sort column shows: the direction flag sorts column 0 (the
-// tickers) A to Z while it is 1 and every other column low to high while it is 0.
-Qt::SortOrder SortOrderOf(int column, int direction);
-// The header's sort indicator on the list's sort column.
-void ShowSortColumn(CListCtrl& list, int column, int direction);
+// The order a sort column shows: the direction flag sorts a column that goes
+// high first (the tickers) A to Z while it is 1, every other column low to high
+// while it is 0.
+Qt::SortOrder SortOrderOf(const CListColumn& column, int direction);
+// The header's sort indicator on the list's sort column of columns.
+void ShowSortColumn(CListCtrl& list, std::span<const CListColumn> columns, int column, int direction);

@@ -51,7 +51,7 @@ const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
 
 namespace {
 
-static_assert(kPortfolioColumns.size() == CTavinelView::kColumnCount);
+static_assert(kPortfolioColumnCount == CTavinelView::kColumnCount);
 
 } // namespace
 
@@ -135,39 +135,10 @@ void CTavinelView::InsertColumns() {
     InsertListColumns(GetListCtrl(), kPortfolioColumns, m_nColumnWidths);
 }
 
-QString CTavinelView::ColumnText(CTickerObj& h, int col) {
-    switch (col) {
-    case 0:
-        return h.m_strTicker;
-    case 1:
-        return h.FormatShares();
-    case 2:
-        return h.FormatPurchasePrice();
-    case 3:
-        return h.FormatCost();
-    case 4:
-        return h.FormatLastTrade();
-    case 5:
-        return h.m_dChange > 0 ? QLatin1Char('+') + h.FormatChange() : h.FormatChange();
-    case 6:
-        return h.FormatValue();
-    case 7:
-        return h.FormatProfit();
-    case 8:
-        return h.m_dtLastTrade.Format();
-    default:
-        return QString();
-    }
-}
-
 void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeTexts* times) {
     CListCtrl& list = GetListCtrl();
-    for (int col = 1; col <= lastColumn; ++col) {
-        if (col == 8 && times)
-            list.SetItemText(row, col, times->Text(h.m_dtLastTrade));
-        else
-            list.SetItemText(row, col, ColumnText(h, col));
-    }
+    for (int col = 1; col <= lastColumn; ++col)
+        list.SetItemText(row, col, CellText(kPortfolioColumns, h, col, times));
 }
 
 void CTavinelView::FillRows() {
@@ -240,7 +211,7 @@ void CTavinelView::OnInitialUpdate() {
     InsertColumns();
     FillRows();
     GetListCtrl().SortItems(&CompareRows, m_nSortColumn);
-    ShowSortColumn(GetListCtrl(), m_nSortColumn, SortDirection());
+    ShowSortColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     CTavinelDoc* doc = GetDocument();
     if (doc)
         doc->EnsureUserObj();
@@ -602,7 +573,7 @@ void CTavinelView::OnBrokerLink() {
 void CTavinelView::OnColumnClick(int column) {
     ClickSortColumn(column, m_nSortColumn, SortDirection());
     GetListCtrl().SortItems(&CompareRows, column);
-    ShowSortColumn(GetListCtrl(), m_nSortColumn, SortDirection());
+    ShowSortColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     CListSettings(m_profile, kSection).SaveSortDirection(SortDirection());
 }
 
@@ -662,10 +633,9 @@ CPrintout CTavinelView::MakePrintout() const {
     out.m_strTitle = doc ? doc->GetTitle() : QString();
     if (u && !u->m_strName.isEmpty())
         out.m_strTitle += QStringLiteral(" (") + u->m_strName + QLatin1Char(')');
-    for (int i = 0; i < kColumnCount; ++i) {
-        out.m_headings << QString::fromUtf16(kPortfolioColumnTitles[size_t(i)]);
-        out.m_alignRight.push_back(i > 0 ? 1 : 0);
-    }
+    out.m_headings = ColumnTitles(kPortfolioColumns);
+    for (const CListColumn& column : kPortfolioColumns)
+        out.m_alignRight.push_back(column.left ? 0 : 1);
     // The rows in the list's order, as the window shows them.
     const CListCtrl& list = GetListCtrl();
     for (int row = 0; row < list.GetItemCount(); ++row) {

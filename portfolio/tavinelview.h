@@ -65,8 +65,6 @@ public:
     void BuildTickerList();
     const QString& GetTickerList() const { return m_strTickerList; }
 
-    // The text of column col for a holding (FormatCost also sets its cost).
-    static QString ColumnText(CTickerObj& holding, int col);
     // The list's comparison; param is the sort column, the direction the shared flag.
     static int CompareRows(void* a, void* b, qintptr param);
     // The sort direction flag shared by every portfolio window.

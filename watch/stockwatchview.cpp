@@ -156,12 +156,8 @@ void CStockWatchView::OnUpdate(IView* sender, long hint) {
 
 void CStockWatchView::SetRowTexts(int row, CTickerObj& entry, CTimeTexts* times) {
     CListCtrl& list = GetListCtrl();
-    for (int c = 0; c < kWatchColumnCount; ++c) {
-        if (c == kWatchTimeColumn && times)
-            list.SetItemText(row, c, times->Text(entry.m_dtLastTrade));
-        else
-            list.SetItemText(row, c, WatchCellText(entry, c));
-    }
+    for (int c = 0; c < kWatchColumnCount; ++c)
+        list.SetItemText(row, c, WatchCellText(entry, c, times));
 }
 
 void CStockWatchView::InsertAtTop(CTickerObj* entry) {
@@ -181,7 +177,7 @@ void CStockWatchView::SortRows() {
         return CompareWatchEntries(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), column,
                                    direction);
     });
-    ShowSortColumn(GetListCtrl(), column, direction);
+    ShowSortColumn(GetListCtrl(), kWatchColumns, column, direction);
 }
 
 void CStockWatchView::Save() {

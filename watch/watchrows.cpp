@@ -1,62 +1,68 @@
 #include "watchrows.h"
 
-#include "holdingsort.h"
-#include "tickerobj.h"
+#include "listcells.h"
 
-namespace {
+using namespace listcells;
 
-int Ascending(double a, double b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
+constexpr std::array<CListColumn, kWatchColumnCount> kWatchColumns{{
+    {.title = u"Ticker",
+     .defaultWidth = 60,
+     .widest = kWidestTicker,
+     .left = true,
+     .text = TickerText,
+     .order = ByTicker,
+     .highFirst = true},
+    {.title = u"Open",
+     .defaultWidth = 60,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatOpen>,
+     .order = ByNumber<&CTickerObj::m_dOpen>},
+    {.title = u"LastTrade",
+     .defaultWidth = 60,
+     .widest = kWidestPrice,
+     .text = Formatted<&CTickerObj::FormatLastTrade>,
+     .order = ByNumber<&CTickerObj::m_dLastTrade>},
+    {.title = u"Change",
+     .defaultWidth = 60,
+     .widest = kWidestChange,
+     .text = ChangeText,
+     .order = ByNumber<&CTickerObj::m_dChange>},
+    {.title = u"High",
+     .defaultWidth = 70,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatHigh>,
+     .order = ByNumber<&CTickerObj::m_dHigh>},
+    {.title = u"Low",
+     .defaultWidth = 70,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatLow>,
+     .order = ByNumber<&CTickerObj::m_dLow>},
+    {.title = u"Volume",
+     .defaultWidth = 70,
+     .widest = kWidestVolume,
+     .text = Formatted<&CTickerObj::FormatVolume>,
+     .order = ByNumber<&CTickerObj::m_dVolume>},
+    {.title = u"High Alarm",
+     .defaultWidth = 70,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatHighAlarm>,
+     .order = ByNumber<&CTickerObj::m_dHighAlarm>},
+    {.title = u"Low Alarm",
+     .defaultWidth = 70,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatLowAlarm>,
+     .order = ByNumber<&CTickerObj::m_dLowAlarm>},
+    {.title = u"Last Trade Time",
+     .defaultWidth = 100,
+     .dateTime = true,
+     .text = LastTradeTimeText,
+     .order = ByDate<&CTickerObj::m_dtLastTrade>},
+}};
 
-// The sort key of the numeric columns 1..8.
-constexpr std::array<double CTickerObj::*, 8> kNumberKeys{
-    &CTickerObj::m_dOpen, &CTickerObj::m_dLastTrade, &CTickerObj::m_dChange,    &CTickerObj::m_dHigh,
-    &CTickerObj::m_dLow,  &CTickerObj::m_dVolume,    &CTickerObj::m_dHighAlarm, &CTickerObj::m_dLowAlarm,
-};
-
-} // namespace
-
-QString SignedChangeText(CTickerObj& entry) {
-    const QString text = entry.FormatChange();
-    return entry.m_dChange > 0 ? QLatin1Char('+') + text : text;
-}
-
-QString WatchCellText(CTickerObj& entry, int column) {
-    switch (column) {
-    case 0:
-        return entry.m_strTicker;
-    case 1:
-        return entry.FormatOpen();
-    case 2:
-        return entry.FormatLastTrade();
-    case 3:
-        return SignedChangeText(entry);
-    case 4:
-        return entry.FormatHigh();
-    case 5:
-        return entry.FormatLow();
-    case 6:
-        return entry.FormatVolume();
-    case 7:
-        return entry.FormatHighAlarm();
-    case 8:
-        return entry.FormatLowAlarm();
-    case 9:
-        return entry.m_dtLastTrade.Format();
-    default:
-        return QString();
-    }
+QString WatchCellText(CTickerObj& entry, int column, CTimeTexts* times) {
+    return CellText(kWatchColumns, entry, column, times);
 }
 
 int CompareWatchEntries(const CTickerObj* a, const CTickerObj* b, int column, int direction) {
-    // The Ticker column is ordered as in the portfolio list.
-    if (column == 0)
-        return CompareHoldings(a, b, 0, direction);
-    int r = 0;
-    if (column >= 1 && column <= 8)
-        r = Ascending(a->*kNumberKeys[size_t(column - 1)], b->*kNumberKeys[size_t(column - 1)]);
-    else if (column == 9)
-        r = Ascending(a->m_dtLastTrade.m_dt, b->m_dtLastTrade.m_dt);
-    return direction ? -r : r;
+    return CompareByColumn(kWatchColumns, a, b, column, direction);
 }

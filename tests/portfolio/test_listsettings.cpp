@@ -1,5 +1,6 @@
 #include "listctrl.h"
 #include "listsettings.h"
+#include "portfoliocolumns.h"
 #include "profile.h"
 
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, direction);
         QFETCH(int, order);
-        QCOMPARE(int(SortOrderOf(column, direction)), order);
+        QCOMPARE(int(SortOrderOf(kPortfolioColumns[size_t(column)], direction)), order);
     }
 
     void clicks_data() {

@@ -126,6 +126,8 @@ private slots:
         for (const auto& h : view->GetUserObj()->m_holdings)
             h->m_dLastTrade = 50;
         view->RefreshRows();
+        // The tickers read from the left, every number from the right.
+        QCOMPARE(view->MakePrintout().m_alignRight, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1}));
 
         CTextRecorder device;
         QPainter painter(&device);

@@ -1,0 +1,78 @@
+#include "portfoliocolumns.h"
+
+#include "listcells.h"
+
+using namespace listcells;
+
+namespace {
+
+// The export writes cost, value and profit as UpdateValues makes them, without
+// touching the record.
+double Cost(const CTickerObj& h) {
+    return h.m_dShares * h.m_dPurchasePrice;
+}
+
+double Value(const CTickerObj& h) {
+    return h.m_dShares * h.m_dLastTrade;
+}
+
+} // namespace
+
+constexpr std::array<CListColumn, kPortfolioColumnCount> kPortfolioColumns{{
+    {.title = u"Ticker",
+     .defaultWidth = 60,
+     .widest = kWidestTicker,
+     .left = true,
+     .text = TickerText,
+     .order = ByTicker,
+     .highFirst = true,
+     .csv = TickerCsv},
+    {.title = u"Shares",
+     .defaultWidth = 60,
+     .widest = kWidestShares,
+     .text = Formatted<&CTickerObj::FormatShares>,
+     .order = ByNumber<&CTickerObj::m_dShares>,
+     .csv = [](const CTickerObj& h) { return CCsvWriter::Number(h.m_dShares); }},
+    {.title = u"Pur Price",
+     .defaultWidth = 60,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatPurchasePrice>,
+     .order = ByNumber<&CTickerObj::m_dPurchasePrice>,
+     .csv = Amount<&CTickerObj::m_dPurchasePrice>},
+    {.title = u"Pur Cost",
+     .defaultWidth = 60,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatCost>,
+     .order = ByNumber<&CTickerObj::m_dCost>,
+     .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(Cost(h)); }},
+    {.title = u"Curr Price",
+     .defaultWidth = 70,
+     .widest = kWidestPrice,
+     .text = Formatted<&CTickerObj::FormatLastTrade>,
+     .order = ByNumber<&CTickerObj::m_dLastTrade>,
+     .csv = Amount<&CTickerObj::m_dLastTrade>},
+    {.title = u"Change",
+     .defaultWidth = 70,
+     .widest = kWidestChange,
+     .text = ChangeText,
+     .order = ByNumber<&CTickerObj::m_dChange>,
+     .csv = Amount<&CTickerObj::m_dChange>},
+    {.title = u"Curr Value",
+     .defaultWidth = 70,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatValue>,
+     .order = ByNumber<&CTickerObj::m_dValue>,
+     .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(Value(h)); }},
+    {.title = u"Profit/Loss",
+     .defaultWidth = 70,
+     .widest = kWidestMoney,
+     .text = Formatted<&CTickerObj::FormatProfit>,
+     .order = ByNumber<&CTickerObj::m_dProfit>,
+     .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(Value(h) - Cost(h)); }},
+    {.title = u"Last Trade Time",
+     .defaultWidth = 70,
+     .dateTime = true,
+     .text = LastTradeTimeText,
+     .order = ByDate<&CTickerObj::m_dtLastTrade>,
+     .csv = [](const CTickerObj& h) { return CCsvWriter::Date(h.m_dtLastTrade); }},
+}};
