@@ -133,7 +133,8 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pPieChart->legend()->setAlignment(Qt::AlignRight);
     auto* pieView = new QChartView(m_pPieChart, this);
     pieView->setRenderHint(QPainter::Antialiasing);
-    pieView->setMinimumSize(260, 220);
+    // Below this the legend is given too little room and cuts the names and shares.
+    pieView->setMinimumSize(420, 220);
 
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->addWidget(m_pValueView);
@@ -200,6 +201,11 @@ CPerformanceDoc* CPerformanceView::GetDocument() const {
 QLabel* CPerformanceView::FigureLabel(const QString& name) const {
     const qsizetype i = kFigureNames.indexOf(name);
     return i < 0 ? nullptr : m_figures.at(i);
+}
+
+QSize CPerformanceView::GetInitialSize(const QSize& area) const {
+    // Two charts and a table: the room they want, not the two thirds of the lists.
+    return sizeHint().boundedTo(area);
 }
 
 void CPerformanceView::OnInitialUpdate() {

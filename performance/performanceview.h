@@ -42,6 +42,7 @@ public:
     void OnRefresh();
     // Room for both charts and the tables at a first open.
     QSize sizeHint() const override { return QSize(1120, 760); }
+    QSize GetInitialSize(const QSize& area) const override;
 
     // The figures and every chart and table for a period.
     void SetPeriod(Period period);

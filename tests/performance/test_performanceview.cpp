@@ -15,6 +15,10 @@
 #include "viewtestapp.h"
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -40,6 +44,18 @@ QStringList rowTexts(const QTableWidget* t, int row) {
     QStringList out;
     for (int c = 0; c < t->columnCount(); ++c)
         out << (t->item(row, c) ? t->item(row, c)->text() : QString());
+    return out;
+}
+
+// Every text the chart draws, as drawn (Qt Charts elides what has no room).
+QStringList drawnTexts(const QChartView* view) {
+    QStringList out;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+            out << t->toPlainText();
+        else if (auto* s = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            out << s->text();
+    }
     return out;
 }
 
@@ -161,6 +177,32 @@ private slots:
         QCOMPARE(view->Allocation()->count(), 2);
         QCOMPARE(view->Allocation()->slices().at(0)->label(), u"ACME 82.76 %"_s);
         QCOMPARE(view->Allocation()->slices().at(1)->value(), 150.0);
+    }
+
+    // The allocation's legend names each holding whole at the size the window opens with.
+    void allocationLegendWhole_data() {
+        // The room the windows get beside the bars and the summary of the real main window.
+        QTest::addColumn<QSize>("mainWindow");
+        QTest::newRow("1600 x 1000 desktop") << QSize(1250, 770);
+        QTest::newRow("1280 x 800 desktop") << QSize(1000, 600);
+    }
+    void allocationLegendWhole() {
+        QFETCH(QSize, mainWindow);
+        m_app->main->resize(mainWindow);
+        CViewTestApp::Settle();
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        CViewTestApp::Settle();
+        QChartView* pieView = nullptr;
+        for (QChartView* v : view->findChildren<QChartView*>()) {
+            if (v->chart() == view->Allocation()->chart())
+                pieView = v;
+        }
+        QVERIFY(pieView);
+        const QStringList drawn = drawnTexts(pieView);
+        QVERIFY2(drawn.contains(u"ACME 82.76 %"_s), qPrintable(drawn.join(u" | "_s)));
+        QVERIFY2(drawn.contains(u"BETA 17.24 %"_s), qPrintable(drawn.join(u" | "_s)));
     }
 
     void periodChosenWithTheKeyboard() {
