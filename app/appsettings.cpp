@@ -16,7 +16,7 @@ constexpr const char16_t* kColour = u"Settings\\Watch Color";
 
 } // namespace
 
-const std::array<CSettingKey, 18> kSettingKeys{{
+const std::array<CSettingKey, 19> kSettingKeys{{
     {kRefresh, u"Stock View", &CAppSettings::m_nStockViewInterval, 900000, kIntervalRange},
     {kRefresh, u"Stock Watch", &CAppSettings::m_nStockWatchInterval, 900000, kIntervalRange},
     {kRefresh, u"Auto Update", &CAppSettings::m_bAutoUpdate, 1, kFlagRange},
@@ -35,6 +35,8 @@ const std::array<CSettingKey, 18> kSettingKeys{{
     {kColour, u"Alarm High", &CAppSettings::m_crAlarmHigh, COLORREF(0x80FF80), kColourRange},
     {kColour, u"Alarm Disabled", &CAppSettings::m_crAlarmDisabled, COLORREF(0xF0F0F0), kColourRange},
     {u"Settings\\Quote Server", u"URL", &CAppSettings::m_strQuoteServerURL, kDefaultQuoteServerURL},
+    // Came after the others; kept last so the earlier places stay as they were.
+    {kSound, u"Alarm Notify", &CAppSettings::m_bAlarmNotify, 1, kFlagRange},
 }};
 
 CAppSettings::CAppSettings() {

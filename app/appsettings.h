@@ -29,6 +29,7 @@ struct CAppSettings {
     int m_bAlarmLowDefault;
     int m_bAlarmHighDefault;
     int m_bAlarmUseSound;
+    int m_bAlarmNotify;
     QString m_strAlarmLowFile;
     QString m_strAlarmHighFile;
     COLORREF m_crAlarmLow;
@@ -59,7 +60,7 @@ struct CSettingKey {
 
 // Section, value name, member and default of every setting, in the order
 // start-up reads and the settings sheet writes them.
-extern const std::array<CSettingKey, 18> kSettingKeys;
+extern const std::array<CSettingKey, 19> kSettingKeys;
 
 // Defaults that are addresses of outside sites.
 // The "Datek" entry of the settings sheet's broker list: the old broker's business lives on there.

@@ -64,7 +64,7 @@ void CTavinelApp::RegisterDocTemplates() {
         QStringLiteral("Kestrune Watch\nStockWatch\nStockWatch\nStock Watch Files (*.tvpw)\n.tvpw\n"
                        "StockWatch.Document\nStockWatch Document\n"),
         [] { return std::make_unique<CStockWatchDoc>(); },
-        [this](CDocument*) { return new CStockWatchView(GetProfile(), &m_sounds); },
+        [this](CDocument*) { return new CStockWatchView(GetProfile(), &m_sounds, &m_notifier); },
         FrameWithIcon(kIconDocStockWatch));
     watch->SetSaveFunction(SaveAccountDoc);
     m_pWatchTemplate = AddDocTemplate(std::move(watch));

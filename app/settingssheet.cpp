@@ -79,6 +79,7 @@ void CSettings::CopyIn(const CAppSettings& s, const CProfile& profile) {
     m_page3.m_strAlarmLowFile = s.m_strAlarmLowFile;
     m_page3.m_strAlarmHighFile = s.m_strAlarmHighFile;
     m_page3.m_bAlarmUseSound = s.m_bAlarmUseSound;
+    m_page3.m_bAlarmNotify = s.m_bAlarmNotify;
     m_page4.m_crAlarmLow = s.m_crAlarmLow;
     m_page4.m_crAlarmHigh = s.m_crAlarmHigh;
     m_page4.m_crAlarmDisabled = s.m_crAlarmDisabled;
@@ -100,6 +101,7 @@ void CSettings::CopyOut(CAppSettings& s) const {
     s.m_strAlarmLowFile = m_page3.m_strAlarmLowFile;
     s.m_strAlarmHighFile = m_page3.m_strAlarmHighFile;
     s.m_bAlarmUseSound = m_page3.m_bAlarmUseSound;
+    s.m_bAlarmNotify = m_page3.m_bAlarmNotify;
     s.m_crAlarmLow = m_page4.m_crAlarmLow;
     s.m_crAlarmHigh = m_page4.m_crAlarmHigh;
     s.m_crAlarmDisabled = m_page4.m_crAlarmDisabled;

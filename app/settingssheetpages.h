@@ -145,12 +145,14 @@ public:
     explicit CSettingsPage3(IPrompt* prompt);
 
     int m_bAlarmUseSound = 0;
+    int m_bAlarmNotify = 0;
     int m_bAlarmLowDefault = 0;
     QString m_strAlarmLowFile;
     int m_bAlarmHighDefault = 0;
     QString m_strAlarmHighFile;
 
     QCheckBox* m_pUseSound;
+    QCheckBox* m_pNotify;
     QCheckBox* m_pLowDefault;
     QLabel* m_pLowLabel;
     QLineEdit* m_pLowFile;

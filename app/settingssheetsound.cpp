@@ -1,5 +1,5 @@
 // The Sound page: whether alarms make sounds, and the built-in sound or a
-// chosen WAV file for each alarm.
+// chosen WAV file for each alarm; whether they show desktop notifications.
 #include "dataexchange.h"
 #include "datafolder.h"
 #include "prompt.h"
@@ -54,6 +54,8 @@ CSettingsPage3::CSettingsPage3(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     m_pHighFile->setObjectName(QStringLiteral("highFile"));
     m_pHighBrowse = new QPushButton(QStringLiteral("B&rowse..."), this);
     m_pHighBrowse->setObjectName(QStringLiteral("highBrowse"));
+    m_pNotify = MakeCheck(this, QStringLiteral("Show a desktop &notification for each alarm"),
+                          QStringLiteral("alarmNotify"));
     for (QPushButton* b : {m_pLowBrowse, m_pHighBrowse})
         b->setAutoDefault(false);
 
@@ -63,6 +65,7 @@ CSettingsPage3::CSettingsPage3(IPrompt* prompt) : CSettingsPage(QStringLiteral("
                                      m_pLowFile, m_pLowBrowse));
     layout->addWidget(MakeAlarmGroup(this, QStringLiteral("Alarm High"), m_pHighDefault, m_pHighLabel,
                                      m_pHighFile, m_pHighBrowse));
+    layout->addWidget(m_pNotify);
     layout->addStretch(1);
 
     connect(m_pUseSound, &QCheckBox::clicked, this, [this] {
@@ -75,6 +78,7 @@ CSettingsPage3::CSettingsPage3(IPrompt* prompt) : CSettingsPage(QStringLiteral("
             MarkChanged();
         });
     }
+    connect(m_pNotify, &QCheckBox::clicked, this, [this] { MarkChanged(); });
     connect(m_pLowBrowse, &QPushButton::clicked, this, [this] { OnBrowse(m_strAlarmLowFile); });
     connect(m_pHighBrowse, &QPushButton::clicked, this, [this] { OnBrowse(m_strAlarmHighFile); });
 }
@@ -123,4 +127,5 @@ void CSettingsPage3::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, m_pLowFile, m_strAlarmLowFile);
     DDX_Check(pDX, m_pHighDefault, m_bAlarmHighDefault);
     DDX_Text(pDX, m_pHighFile, m_strAlarmHighFile);
+    DDX_Check(pDX, m_pNotify, m_bAlarmNotify);
 }

@@ -5,6 +5,7 @@
 // reopened at the next start) and start-up after the single-instance test.
 
 #include "appsettings.h"
+#include "dbusnotifier.h"
 #include "newportfoliorequest.h"
 #include "soundservice.h"
 #include "tavinelview.h"
@@ -108,6 +109,8 @@ private:
     CMainFrame* m_pMainFrame = nullptr;
     // The alarm sounds of the stock watch windows.
     CQtSoundService m_sounds;
+    // And their desktop notifications.
+    CDBusNotifier m_notifier{QStringLiteral("Tavinel")};
     std::unique_ptr<CQuoteGateProcess> m_pQuoteGate;
     QString m_strQuoteGateAddress;
 };

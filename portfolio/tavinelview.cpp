@@ -538,11 +538,11 @@ void CTavinelView::OnImportCsv() {
         return;
     }
     const QByteArray csv = file.readAll();
-    const QByteArray before = m_pUndo->Snapshot();
     CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (dlg.exec() != QDialog::Accepted || dlg.ContentBefore().isEmpty())
         return;
-    m_pUndo->Push(QStringLiteral("Import Transactions"), before);
+    // What the import replaced: the file's version when the user took it first.
+    m_pUndo->Push(QStringLiteral("Import Transactions"), dlg.ContentBefore());
     ShowNewContent();
 }
 

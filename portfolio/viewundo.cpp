@@ -29,7 +29,10 @@ bool CViewUndo::Restore(const QByteArray& content) {
         return false;
     CAccountDoc* doc = m_document();
     try {
-        doc->RestoreContent(content);
+        // Not taken when the user chose the file another program rewrote: that
+        // version is read in a moment and these steps no longer fit it.
+        if (!doc->RestoreContent(content))
+            return false;
     } catch (const CFileException&) {
         // Bytes this program wrote itself always read back.
         return false;

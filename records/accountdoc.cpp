@@ -109,20 +109,36 @@ std::unique_ptr<CUserObj> CAccountDoc::CopyUserObj() {
     return ReadLayout(ar, &reserved);
 }
 
-void CAccountDoc::ReplaceContent(const QByteArray& bytes) {
-    WriteWholeFile(SavePath(), bytes);
-    // Written by this window: not a change of another program's.
-    NoteFileStamp(SavePath(), CFileStamp::Of(SavePath()));
-    ClearSaveFailure();
+bool CAccountDoc::ReplaceContent(const std::function<QByteArray()>& build, QString* error) {
+    error->clear();
+    const QString path = SavePath();
+    if (path.isEmpty())
+        return false;
+    if (CheckBeforeSave(path, error) == SaveCheck::Refused)
+        return false;
+    const QByteArray bytes = build();
+    if (bytes.isEmpty())
+        return false;
+    try {
+        WriteWholeFile(path, bytes);
+    } catch (const CFileException& e) {
+        *error = e.GetErrorMessage();
+        return false;
+    }
+    NoteWritten(path);
     LoadFromBytes(bytes, GetPathName());
     m_lastFileBytes = bytes;
+    return true;
 }
 
 bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
-    LoadFromBytes(bytes, GetPathName());
     const QString path = SavePath();
-    if (path.isEmpty() || !SaveWholeFile(path, bytes))
+    const SaveCheck check = path.isEmpty() ? SaveCheck::Refused : CheckBeforeSave(path);
+    if (check == SaveCheck::Reloaded)
         return false;
+    LoadFromBytes(bytes, GetPathName());
+    if (check == SaveCheck::Refused || !SaveWholeFile(path, bytes))
+        return true;
     m_lastFileBytes = bytes;
     return true;
 }

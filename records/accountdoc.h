@@ -11,6 +11,7 @@
 #include "document.h"
 #include "userobj.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,12 +40,16 @@ public:
 
     // A copy of the account record as the file would hold it now.
     std::unique_ptr<CUserObj> CopyUserObj();
-    // All or nothing: writes bytes as the file (atomically), and only when that
-    // worked the document takes them as its content. Throws CFileException with
-    // the cause, the file and the document as they were.
-    void ReplaceContent(const QByteArray& bytes);
+    // All or nothing, through the checks of every save (the lock, a file another
+    // program changed): build makes the new content from the document as it is
+    // then (read again first when the user took the file's version), or gives
+    // nothing to leave all as it is. The content is written atomically and only
+    // then taken. False, with the reason in error, when nothing was written.
+    bool ReplaceContent(const std::function<QByteArray()>& build, QString* error);
     // Takes bytes (an earlier content) as the content, then saves them as every
-    // change is saved: a failed save is reported once and the content stays.
+    // change is saved: a failed or refused save is reported once and the content
+    // stays in memory. False when the user took the file's version instead of
+    // it (the document reads the file again in a moment).
     bool RestoreContent(const QByteArray& bytes);
 
     // The window gives a document without an account record (an empty file) a

@@ -15,12 +15,15 @@ ShareCountError ParseShareCount(const QString& text, QChar point, double* value)
     const std::optional<double> v = ParseTypedNumber(text, point);
     if (!v)
         return ShareCountError::NotANumber;
-    // The count must sit on a millionth, up to what a double can tell apart.
-    const double scaled = *v * kScale;
-    if (std::abs(scaled - std::round(scaled)) > 1e-9 * std::max(1.0, std::abs(scaled)))
+    if (!IsWholeShareMillionths(*v))
         return ShareCountError::TooManyDecimals;
     *value = *v;
     return ShareCountError::None;
+}
+
+bool IsWholeShareMillionths(double shares) {
+    const double scaled = shares * kScale;
+    return std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled));
 }
 
 double RoundShareCount(double shares) {

@@ -26,6 +26,10 @@ ShareCountError ParseShareCount(const QString& text, QChar point, double* value)
 // zeros ("0.3" for 0.30000000000000004, "12.345678").
 QString FormatShareCount(double shares, QChar point);
 
+// True when shares sits on a millionth of a share, up to what a double can
+// tell apart: the finest count a dialog or the import takes.
+bool IsWholeShareMillionths(double shares);
+
 // The count rounded to six decimals.
 double RoundShareCount(double shares);
 // True when a and b are one count once rounded to six decimals: selling the

@@ -32,3 +32,7 @@ CAlarmSoundChoice ReadAlarmSounds(const CProfile& profile) {
     s.m_strAlarmHighFile = profile.GetProfileString(kSounds, QStringLiteral("Alarm High File"));
     return s;
 }
+
+bool ReadAlarmNotify(const CProfile& profile) {
+    return profile.GetProfileInt(kSounds, QStringLiteral("Alarm Notify"), 1, kFlagRange) != 0;
+}

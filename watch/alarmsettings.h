@@ -1,6 +1,7 @@
 #pragma once
 // The alarm settings as the stock watch windows read them from the settings
-// store ("Settings\Watch Color" and "Settings\Alarm Sound"), with the defaults
+// store ("Settings\Watch Color" and "Settings\Alarm Sound", which also holds
+// whether alarms show desktop notifications), with the defaults
 // of the store. Only the settings sheet writes them.
 
 #include "alarm.h"
@@ -10,3 +11,5 @@ class CProfile;
 
 CAlarmColours ReadAlarmColours(const CProfile& profile);
 CAlarmSoundChoice ReadAlarmSounds(const CProfile& profile);
+// Whether a reached alarm is also told to the desktop (default on).
+bool ReadAlarmNotify(const CProfile& profile);

@@ -4,6 +4,7 @@
 #include "childframe.h"
 #include "columnwidths.h"
 #include "commandids.h"
+#include "desktopnotifier.h"
 #include "doctemplate.h"
 #include "framenotify.h"
 #include "holdingchart.h"
@@ -25,10 +26,11 @@
 
 int CStockWatchView::s_nSortDirection = 1;
 
-CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, QWidget* parent)
+CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, IDesktopNotifier* notifier,
+                                 QWidget* parent)
     : CStockWatchViewDraw(parent), m_profile(profile),
       m_listSettings(profile, QString::fromUtf16(kSettingsSection)), m_viewSettings(profile),
-      m_pSounds(sounds),
+      m_pSounds(sounds), m_pNotifier(notifier),
       m_widths(m_listSettings.LoadWidths(DefaultColumnWidths(kWatchColumns, GetListCtrl()))),
       m_nSortColumn(m_listSettings.LoadSort()), m_colours(ReadAlarmColours(profile)),
       m_sounder(
@@ -212,11 +214,20 @@ void CStockWatchView::RewriteRows() {
 
 void CStockWatchView::EvaluateAlarms() {
     CListCtrl& list = GetListCtrl();
-    QList<const CTickerObj*> entries;
+    QList<CTickerObj*> entries;
     entries.reserve(list.GetItemCount());
     for (int row = 0; row < list.GetItemCount(); ++row)
         entries.append(list.GetItemPtr<CTickerObj>(row));
-    m_sounder.Start(::EvaluateAlarms(entries));
+    m_sounder.Start(::EvaluateAlarms(QList<const CTickerObj*>(entries.cbegin(), entries.cend())));
+    // The crossings are followed with the setting off too, so that turning it on
+    // tells of nothing already reached.
+    const QList<CAlarmCrossing> crossed = m_crossings.Update(entries);
+    if (!m_pNotifier || !ReadAlarmNotify(m_profile))
+        return;
+    for (const CAlarmCrossing& c : crossed) {
+        const CAlarmNoticeText text = AlarmNoticeText(*c.entry, c.high);
+        m_pNotifier->Notify(text.summary, text.body);
+    }
 }
 
 QColor CStockWatchView::GetRowColour(const DRAWITEMSTRUCT& dis, const QColor& listBackground) {

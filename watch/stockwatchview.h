@@ -3,11 +3,13 @@
 // each painted in its entry's alarm colour. The view fetches quotes for all its
 // tickers through its own quote control (the quote cycle it shares with the
 // portfolio window), copies each reply into the entries, rewrites the rows and
-// evaluates the alarms, which may play the low and the high alarm sound. It adds,
+// evaluates the alarms, which may play the low and the high alarm sound and tell
+// the desktop of each alarm newly reached. It adds,
 // edits and deletes entries, switches alarms on and off, and exchanges records
 // with the other lists by drag and drop.
 
 #include "alarm.h"
+#include "alarmcrossings.h"
 #include "alarmsounder.h"
 #include "listsettings.h"
 #include "quotecycle.h"
@@ -23,6 +25,7 @@ class CStockWatchDoc;
 class CUserObj;
 class CViewQuoteControl;
 class CViewUndo;
+class IDesktopNotifier;
 class ISoundService;
 class QMenu;
 
@@ -36,8 +39,10 @@ public:
     static constexpr int kIconStripWidth = 18;
 
     // Reads the column widths, the sort column and the shared sort direction from
-    // profile, which must outlive the view, as must sounds (null: no sounds).
-    CStockWatchView(CProfile& profile, ISoundService* sounds, QWidget* parent = nullptr);
+    // profile, which must outlive the view, as must sounds (null: no sounds) and
+    // notifier (null: no desktop notifications).
+    CStockWatchView(CProfile& profile, ISoundService* sounds, IDesktopNotifier* notifier = nullptr,
+                    QWidget* parent = nullptr);
     // Stops a running download, writes the widths and the sort column.
     ~CStockWatchView() override;
 
@@ -114,12 +119,14 @@ private:
     CListSettings m_listSettings;
     CViewSettings m_viewSettings;
     ISoundService* m_pSounds;
+    IDesktopNotifier* m_pNotifier;
     std::vector<int> m_widths; // columns 0..9
     int m_nSortColumn = 0;
     int m_bDragging = 0;
     QString m_strTickers;
     CAlarmColours m_colours;
     CAlarmSounder m_sounder;
+    CAlarmCrossings m_crossings;
     std::unique_ptr<CViewQuoteControl> m_pQuotes;
     std::unique_ptr<CViewUndo> m_pUndo;
 };

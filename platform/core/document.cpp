@@ -122,13 +122,17 @@ QString CDocument::LockedOpenQuestion(const QString& path, const CFileLock::Hold
 }
 
 QString CDocument::LockedSaveMessage(const QString& path, const CFileLock::Holder& holder) {
-    return QStringLiteral("%1 is in use by %2, so this window cannot save it.\n\nYour changes stay in "
-                          "this window and are saved once the other program has closed the file.")
-        .arg(path, holder.Describe());
+    return LockedWriteMessage(path, holder) +
+           QStringLiteral("\n\nYour changes stay in this window and are saved once the other program "
+                          "has closed the file.");
 }
 
-CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path) {
-    if (!TakeWriteLock(path))
+QString CDocument::LockedWriteMessage(const QString& path, const CFileLock::Holder& holder) {
+    return QStringLiteral("%1 is in use by %2, so this window cannot save it.").arg(path, holder.Describe());
+}
+
+CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path, QString* refusal) {
+    if (!TakeWriteLock(path, refusal))
         return SaveCheck::Refused;
     if (m_bReloadPending)
         return SaveCheck::Reloaded; // the file's version replaces this one in a moment
@@ -139,6 +143,13 @@ CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path) {
         return SaveCheck::Write;
     if (m_pPrompt->MessageBox(ChangedOnDiskQuestion(path), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return SaveCheck::Write;
+    if (refusal) {
+        // Nothing of the write is in memory yet: the file's version can be taken now.
+        if (ReloadFromFile(path))
+            return SaveCheck::Reloaded;
+        *refusal = QStringLiteral("%1 could not be read again.").arg(path);
+        return SaveCheck::Refused;
+    }
     // Read once the command that saves has finished with the record it changed.
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -158,7 +169,7 @@ CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path) {
     return SaveCheck::Reloaded;
 }
 
-bool CDocument::TakeWriteLock(const QString& path) {
+bool CDocument::TakeWriteLock(const QString& path, QString* refusal) {
     // A window's document holds the lock of the file it writes: read-only until
     // the other program lets go, and a new lock after Save As.
     if (m_bLocking && (m_bReadOnly || CleanPath(path) != m_strLockPath)) {
@@ -166,6 +177,10 @@ bool CDocument::TakeWriteLock(const QString& path) {
         CFileLock::Holder holder;
         std::shared_ptr<CFileLock> lock = CFileLock::Acquire(path, &result, &holder);
         if (result == CFileLock::HeldByOther) {
+            if (refusal) {
+                *refusal = LockedWriteMessage(path, holder);
+                return false;
+            }
             m_bUnsaved = true;
             if (!m_bSaveFailureReported && m_pPrompt)
                 m_pPrompt->MessageBox(LockedSaveMessage(path, holder), MB_OK | MB_ICONEXCLAMATION);
@@ -365,8 +380,12 @@ bool CDocument::SaveWholeFile(const QString& path, const QByteArray& bytes) {
         ReportSaveFailure(e);
         return false;
     }
+    NoteWritten(path);
+    return true;
+}
+
+void CDocument::NoteWritten(const QString& path) {
     NoteFileStamp(path, CFileStamp::Of(path));
     m_bUnsaved = false;
     ClearSaveFailure();
-    return true;
 }

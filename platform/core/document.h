@@ -82,6 +82,8 @@ public:
     static QString ChangedOnDiskQuestion(const QString& path);
     static QString LockedOpenQuestion(const QString& path, const CFileLock::Holder& holder);
     static QString LockedSaveMessage(const QString& path, const CFileLock::Holder& holder);
+    // Its first sentence: why a write that keeps nothing in memory was refused.
+    static QString LockedWriteMessage(const QString& path, const CFileLock::Holder& holder);
 
 protected:
     // Loads the document from the bytes of a non-empty file; throws CFileException.
@@ -122,10 +124,18 @@ protected:
     // Before a save that writes this document's whole copy over path: waits for
     // the lock of a read-only document, and asks whether to reload or overwrite a
     // file another program changed since this document read or wrote it.
-    SaveCheck CheckBeforeSave(const QString& path);
+    //
+    // A write that builds its content only once the check passed and keeps
+    // nothing in memory when refused (an import) gives refusal: the file's
+    // version is then read at once, and a refusal's message goes there instead
+    // of to the user, with no change noted as unsaved.
+    SaveCheck CheckBeforeSave(const QString& path, QString* refusal = nullptr);
     // The lock part of it: false while another program holds the file (reported
-    // once; the change stays in memory).
-    bool TakeWriteLock(const QString& path);
+    // once, or put in refusal; without refusal the change stays in memory).
+    bool TakeWriteLock(const QString& path, QString* refusal = nullptr);
+    // This document's own write of path succeeded: its state is noted, so the
+    // next save does not take it for another program's change.
+    void NoteWritten(const QString& path);
     // A save left the change in memory (refused, or failed).
     void NoteUnsaved() { m_bUnsaved = true; }
 

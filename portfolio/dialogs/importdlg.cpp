@@ -216,7 +216,7 @@ void CImportDlg::OnImport() {
         m_request.consolidate = answer == IDYES;
     }
     QString error;
-    const ImportOutcome outcome = ImportIntoDocument(m_doc, m_request, &error);
+    const ImportOutcome outcome = ImportIntoDocument(m_doc, m_request, &error, &m_before);
     if (!error.isEmpty()) {
         m_pPrompt->MessageBox(
             QStringLiteral("Nothing was imported: the portfolio could not be saved.\n%1").arg(error),

@@ -25,6 +25,8 @@ public:
 
     // The outcome of the import once the dialog closed with Import.
     const ImportOutcome& Outcome() const { return m_outcome; }
+    // The content the import replaced, for its undo step; empty when it wrote nothing.
+    const QByteArray& ContentBefore() const { return m_before; }
     // The settings the preview shows now.
     const CsvImportSettings& Settings() const { return m_request.settings; }
 
@@ -46,6 +48,7 @@ private:
     QByteArray m_csv;
     CsvImportRequest m_request;
     ImportOutcome m_outcome;
+    QByteArray m_before;
     bool m_bFilling = false;
 
     QComboBox* m_pEncoding = nullptr;

@@ -8,19 +8,25 @@ ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request) {
     return RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
 }
 
-ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error) {
-    error->clear();
-    std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
-    ImportOutcome outcome =
-        RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
-    if (outcome.BookedCount() == 0)
-        return outcome;
-    CArchive ar(doc.GetPathName());
-    CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
-    try {
-        doc.ReplaceContent(ar.TakeBuffer());
-    } catch (const CFileException& e) {
-        *error = e.GetErrorMessage();
-    }
+ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
+                                 QByteArray* before) {
+    ImportOutcome outcome;
+    QByteArray replaced;
+    const bool written = doc.ReplaceContent(
+        [&] {
+            replaced = doc.ContentForUndo();
+            std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
+            outcome = RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
+            if (outcome.BookedCount() == 0)
+                return QByteArray();
+            CArchive ar(doc.GetPathName());
+            CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
+            return ar.TakeBuffer();
+        },
+        error);
+    if (!error->isEmpty() && outcome.rows.empty())
+        outcome = PreviewImport(doc, request); // refused before booking: what it would have booked
+    if (before)
+        *before = written ? replaced : QByteArray();
     return outcome;
 }

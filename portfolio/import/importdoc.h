@@ -17,7 +17,11 @@ struct CsvImportRequest {
 // What the import would book, the document untouched.
 ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request);
 
-// Books and saves. Nothing booked: nothing written. A save that fails leaves the
-// file and the document as they were and gives its message in error; the
-// outcome then says what would have been booked.
-ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error);
+// Books and saves through the checks of every save. Nothing booked: nothing
+// written. A save that fails or is refused (another program holds the file)
+// leaves the file and the document as they were and gives its message in
+// error; the outcome then says what would have been booked. When the user took
+// the version another program wrote, the rows are booked into that. before,
+// when given, gets the content the import replaced (empty when it wrote nothing).
+ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
+                                 QByteArray* before = nullptr);

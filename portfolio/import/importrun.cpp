@@ -2,6 +2,7 @@
 
 #include "bookkeeping.h"
 #include "csvnumber.h"
+#include "sharecount.h"
 #include "userobj.h"
 
 #include <QHash>
@@ -85,6 +86,15 @@ public:
             throw Refusal{QStringLiteral("no %1").arg(QLatin1String(what))};
         return *v;
     }
+    // The quantity as a count of shares: on a millionth, as the dialogs take it.
+    double Count() const {
+        const double v = Required(ImportRole::Quantity, "quantity");
+        if (!IsWholeShareMillionths(v))
+            throw Refusal{QStringLiteral("the quantity %1 has more than %2 decimals")
+                              .arg(Cell(ImportRole::Quantity))
+                              .arg(kShareDecimals)};
+        return RoundShareCount(v);
+    }
     COleDateTime Date(const COleDateTime& today) const {
         if (!Mapped(ImportRole::Date))
             return today;
@@ -145,9 +155,15 @@ public:
     }
 
 private:
+    // The dialogs' reason for refusing a booking leaves the row out.
+    static void Refuse(const QString& why) {
+        if (!why.isEmpty())
+            throw Refusal{why};
+    }
+
     QString Purchase(const CRowReader& row, const COleDateTime& today) {
         const QString ticker = row.Symbol();
-        const double shares = std::abs(row.Required(ImportRole::Quantity, "quantity"));
+        const double shares = std::abs(row.Count());
         if (shares == 0.0)
             throw Refusal{QStringLiteral("no shares to buy")};
         const double price = row.Price(shares);
@@ -161,6 +177,7 @@ private:
         r->m_dPurchasePrice = price;
         r->m_dCommission = commission;
         r->m_dtPurchase = date;
+        Refuse(PurchaseRefusal(m_account, *r));
         BookPurchase(m_account, *r);
         int& held = m_held[ticker];
         if (held > 0)
@@ -192,7 +209,7 @@ private:
 
     QString Sale(const CRowReader& row, const COleDateTime& today) {
         const QString ticker = row.Symbol();
-        const double shares = std::abs(row.Required(ImportRole::Quantity, "quantity"));
+        const double shares = std::abs(row.Count());
         if (shares == 0.0)
             throw Refusal{QStringLiteral("no shares to sell")};
         const double price = row.Price(shares);
@@ -205,7 +222,9 @@ private:
         if (shares > total + kShareEpsilon)
             throw Refusal{QStringLiteral("only %1 shares of %2 held, %3 to sell")
                               .arg(Shares(total), ticker, Shares(shares))};
-        // The oldest holdings are sold first; the commission goes with the first sale.
+        // The oldest holdings are sold first; the commission goes with the first
+        // sale. Every part is checked before any is booked.
+        std::vector<std::pair<CTickerObj*, SaleValues>> parts;
         double left = shares;
         double fee = commission;
         for (CTickerObj* h : holdings) {
@@ -213,16 +232,21 @@ private:
                 break;
             const double q = left >= h->m_dShares - kShareEpsilon ? h->m_dShares : left;
             left -= q;
-            if (BookSale(m_account, h, {q, price, fee, date}))
-                m_held[ticker] -= 1;
+            parts.push_back({h, {q, price, fee, date}});
+            Refuse(SaleRefusal(m_account, *h, parts.back().second));
             fee = 0.0;
+        }
+        Refuse(CashRefusal(m_account.m_dCash + price * shares - commission));
+        for (auto& [h, sale] : parts) {
+            if (BookSale(m_account, h, sale))
+                m_held[ticker] -= 1;
         }
         return QStringLiteral("Sale of %1 %2 at %3").arg(Shares(shares), ticker, Money(price));
     }
 
     QString Split(const CRowReader& row, const COleDateTime& today) {
         const QString ticker = row.Symbol();
-        const double added = row.Required(ImportRole::Quantity, "quantity");
+        const double added = row.Count();
         const COleDateTime date = row.Date(today);
         double total = 0.0;
         const std::vector<CTickerObj*> holdings = Holdings(ticker, &total);
@@ -237,11 +261,14 @@ private:
         QString comment = row.Cell(ImportRole::Comment);
         if (comment.isEmpty())
             comment = QStringLiteral("Stock Split");
+        std::vector<SplitValues> splits;
         for (CTickerObj* h : holdings) {
-            BookSplit(m_account, h,
-                      {h->m_dShares, h->m_dPurchasePrice, h->m_dShares * ratio, h->m_dPurchasePrice / ratio,
-                       h->m_dtPurchase, date, comment});
+            splits.push_back({h->m_dShares, h->m_dPurchasePrice, RoundShareCount(h->m_dShares * ratio),
+                              h->m_dPurchasePrice / ratio, h->m_dtPurchase, date, comment});
+            Refuse(SplitRefusal(splits.back()));
         }
+        for (size_t i = 0; i < holdings.size(); ++i)
+            BookSplit(m_account, holdings[i], splits[i]);
         return QStringLiteral("Split of %1: %2 shares become %3")
             .arg(ticker, Shares(total), Shares(total + added));
     }
@@ -269,6 +296,7 @@ private:
         v.cash = cash;
         v.date = date;
         v.comment = row.Cell(ImportRole::Comment);
+        Refuse(OtherEntryRefusal(m_account, v));
         BookOtherEntry(m_account, v);
         const QString name = CTickerObj::TypeName(v.type);
         return v.ticker.isEmpty() ? QStringLiteral("%1 of %2").arg(name, Money(cash))

@@ -382,6 +382,8 @@ private slots:
         QCOMPARE(Find<QCheckBox>(&sheet, "saveWindowPosition")->text(),
                  QStringLiteral("&Save Window Position"));
         QCOMPARE(Find<QCheckBox>(&sheet, "useSound")->text(), QStringLiteral("Use Sound"));
+        QCOMPARE(Find<QCheckBox>(&sheet, "alarmNotify")->text(),
+                 QStringLiteral("Show a desktop &notification for each alarm"));
         QCOMPARE(Find<QCheckBox>(&sheet, "lowDefault")->text(), QStringLiteral("&Use Default"));
         QCOMPARE(Find<QCheckBox>(&sheet, "highDefault")->text(), QStringLiteral("Use &Default"));
         QCOMPARE(Find<QPushButton>(&sheet, "lowBrowse")->text(), QStringLiteral("&Browse..."));
@@ -443,6 +445,7 @@ private slots:
             ShowPage(sheet, 2);
             Press(Find<QCheckBox>(sheet, "highDefault"));
             TypeInto(Find<QLineEdit>(sheet, "highFile"), QStringLiteral("/sounds/high.wav"));
+            Press(Find<QCheckBox>(sheet, "alarmNotify"));
             ShowPage(sheet, 3);
             m_nextColour = QColor(0x12, 0x34, 0x56);
             Press(Find<QPushButton>(sheet, "disabledChange"));
@@ -463,6 +466,7 @@ private slots:
             {"Alarm Sound/Alarm Low", 1},
             {"Alarm Sound/Alarm High", 0},
             {"Alarm Sound/Alarm Use Sound", 1},
+            {"Alarm Sound/Alarm Notify", 0},
             {"Alarm Sound/Alarm Low File", QString()},
             {"Alarm Sound/Alarm High File", QStringLiteral("/sounds/high.wav")},
             {"Watch Color/Alarm Low", 0x8080FF},

@@ -176,6 +176,28 @@ private slots:
                "  Line 9: the quantity 9000001 is beyond 9000000\n"
                "  Line 10: only 2 shares of XYZ held, 3 to sell\n"
                "  Line 11: no amount"_s;
+
+        QTest::newRow("share counts finer than a millionth, bookings beyond the money limit")
+            << "Date,Type,Symbol,Quantity,Price,Commission,Amount\n"
+               "2024-01-02,Buy,IBM,0.1234567,100,,\n"
+               "2024-01-02,Buy,IBM,9000000,9000000,,\n"
+               "2024-01-03,Buy,IBM,1.5,100,,\n"
+               "2024-01-04,Sell,IBM,0.0000001,100,,\n"
+               "2024-01-05,Dividend,IBM,,,,9000000\n"
+               "2024-01-06,Split,IBM,0.00000001,,,\n"
+               "2024-01-07,Sell,IBM,1.5,9000000,,\n"_ba
+            << 9999995000000.0
+            << QStringList{u"cash 9999994999850.00"_s, u"holding IBM 1.50 x 100.00 on 2024-01-03, "_s,
+                           u"Purchase IBM 1.50 on 2024-01-03 at 100.00, commission 0.00"_s}
+            << u"Booked 1 of 7 rows:\n"
+               "  1 purchase\n"
+               "Left out 6 rows:\n"
+               "  Line 2: the quantity 0.1234567 has more than 6 decimals\n"
+               "  Line 3: The cost of this purchase is too large to book.\n"
+               "  Line 5: the quantity 0.0000001 has more than 6 decimals\n"
+               "  Line 6: The cash would become too large to book.\n"
+               "  Line 7: the quantity 0.00000001 has more than 6 decimals\n"
+               "  Line 8: The cash would become too large to book."_s;
     }
     void samples() {
         QFETCH(QByteArray, csv);

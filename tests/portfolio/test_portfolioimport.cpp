@@ -6,8 +6,12 @@
 #include "filesizelimit.h"
 #include "portfoliofixture.h"
 
+#include "filelock.h"
+
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -243,6 +247,91 @@ private slots:
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
         QCOMPARE(m_view->GetUserObj()->m_dCash, 1000.0);
         QVERIFY(!f.Enabled(ID_EDIT_UNDO));
+    }
+
+    void importOverAFileAnotherProgramChanged_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("holdings");
+        QTest::addColumn<double>("cash");
+        // Reloaded first, the rows are booked into the other program's version.
+        QTest::newRow("reload it") << IDYES << QStringList{u"AAPL"_s, u"MSFT"_s} << 698.0;
+        QTest::newRow("keep this window's version") << IDNO << QStringList{u"IBM"_s, u"MSFT"_s} << 998.0;
+    }
+    void importOverAFileAnotherProgramChanged() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, holdings);
+        QFETCH(double, cash);
+        OpenWith();
+        f.MakePortfolio(u"Book"_s, 700.0, {{u"AAPL"_s, 1, 2}});
+        f.prompt->PushFileName(WriteCsv("Symbol,Quantity,Price\nMSFT,1,2\n"));
+        f.prompt->PushAnswer(answer);
+        WhenDialog([](QDialog* dlg) { Click(dlg, u"import"_s); });
+        QVERIFY(f.Command(ID_IMPORT_CSV));
+        QCOMPARE(f.prompt->texts(), (QStringList{CDocument::ChangedOnDiskQuestion(m_path),
+                                                 u"Booked 1 of 1 rows:\n  1 purchase"_s}));
+        const auto tickers = [](const CUserObj& u) {
+            QStringList out;
+            for (const auto& h : u.m_holdings)
+                out << h->m_strTicker;
+            return out;
+        };
+        auto disk = CPortfolioFixture::ReadBack(m_path);
+        QCOMPARE(tickers(*disk), holdings);
+        QCOMPARE(disk->m_dCash, cash);
+        QCOMPARE(tickers(*m_view->GetUserObj()), holdings);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 2);
+        // The import noted the file it wrote: the next purchase asks nothing.
+        WhenDialog([](QDialog* dlg) {
+            Type(dlg, 1014, u"T"_s);
+            Type(dlg, 1015, u"1"_s);
+            Type(dlg, 1016, u"1"_s);
+            Type(dlg, 1017, u"0"_s);
+            Press(dlg, 1);
+        });
+        QVERIFY(f.Command(ID_STOCK_PURCHASE));
+        QCOMPARE(f.prompt->texts().size(), 2);
+        disk = CPortfolioFixture::ReadBack(m_path);
+        QCOMPARE(tickers(*disk), holdings + QStringList{u"T"_s});
+        // Undone, the import gives back the version it was booked into.
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QCOMPARE(tickers(*CPortfolioFixture::ReadBack(m_path)), holdings.mid(0, 1));
+    }
+
+    void importIntoAReadOnlyWindowWritesNothing() {
+        m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 10, 100}});
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        {
+            QFile lock(CFileLock::LockFileName(m_path));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        f.prompt->PushAnswer(IDYES); // open it read-only
+        m_view = f.Open(m_path);
+        QVERIFY(m_view);
+        const QByteArray before = Contents(m_path);
+        f.prompt->PushFileName(WriteCsv("Symbol,Quantity,Price\nMSFT,1,2\n"));
+        bool stillOpen = false;
+        WhenDialog([&](QDialog* dlg) {
+            Click(dlg, u"import"_s);
+            stillOpen = dlg->isVisible();
+            Click(dlg, u"cancel"_s);
+        });
+        QVERIFY(f.Command(ID_IMPORT_CSV));
+        QVERIFY(stillOpen);
+        QCOMPARE(f.prompt->texts().mid(1),
+                 QStringList{u"Nothing was imported: the portfolio could not be saved.\n"
+                             "%1 is in use by sleep (process %2 on %3), so this window cannot save it."_s.arg(
+                                 m_path, QString::number(holder.processId()), QSysInfo::machineHostName())});
+        QCOMPARE(Contents(m_path), before);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
+        QCOMPARE(m_view->GetUserObj()->m_dCash, 1000.0);
+        QVERIFY(!f.Enabled(ID_EDIT_UNDO));
+        holder.kill();
+        holder.waitForFinished();
     }
 
     void unreadableFile() {

@@ -5,7 +5,11 @@
 #include "filesizelimit.h"
 #include "portfoliofixture.h"
 
+#include "filelock.h"
+
 #include <QComboBox>
+#include <QProcess>
+#include <QSysInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -197,6 +201,62 @@ private slots:
         QCOMPARE(disk->m_holdings.GetCount(), 2);
         // 50 for the shares and the commission the purchase dialog proposes.
         QCOMPARE(disk->m_dCash, 940.01);
+    }
+
+    void undoOverAFileAnotherProgramChanged_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("tickers");
+        QTest::newRow("reload it") << IDYES << QStringList{u"AAPL"_s};
+        QTest::newRow("keep this window's version") << IDNO << QStringList{u"IBM"_s};
+    }
+    void undoOverAFileAnotherProgramChanged() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, tickers);
+        OpenWith();
+        const QByteArray before = Contents(m_path);
+        Make(Purchase);
+        // Another program rewrites the file (a second copy of the program).
+        f.MakePortfolio(u"Book"_s, 700.0, {{u"AAPL"_s, 1, 2}});
+        const QByteArray other = Contents(m_path);
+        f.prompt->PushAnswer(answer);
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QCOMPARE(f.prompt->texts(), QStringList{CDocument::ChangedOnDiskQuestion(m_path)});
+        const auto shown = [this] {
+            QStringList out;
+            for (const auto& h : m_view->GetUserObj()->m_holdings)
+                out << h->m_strTicker;
+            return out;
+        };
+        QTRY_COMPARE(shown(), tickers);
+        QCOMPARE(Contents(m_path), answer == IDYES ? other : before);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
+    }
+
+    void undoInAReadOnlyWindowWritesNothing() {
+        m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 100, 10}});
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        {
+            QFile lock(CFileLock::LockFileName(m_path));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        f.prompt->PushAnswer(IDYES); // open it read-only
+        m_view = f.Open(m_path);
+        QVERIFY(m_view);
+        const QByteArray before = Contents(m_path);
+        Make(Purchase);
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QVERIFY(f.Command(ID_EDIT_REDO));
+        // The steps change the window; the file waits for the other program's lock.
+        QCOMPARE(Contents(m_path), before);
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 2);
+        QCOMPARE(f.prompt->texts().size(), 2);
+        QVERIFY(m_view->GetDocument()->HasUnsavedChanges());
+        holder.kill();
+        holder.waitForFinished();
     }
 
     void eachWindowHasItsOwnSteps() {

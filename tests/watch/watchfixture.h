@@ -5,6 +5,7 @@
 // build, and helpers that work the dialogs through their widgets.
 
 #include "commandids.h"
+#include "desktopnotifier.h"
 #include "recorddrag.h"
 #include "soundservice.h"
 #include "stockwatchdoc.h"
@@ -74,7 +75,7 @@ public:
     CWatchFixture() {
         watchType = app.app.AddDocTemplate(std::make_unique<CDocTemplate>(
             134, kType, [] { return std::make_unique<CStockWatchDoc>(); },
-            [this](CDocument*) { return new CStockWatchView(app.profile, &sounds); }));
+            [this](CDocument*) { return new CStockWatchView(app.profile, &sounds, notifier); }));
         watchType->SetApp(&app.app);
         // Quotes only on request, unless a test says otherwise.
         SetAutoUpdate(false);
@@ -211,6 +212,8 @@ public:
 
     CViewTestApp app;
     CRecordingSounds sounds;
+    // Where the new views tell of crossed alarms (none unless a test sets it).
+    IDesktopNotifier* notifier = nullptr;
     CDocTemplate* watchType = nullptr;
     CTicoraFixture ticora;
     std::unique_ptr<CTestQuoteServer> server;
