@@ -1,7 +1,6 @@
 #include "livehistory.h"
 #include "historyformat.h"
 
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -31,13 +30,7 @@ void CLiveHistory::OnFinished(QNetworkReply* pReply, const QString& strSymbol, c
     m_inFlight.remove(pReply);
     pReply->deleteLater();
 
-    CUpstreamReply reply;
-    reply.m_nStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply.m_contentType = pReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    reply.m_body = pReply->readAll();
-    if (pReply->error() != QNetworkReply::NoError)
-        reply.m_strNetworkError = QString::fromLatin1(
-            QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(pReply->error()));
+    const CUpstreamReply reply = CUpstreamReply::From(pReply);
 
     CHistoryResult r;
     if (reply.m_nStatus == 0)

@@ -1,7 +1,6 @@
 #include "livesource.h"
 #include "replyformat.h"
 
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -89,13 +88,7 @@ void CLiveSource::OnFinished(QNetworkReply* pReply, const QStringList& batch) {
     m_inFlight.remove(pReply);
     pReply->deleteLater();
 
-    CUpstreamReply reply;
-    reply.m_nStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply.m_contentType = pReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    reply.m_body = pReply->readAll();
-    if (pReply->error() != QNetworkReply::NoError)
-        reply.m_strNetworkError = QString::fromLatin1(
-            QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(pReply->error()));
+    const CUpstreamReply reply = CUpstreamReply::From(pReply);
 
     const CUpstreamResult result = Check(batch, reply);
     if (result.m_bFailed) {

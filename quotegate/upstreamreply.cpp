@@ -1,5 +1,19 @@
 #include "upstreamreply.h"
 
+#include <QMetaEnum>
+#include <QNetworkReply>
+
+CUpstreamReply CUpstreamReply::From(QNetworkReply* pReply) {
+    CUpstreamReply reply;
+    reply.m_nStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply.m_contentType = pReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    reply.m_body = pReply->readAll();
+    if (pReply->error() != QNetworkReply::NoError)
+        reply.m_strNetworkError = QString::fromLatin1(
+            QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(pReply->error()));
+    return reply;
+}
+
 bool CUpstreamReply::LooksLikeHtml() const {
     if (m_contentType.toLower().contains("html"))
         return true;

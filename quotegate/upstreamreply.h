@@ -7,12 +7,17 @@
 #include <QSet>
 #include <QString>
 
+class QNetworkReply;
+
 // What came back from a live source for one upstream request.
 struct CUpstreamReply {
     int m_nStatus = 0; // 0: no HTTP answer at all
     QByteArray m_contentType;
     QByteArray m_body;
     QString m_strNetworkError; // never holds the request address
+
+    // The finished reply's status, type, body and network error.
+    static CUpstreamReply From(QNetworkReply* pReply);
 
     // An HTML page (a consent or proof-of-work page, an error page) is not data, whatever its status.
     bool LooksLikeHtml() const;
