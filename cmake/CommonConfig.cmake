@@ -35,6 +35,8 @@ endif()
 function(tavinel_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
+    # A test is mostly one file and the precompiled header: batching gains it nothing.
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${T_NAME} PRIVATE tavinel_common Qt6::Test ${T_LIBS})
     if(TAVINEL_TEST_PCH)
         target_precompile_headers(${T_NAME} REUSE_FROM tavinel_test_pch)

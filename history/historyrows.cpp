@@ -2,8 +2,6 @@
 
 #include "listcells.h"
 
-using namespace listcells;
-
 namespace {
 
 bool IsSale(const CTickerObj& e) {
@@ -22,50 +20,55 @@ bool IsKnownHistoryType(const CTickerObj& entry) {
 
 // The export writes ISO dates, the empty field as the sell date of an entry
 // that is not a sale, and the total as price x shares.
-constexpr std::array<CListColumn, kHistoryColumnCount> kHistoryColumns{{
-    {.title = u"Type",
-     .defaultWidth = 80,
-     .widest = u"Purchase\nDividend\nInterest",
-     .text = Formatted<&CTickerObj::GetTypeName>,
-     .csv = [](const CTickerObj& e) { return CTickerObj::TypeName(e.m_nType); }},
-    {.title = u"Purchase Date",
-     .defaultWidth = 60,
-     .dateTime = true,
-     .text = [](CTickerObj& e, CTimeTexts*) { return e.m_dtPurchase.Format(); },
-     .csv = [](const CTickerObj& e) { return CCsvWriter::Date(e.m_dtPurchase); }},
-    {.title = u"Sell Date",
-     .defaultWidth = 60,
-     .dateTime = true,
-     .text = [](CTickerObj& e, CTimeTexts*) { return IsSale(e) ? e.m_dtSale.Format() : QStringLiteral("0"); },
-     .csv = [](const CTickerObj& e) { return IsSale(e) ? CCsvWriter::Date(e.m_dtSale) : QString(); }},
-    {.title = u"Ticker",
-     .defaultWidth = 60,
-     .widest = kWidestTicker,
-     .left = true,
-     .text = TickerText,
-     .csv = TickerCsv},
-    {.title = u"Shares",
-     .defaultWidth = 70,
-     .widest = kWidestShares,
-     .text = Formatted<&CTickerObj::FormatShares>,
-     .csv = [](const CTickerObj& e) { return CCsvWriter::Number(e.m_dShares); }},
-    {.title = u"Price",
-     .defaultWidth = 70,
-     .widest = kWidestMoney,
-     .text = [](CTickerObj& e,
-                CTimeTexts*) { return IsSale(e) ? e.FormatSalePrice() : e.FormatPurchasePrice(); },
-     .csv = [](const CTickerObj& e) { return CCsvWriter::Amount(Price(e)); }},
-    {.title = u"Total",
-     .defaultWidth = 70,
-     .widest = kWidestMoney,
-     .text = [](CTickerObj& e, CTimeTexts*) { return IsSale(e) ? e.FormatSaleTotal() : e.FormatCost(); },
-     .csv = [](const CTickerObj& e) { return CCsvWriter::Amount(Price(e) * e.m_dShares); }},
-    {.title = u"Profit/Loss",
-     .defaultWidth = 70,
-     .widest = kWidestMoney,
-     .text = Formatted<&CTickerObj::FormatProfit>,
-     .csv = Amount<&CTickerObj::m_dProfit>},
-}};
+constexpr std::array<CListColumn, kHistoryColumnCount> kHistoryColumns = [] {
+    // The cells' names for this table alone: in a unity batch the file scope is shared.
+    using namespace listcells;
+    return std::array<CListColumn, kHistoryColumnCount>{{
+        {.title = u"Type",
+         .defaultWidth = 80,
+         .widest = u"Purchase\nDividend\nInterest",
+         .text = Formatted<&CTickerObj::GetTypeName>,
+         .csv = [](const CTickerObj& e) { return CTickerObj::TypeName(e.m_nType); }},
+        {.title = u"Purchase Date",
+         .defaultWidth = 60,
+         .dateTime = true,
+         .text = [](CTickerObj& e, CTimeTexts*) { return e.m_dtPurchase.Format(); },
+         .csv = [](const CTickerObj& e) { return CCsvWriter::Date(e.m_dtPurchase); }},
+        {.title = u"Sell Date",
+         .defaultWidth = 60,
+         .dateTime = true,
+         .text = [](CTickerObj& e,
+                    CTimeTexts*) { return IsSale(e) ? e.m_dtSale.Format() : QStringLiteral("0"); },
+         .csv = [](const CTickerObj& e) { return IsSale(e) ? CCsvWriter::Date(e.m_dtSale) : QString(); }},
+        {.title = u"Ticker",
+         .defaultWidth = 60,
+         .widest = kWidestTicker,
+         .left = true,
+         .text = TickerText,
+         .csv = TickerCsv},
+        {.title = u"Shares",
+         .defaultWidth = 70,
+         .widest = kWidestShares,
+         .text = Formatted<&CTickerObj::FormatShares>,
+         .csv = [](const CTickerObj& e) { return CCsvWriter::Number(e.m_dShares); }},
+        {.title = u"Price",
+         .defaultWidth = 70,
+         .widest = kWidestMoney,
+         .text = [](CTickerObj& e,
+                    CTimeTexts*) { return IsSale(e) ? e.FormatSalePrice() : e.FormatPurchasePrice(); },
+         .csv = [](const CTickerObj& e) { return CCsvWriter::Amount(Price(e)); }},
+        {.title = u"Total",
+         .defaultWidth = 70,
+         .widest = kWidestMoney,
+         .text = [](CTickerObj& e, CTimeTexts*) { return IsSale(e) ? e.FormatSaleTotal() : e.FormatCost(); },
+         .csv = [](const CTickerObj& e) { return CCsvWriter::Amount(Price(e) * e.m_dShares); }},
+        {.title = u"Profit/Loss",
+         .defaultWidth = 70,
+         .widest = kWidestMoney,
+         .text = Formatted<&CTickerObj::FormatProfit>,
+         .csv = Amount<&CTickerObj::m_dProfit>},
+    }};
+}();
 
 CHistoryRowTexts HistoryRowTexts(CTickerObj& entry) {
     CHistoryRowTexts texts;

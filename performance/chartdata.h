@@ -12,6 +12,9 @@
 
 #include <vector>
 
+// About one point per pixel column of a chart as wide as a screen.
+inline constexpr int kMaxChartPoints = 600;
+
 // Points (x in milliseconds since the epoch at the day's start in UTC) of values[i] on from + i days.
 QList<QPointF> ThinnedDaily(const QDate& from, const std::vector<double>& values, int maxPoints);
 // The closes within from..to, thinned the same way.

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kMaxChartPoints = 600;
-
 QScatterSeries* marks(const QString& name, const QColor& color, QScatterSeries::MarkerShape shape,
                       QObject* parent) {
     auto* s = new QScatterSeries(parent);

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kMaxChartPoints = 600;
 constexpr int kMaxSlices = 10;
 
 const QStringList kFigureNames{QStringLiteral("Value"),      QStringLiteral("Invested"),

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString fromChars(const char* first, const char* last) {
+QString latin1Text(const char* first, const char* last) {
     return QString::fromLatin1(first, last - first);
 }
 
@@ -41,7 +41,7 @@ QString CCsvWriter::Amount(double value) {
     // to_chars rounds as printf does and never looks at any locale.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    QString out = fromChars(buf, r.ptr);
+    QString out = latin1Text(buf, r.ptr);
     if (out == QLatin1String("-0.00"))
         out.remove(0, 1);
     return out;
@@ -55,7 +55,7 @@ QString CCsvWriter::Number(double value) {
     // The shortest text that reads back as the same double, in fixed notation.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return fromChars(buf, r.ptr);
+    return latin1Text(buf, r.ptr);
 }
 
 QString CCsvWriter::Date(const COleDateTime& when) {

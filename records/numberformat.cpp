@@ -10,7 +10,7 @@ namespace {
 QChar g_decimalPoint = QLatin1Char('.');
 
 // The text of [first, last) with the decimal point of the setting, made in one piece.
-QString fromChars(char* first, char* last) {
+QString withDecimalPoint(char* first, char* last) {
     const char16_t point = g_decimalPoint.unicode();
     if (point == u'.' || point < 0x100) {
         if (point != u'.')
@@ -42,7 +42,7 @@ QString fixed2(const char* prefix, double value) {
     }
     // to_chars rounds exactly as printf does, and never looks at the process locale.
     const auto r = std::to_chars(w, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    return fromChars(buf, r.ptr);
+    return withDecimalPoint(buf, r.ptr);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ QString CNumberFormat::General(double value) {
             end += missing;
         }
     }
-    return fromChars(buf, end);
+    return withDecimalPoint(buf, end);
 }
 
 QString CNumberFormat::Grouped(qint64 value) {

@@ -1,7 +1,7 @@
 #include "importcsv.h"
 
 #include "importdoc.h"
-#include "prompt.h"
+#include "stderrprompt.h"
 #include "tavineldoc.h"
 
 #include <QFile>
@@ -10,17 +10,8 @@
 
 namespace {
 
-class CQuietPrompt : public IPrompt {
-public:
-    int MessageBox(const QString& text, int, const QString&) override {
-        std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
-        return IDOK;
-    }
-    QString FileDialog(const FileDialogRequest&) override { return QString(); }
-};
-
 int Fail(const QString& text, int status) {
-    std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
+    SayOnStderr(text);
     return status;
 }
 
@@ -126,7 +117,7 @@ int ImportCsvCommand(const QStringList& args) {
         request.settings.dateForm = guessed.dateForm;
     request.today = COleDateTime::GetCurrentTime();
 
-    CQuietPrompt prompt;
+    CStderrPrompt prompt(CStderrPrompt::Prefix::Program);
     CTavinelDoc doc;
     doc.SetPrompt(&prompt);
     if (!doc.OnOpenDocument(portfolioPath))
@@ -135,7 +126,7 @@ int ImportCsvCommand(const QStringList& args) {
     QString error;
     const ImportOutcome outcome = ImportIntoDocument(doc, request, &error);
     if (!error.isEmpty()) {
-        std::fprintf(stderr, "tvpdump: nothing was imported: %s\n", error.toLocal8Bit().constData());
+        SayOnStderr(QStringLiteral("nothing was imported: ") + error);
         return 1;
     }
     const QByteArray summary = outcome.Summary().toLocal8Bit() + '\n';

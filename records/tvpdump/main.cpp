@@ -7,7 +7,7 @@
 
 #include "importcsv.h"
 #include "performancecmd.h"
-#include "prompt.h"
+#include "stderrprompt.h"
 #include "tavineldoc.h"
 #include "tvpjson.h"
 
@@ -18,16 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// The document layer's messages go to standard error.
-class CStderrPrompt : public IPrompt {
-public:
-    int MessageBox(const QString& text, int, const QString&) override {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return IDOK;
-    }
-    QString FileDialog(const FileDialogRequest&) override { return QString(); }
-};
 
 int usage() {
     std::fputs("usage: tvpdump FILE\n"
@@ -41,7 +31,7 @@ int usage() {
 }
 
 int dump(const QString& path) {
-    CStderrPrompt prompt;
+    CStderrPrompt prompt(CStderrPrompt::Prefix::None);
     CTavinelDoc doc;
     doc.SetPrompt(&prompt);
     if (!doc.OnOpenDocument(path))
@@ -55,13 +45,13 @@ int restore(const QString& path) {
     if (!in.open(stdin, QIODevice::ReadOnly))
         return 1;
     const QByteArray json = in.readAll();
-    CStderrPrompt prompt;
+    CStderrPrompt prompt(CStderrPrompt::Prefix::None);
     CTavinelDoc doc;
     doc.SetPrompt(&prompt);
     bool empty = false;
     QString error;
     if (!DocumentFromJson(json, &doc, &empty, &error)) {
-        std::fprintf(stderr, "tvpdump: %s\n", error.toLocal8Bit().constData());
+        SayOnStderr(error);
         return 1;
     }
     doc.SetPathName(path);

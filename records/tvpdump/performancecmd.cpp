@@ -3,7 +3,7 @@
 #include "figures.h"
 #include "historyclient.h"
 #include "performancejson.h"
-#include "prompt.h"
+#include "stderrprompt.h"
 #include "tavineldoc.h"
 #include "trades.h"
 
@@ -19,23 +19,11 @@ namespace {
 constexpr const char* kServerKey = "Tavinel/Settings/Quote Server/URL";
 constexpr const char* kDefaultServer = "http://127.0.0.1:8701";
 
-void say(const QString& text) {
-    std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
-}
-
-class CStderrPrompt : public IPrompt {
-public:
-    int MessageBox(const QString& text, int, const QString&) override {
-        say(text);
-        return IDOK;
-    }
-    QString FileDialog(const FileDialogRequest&) override { return QString(); }
-};
-
 bool parseDate(const QString& text, const char* what, QDate* date) {
     *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date->isValid())
-        say(QStringLiteral("%1 wants a date as YYYY-MM-DD, not \"%2\"").arg(QLatin1String(what), text));
+        SayOnStderr(
+            QStringLiteral("%1 wants a date as YYYY-MM-DD, not \"%2\"").arg(QLatin1String(what), text));
     return date->isValid();
 }
 
@@ -58,12 +46,14 @@ int PerformanceCommand(const QStringList& arguments) {
         } else if (!a.startsWith(u'-') && path.isEmpty()) {
             path = a;
         } else {
-            say(QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+            SayOnStderr(
+                QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
             return 2;
         }
     }
     if (path.isEmpty()) {
-        say(QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+        SayOnStderr(
+            QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
         return 2;
     }
     if (serverText.isEmpty()) {
@@ -73,18 +63,19 @@ int PerformanceCommand(const QStringList& arguments) {
     const QUrl server(serverText.trimmed(), QUrl::StrictMode);
     if (!server.isValid() ||
         (server.scheme() != QLatin1String("http") && server.scheme() != QLatin1String("https"))) {
-        say(QStringLiteral("%1 is not the address of a quote server (http://HOST:PORT)").arg(serverText));
+        SayOnStderr(
+            QStringLiteral("%1 is not the address of a quote server (http://HOST:PORT)").arg(serverText));
         return 2;
     }
 
     const QDate today = QDate::currentDate();
     if (from.isValid() && to.isValid() && to < from) {
-        say(QStringLiteral("--from %1 is after --to %2")
-                .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+        SayOnStderr(QStringLiteral("--from %1 is after --to %2")
+                        .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
         return 2;
     }
 
-    CStderrPrompt prompt;
+    CStderrPrompt prompt(CStderrPrompt::Prefix::Program);
     CTavinelDoc doc;
     doc.SetPrompt(&prompt);
     if (!doc.OnOpenDocument(path))
@@ -95,8 +86,8 @@ int PerformanceCommand(const QStringList& arguments) {
     if (!from.isValid())
         from = trades.empty() ? to : std::min(trades.front().date, to);
     if (to < from) { // --from alone, later than today
-        say(QStringLiteral("--from %1 is after --to %2")
-                .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+        SayOnStderr(QStringLiteral("--from %1 is after --to %2")
+                        .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
         return 2;
     }
 
@@ -111,7 +102,7 @@ int PerformanceCommand(const QStringList& arguments) {
     QStringList problems;
     const PriceBook prices = client.FetchNow(symbols, first, to, &problems);
     for (const QString& p : std::as_const(problems))
-        say(p);
+        SayOnStderr(p);
 
     const QByteArray json = ReportToJson(ComputePerformance(trades, prices, from, to));
     return std::fwrite(json.constData(), 1, size_t(json.size()), stdout) == size_t(json.size()) ? 0 : 1;
