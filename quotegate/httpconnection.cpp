@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace {
 
 bool IsToken(const QByteArray& s) {
@@ -49,7 +51,9 @@ CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CHttpConnection::Pump);
     // Reading goes on once the client has taken enough of its answers.
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this] {
-        if (!IsStalled() && !m_bBusy)
+        if (m_bClosing)
+            ShutWriteSide();
+        else if (!IsStalled() && !m_bBusy)
             Pump();
     });
     connect(m_pSocket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
@@ -97,6 +101,12 @@ void CHttpConnection::RestartTimers() {
 }
 
 void CHttpConnection::Pump() {
+    if (m_bClosing) {
+        // What a client sends after its last answer is read and dropped: left unread, it would make
+        // the close a reset, and the client could lose that answer before it reads it.
+        m_pSocket->readAll();
+        return;
+    }
     if (m_bPumping)
         return;
     m_bPumping = true;
@@ -216,8 +226,20 @@ void CHttpConnection::Reply(quint64 nRequest, const CHttpResponse& response) {
         RestartTimers();
 }
 
+// The close in stages: the last answer goes out, then only the sending side closes, so the client reads
+// the answer and its end; the connection goes when the client closes too (or after the idle time).
 void CHttpConnection::Finish() {
     m_bClosing = true;
     RestartTimers();
-    m_pSocket->disconnectFromHost();
+    m_pSocket->flush();
+    ShutWriteSide();
+    m_pSocket->readAll();
+}
+
+void CHttpConnection::ShutWriteSide() {
+    if (m_bWriteShut || m_pSocket->bytesToWrite() > 0)
+        return;
+    m_bWriteShut = true;
+    if (::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR) != 0)
+        m_pSocket->disconnectFromHost();
 }

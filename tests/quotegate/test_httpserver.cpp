@@ -92,6 +92,22 @@ private slots:
         QCOMPARE(other.Next().m_nStatus, 200);
     }
 
+    // A client still sending when the server ends the connection reads the last answer all the
+    // same: here a body over the bound, which the server answers without reading and then closes.
+    void lastAnswerReachesAClientStillSending() {
+        Start(CHttpLimits());
+        CRawHttp http(m_server->Port());
+        constexpr int kBody = 4 * 1024 * 1024;
+        http.Send("POST /a HTTP/1.1\r\nContent-Length: " + QByteArray::number(kBody) + "\r\n\r\n" +
+                  QByteArray(kBody, 'b'));
+        const CRawAnswer a = http.Next();
+        QCOMPARE(a.m_nStatus, 200);
+        QCOMPARE(a.m_body, QByteArray("ok"));
+        QVERIFY(a.m_bClosed);
+        QVERIFY(http.WaitClosed());
+        QCOMPARE(m_nHandled, 1);
+    }
+
     // At the limit a new connection takes the place of the one idle the longest; one waiting for
     // its answer is never closed, and when all are waiting the newcomer is turned away.
     void fullHouse_data() {
