@@ -92,20 +92,18 @@ private slots:
         QCOMPARE(other.Next().m_nStatus, 200);
     }
 
-    // A client still sending when the server ends the connection reads the last answer all the
-    // same: here a body over the bound, which the server answers without reading and then closes.
-    void lastAnswerReachesAClientStillSending() {
+    // A client still sending when it is refused gets its answer: the server does not close with
+    // its input unread (which resets the connection and can destroy the answer on the way).
+    void refusedWhileSending() {
         Start(CHttpLimits());
         CRawHttp http(m_server->Port());
-        constexpr int kBody = 4 * 1024 * 1024;
-        http.Send("POST /a HTTP/1.1\r\nContent-Length: " + QByteArray::number(kBody) + "\r\n\r\n" +
-                  QByteArray(kBody, 'b'));
-        const CRawAnswer a = http.Next();
-        QCOMPARE(a.m_nStatus, 200);
-        QCOMPARE(a.m_body, QByteArray("ok"));
+        http.Send("GET /a HTTP/1.1\r\nX-Pad: " + QByteArray(4 * 1024 * 1024, 'x'));
+        const CRawAnswer a = http.Next(10000);
+        QCOMPARE(a.m_nStatus, 400);
+        QCOMPARE(a.m_body, QByteArray("400 Bad Request: The request is too large\r\n"));
         QVERIFY(a.m_bClosed);
         QVERIFY(http.WaitClosed());
-        QCOMPARE(m_nHandled, 1);
+        QCOMPARE(m_nHandled, 0);
     }
 
     // At the limit a new connection takes the place of the one idle the longest; one waiting for

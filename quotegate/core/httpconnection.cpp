@@ -16,6 +16,9 @@ bool IsToken(const QByteArray& s) {
     return true;
 }
 
+// How long a closing connection keeps reading what its client still sends.
+constexpr int kLingerMsecs = 2000;
+
 qsizetype HeadEnd(const QByteArray& buffer, int* pSeparator) {
     const qsizetype nCrLf = buffer.indexOf("\r\n\r\n");
     const qsizetype nLf = buffer.indexOf("\n\n");
@@ -51,9 +54,7 @@ CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CHttpConnection::Pump);
     // Reading goes on once the client has taken enough of its answers.
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this] {
-        if (m_bClosing)
-            ShutWriteSide();
-        else if (!IsStalled() && !m_bBusy)
+        if (!IsStalled() && !m_bBusy)
             Pump();
     });
     connect(m_pSocket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
@@ -80,6 +81,8 @@ void CHttpConnection::Touch() {
 }
 
 void CHttpConnection::RestartTimers() {
+    if (m_bLingering)
+        return;
     if (m_bBusy) {
         m_idle.stop();
         m_deadline.stop();
@@ -101,9 +104,7 @@ void CHttpConnection::RestartTimers() {
 }
 
 void CHttpConnection::Pump() {
-    if (m_bClosing) {
-        // What a client sends after its last answer is read and dropped: left unread, it would make
-        // the close a reset, and the client could lose that answer before it reads it.
+    if (m_bLingering) {
         m_pSocket->readAll();
         return;
     }
@@ -226,20 +227,23 @@ void CHttpConnection::Reply(quint64 nRequest, const CHttpResponse& response) {
         RestartTimers();
 }
 
-// The close in stages: the last answer goes out, then only the sending side closes, so the client reads
-// the answer and its end; the connection goes when the client closes too (or after the idle time).
 void CHttpConnection::Finish() {
     m_bClosing = true;
     RestartTimers();
-    m_pSocket->flush();
-    ShutWriteSide();
-    m_pSocket->readAll();
+    // Closing a socket with input still unread makes the kernel reset the connection, and the
+    // reset can destroy the answer before the client reads it (a client still sending when it is
+    // refused). So once the answer is out, only the sending side is shut, and what the client
+    // still sends is read and dropped until it closes too, for a moment at most.
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &CHttpConnection::Linger);
+    Linger();
 }
 
-void CHttpConnection::ShutWriteSide() {
-    if (m_bWriteShut || m_pSocket->bytesToWrite() > 0)
+void CHttpConnection::Linger() {
+    if (m_bLingering || m_pSocket->bytesToWrite() > 0 ||
+        m_pSocket->state() != QAbstractSocket::ConnectedState)
         return;
-    m_bWriteShut = true;
-    if (::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR) != 0)
-        m_pSocket->disconnectFromHost();
+    m_bLingering = true;
+    ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
+    m_pSocket->readAll();
+    m_idle.start(kLingerMsecs);
 }

@@ -30,7 +30,7 @@ private:
     bool TakeRequest(const QByteArray& head);
     void Refuse(int nStatus, const QString& strText);
     void Finish();
-    void ShutWriteSide();
+    void Linger();
     void RestartTimers();
     void Touch();
 
@@ -49,5 +49,5 @@ private:
     bool m_bCloseAfter = false;
     bool m_bHead = false;
     bool m_bClosing = false;
-    bool m_bWriteShut = false;
+    bool m_bLingering = false; // the answer sent and the sending side shut; input is dropped
 };
