@@ -1,5 +1,6 @@
 // Tavinel: the stock portfolio manager's main program.
 
+#include "appnames.h"
 #include "commandids.h"
 #include "controlregistration.h"
 #include "mainframe.h"
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
     // of ending the program with the change.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
-    QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));
+    QApplication::setOrganizationName(QString::fromUtf16(kOrganization));
+    QApplication::setApplicationName(QString::fromUtf16(kApplication));
     // No display name: the platform would append it to every window's title.
 
     QStringList args = QApplication::arguments();

@@ -132,8 +132,7 @@ QString CTavinelApp::QuoteSource() const {
     const QString env = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
     if (!env.isEmpty())
         return env;
-    return GetProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("Source"),
-                            QStringLiteral("yahoo"));
+    return GetProfile().GetProfileString(Setting::kQuoteSource);
 }
 
 void CTavinelApp::StartQuoteGate() {

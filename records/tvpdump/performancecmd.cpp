@@ -4,6 +4,7 @@
 #include "historyclient.h"
 #include "performancejson.h"
 #include "prompt.h"
+#include "settingkeys.h"
 #include "tavineldoc.h"
 #include "trades.h"
 
@@ -14,10 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-// In the program's own settings store (named by the application's names).
-constexpr const char* kServerKey = "Tavinel/Settings/Quote Server/URL";
-constexpr const char* kDefaultServer = "http://127.0.0.1:8701";
 
 void say(const QString& text) {
     std::fprintf(stderr, "tvpdump: %s\n", text.toLocal8Bit().constData());
@@ -67,8 +64,11 @@ int PerformanceCommand(const QStringList& arguments) {
         return 2;
     }
     if (serverText.isEmpty()) {
+        // The program's own settings store: main() gave the application its names.
         const QSettings settings;
-        serverText = settings.value(QLatin1String(kServerKey), QLatin1String(kDefaultServer)).toString();
+        serverText =
+            settings.value(SettingsKeyPath(Setting::kQuoteServerURL), DefaultText(Setting::kQuoteServerURL))
+                .toString();
     }
     const QUrl server(serverText.trimmed(), QUrl::StrictMode);
     if (!server.isValid() ||
