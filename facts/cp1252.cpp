@@ -51,9 +51,7 @@ QString FromCp1252(QByteArrayView bytes) {
     return out;
 }
 
-int Cp1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
+int Cp1252HighByte(char16_t c) {
     for (int i = 0; i < 32; ++i) {
         if (kHigh[i] == c)
             return 0x80 + i;

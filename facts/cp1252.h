@@ -15,8 +15,15 @@ QString FromCp1252(QByteArrayView bytes);
 inline QString FromCp1252(const char* bytes, qsizetype size) {
     return FromCp1252(QByteArrayView(bytes, size));
 }
-// The byte of a character; -1 when the code page has none.
-int Cp1252Byte(char16_t c);
+// The byte of a character outside Latin-1's range or in 0x80 to 0x9F; -1 when none.
+int Cp1252HighByte(char16_t c);
+// The byte of a character; -1 when the code page has none. Inline for the
+// common case: the reply parser's searches ask it for every character.
+inline int Cp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    return Cp1252HighByte(c);
+}
 // True when every character has a Windows-1252 byte.
 bool FitsCp1252(QStringView text);
 // Writes the Windows-1252 bytes of text to out (text.size() bytes); false, with out
