@@ -35,8 +35,9 @@ char16_t Cp1252ToUnicode(unsigned char byte) {
 
 QString FromCp1252(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
+    // The empty text, never the null one: an empty quote field is a ticker that can be searched.
     if (size <= 0)
-        return QString();
+        return QStringLiteral("");
     const char* data = bytes.data();
     // Text without the bytes 0x80 to 0x9F is Latin-1, which Qt widens fastest.
     bool latin1 = true;

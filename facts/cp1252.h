@@ -11,6 +11,7 @@
 #include <array>
 
 char16_t Cp1252ToUnicode(unsigned char byte);
+// No bytes give the empty text (not the null one).
 QString FromCp1252(QByteArrayView bytes);
 inline QString FromCp1252(const char* bytes, qsizetype size) {
     return FromCp1252(QByteArrayView(bytes, size));

@@ -34,7 +34,9 @@ private slots:
             char out = 0;
             QVERIFY(!ToCp1252(QStringView(&c, 1), &out));
         }
+        // No bytes are the empty text, not the null one: the quote items tell them apart.
         QVERIFY(FromCp1252(QByteArrayView()).isEmpty());
+        QVERIFY(!FromCp1252(QByteArrayView()).isNull());
     }
 
     // Upper case as Unicode has it wherever the page holds the capital; the rest stay.
