@@ -58,6 +58,11 @@ public:
     // Frees account records replaced by a reload; call once no row points into them.
     void ReleaseOldUserObjs() { m_oldUserObjs.clear(); }
 
+    // Counts the changes windows made and took back (undo steps), so one window's steps stop
+    // fitting once another window on the same document changed it.
+    quint64 UndoMark() const { return m_nUndoMark; }
+    quint64 NextUndoMark() { return ++m_nUndoMark; }
+
     void SetTitle(const QString& title) override;
     void OnCloseDocument() override;
 
@@ -90,4 +95,5 @@ private:
     QString m_strTitlePrefix;
     std::vector<std::unique_ptr<CUserObj>> m_oldUserObjs;
     QByteArray m_lastFileBytes; // as last written or read
+    quint64 m_nUndoMark = 0;
 };

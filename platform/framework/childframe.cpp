@@ -60,6 +60,12 @@ void CChildFrame::HookSystemMenu() {
     QMenu* sys = systemMenu();
     if (!sys)
         return;
+    // The menu still shows Close's Ctrl+F4, but the main window's shortcut does the closing: one
+    // per window would make the key ambiguous, and then no window would close.
+    for (QAction* a : sys->actions()) {
+        if (!a->shortcuts().isEmpty())
+            a->setShortcutContext(Qt::WidgetShortcut);
+    }
     connect(sys, &QMenu::aboutToShow, this, [this, sys] { OnInitMenuPopup(sys, 0, true); });
     connect(sys, &QMenu::hovered, this, [this, sys](QAction* a) { OnMenuSelect(a, 0, sys); });
     connect(sys, &QMenu::aboutToHide, this, [this] { OnMenuSelect(nullptr, 0, nullptr); });

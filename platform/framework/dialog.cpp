@@ -2,6 +2,7 @@
 
 #include "prompt.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -70,6 +71,10 @@ void CDialog::showEvent(QShowEvent* event) {
     if (!m_bInitialized) {
         m_bInitialized = true;
         OnInitDialog();
+        // A dialog is as large as its fields need, no more, so the window manager does not let
+        // it be maximised into a sea of grey.
+        if (QLayout* form = layout())
+            form->setSizeConstraint(QLayout::SetFixedSize);
         ShowReadOnly<QLineEdit>(this);
         ShowReadOnly<QPlainTextEdit>(this);
         // As dialogs do on Windows: the field the dialog opens on has its text

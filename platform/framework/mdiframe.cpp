@@ -59,6 +59,13 @@ CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CMDIFrameWnd::OnAboutToBlock);
 
+    // The keys of every multiple-document window: Ctrl+F4 closes the active window (as its close
+    // box does), Ctrl+F6 goes to the next one.
+    auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    connect(closeChild, &QShortcut::activated, m_pMdiArea, &QMdiArea::closeActiveSubWindow);
+    auto* nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    connect(nextChild, &QShortcut::activated, m_pMdiArea, &QMdiArea::activateNextSubWindow);
+
     OnCommandId(ID_APP_EXIT, [this] { close(); });
     OnCommandId(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
     OnCommandId(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });

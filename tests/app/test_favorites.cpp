@@ -135,9 +135,9 @@ private slots:
                           QString::number(i));
         CFavoritesMenu menu;
         QStringList urls;
-        QCOMPARE(BuildFavoritesMenu(root, 0, menu, urls), kMaxFavorites);
-        QCOMPARE(menu.items.size(), kMaxFavorites);
-        QCOMPARE(menu.items.last().index, kMaxFavorites - 1);
+        QCOMPARE(BuildFavoritesMenu(root, 0, menu, urls), 512);
+        QCOMPARE(menu.items.size(), 512);
+        QCOMPARE(menu.items.last().index, 512 - 1);
     }
 
     void shortcutValues_data() {

@@ -106,6 +106,9 @@ private slots:
         const QColor window = dlg.palette().color(QPalette::Window);
         QCOMPARE(dlg.m_pName->palette().color(QPalette::Base) == window, nameReadOnly);
         QVERIFY(dlg.m_pCash->palette().color(QPalette::Base) != window);
+        // As large as its fields need and no larger, so the window manager offers no maximise.
+        QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+        QCOMPARE(dlg.size(), dlg.sizeHint());
     }
 
     void badFieldKeepsTheDialogOpen_data() {

@@ -249,6 +249,23 @@ private slots:
         QVERIFY(m_app->m_pAlpha->GetDocuments().empty());
     }
 
+    void ctrlF4ClosesTheActiveWindowCtrlF6GoesToTheNext() {
+        const QString a = MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")});
+        const QString b = MakeFile(QStringLiteral("two.alpha"), {QStringLiteral("y")});
+        QVERIFY(m_app->OpenDocumentFile(a));
+        QVERIFY(m_app->OpenDocumentFile(b));
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("two.alpha"));
+        QTest::keyClick(m_main.get(), Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("one.alpha"));
+        QTest::keyClick(m_main.get(), Qt::Key_F4, Qt::ControlModifier);
+        Settle();
+        QCOMPARE(m_main->GetChildFrames().size(), 1);
+        QCOMPARE(m_app->m_pAlpha->GetDocuments().size(), size_t(1));
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("two.alpha"));
+    }
+
     void recentFileListKeepsTenAndDropsDuplicates() {
         for (int i = 0; i < 12; ++i)
             QVERIFY(

@@ -219,7 +219,7 @@ void TestHistoryView::emptyPortfolioFile() {
     Delete(view);
     QCOMPARE(m_app->main->Sent(WM_RELOAD_PORTFOLIOS).size(), 1);
     QCOMPARE(QFileInfo(path).size(), 0);
-    QCOMPARE(m_app->prompt.texts(), QStringList{QString::fromUtf16(CHistoryView::kDeleteQuestion)});
+    QCOMPARE(m_app->prompt.texts(), QStringList{u"Are you sure you want to delete the selected item(s)."_s});
 }
 
 void TestHistoryView::columnWidthsKept() {

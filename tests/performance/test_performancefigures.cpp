@@ -32,6 +32,8 @@ private slots:
     void totals_data();
     void totals();
     void perHolding();
+    void splitOfOneLot_data();
+    void splitOfOneLot();
     void perYear();
     void periodStartsWithWhatIsHeld();
     void missingClosesUseTheLastKnown();
@@ -170,6 +172,41 @@ void TestPerformanceFigures::perHolding() {
     QCOMPARE(r.total.interest, 20.0);
     // 2020 / 2000 on the last day.
     QVERIFY(std::fabs(r.total.ttwror - 0.01) < 1e-10);
+}
+
+void TestPerformanceFigures::splitOfOneLot_data() {
+    QTest::addColumn<bool>("splitFirst");
+    QTest::addColumn<bool>("splitSecond");
+    QTest::addColumn<double>("shares");
+    QTest::addColumn<double>("value");
+    // Two lots of 10 and 30 ACME bought apart, 2 for 1, then a close of 60.
+    QTest::newRow("both lots split") << true << true << 80.0 << 4800.0;
+    QTest::newRow("the first lot alone") << true << false << 50.0 << 3000.0;
+    QTest::newRow("the second lot alone") << false << true << 70.0 << 4200.0;
+    QTest::newRow("neither") << false << false << 40.0 << 2400.0;
+}
+
+void TestPerformanceFigures::splitOfOneLot() {
+    QFETCH(bool, splitFirst);
+    QFETCH(bool, splitSecond);
+    TradeBook b;
+    b.close(QStringLiteral("ACME"), d(2023, 1, 2), 100.0);
+    CTickerObj* first = b.buyLot(d(2023, 1, 2), QStringLiteral("ACME"), 10, 100.0);
+    CTickerObj* second = b.buyLot(d(2023, 2, 1), QStringLiteral("ACME"), 30, 100.0);
+    if (splitFirst)
+        b.split(d(2023, 6, 1), first, 2.0);
+    if (splitSecond)
+        b.split(d(2023, 6, 1), second, 2.0);
+    b.close(QStringLiteral("ACME"), d(2023, 6, 1), 60.0);
+    const PerformanceReport r =
+        ComputePerformance(TradesOf(b.account), b.prices, d(2023, 1, 2), d(2023, 6, 30));
+    QCOMPARE(r.holdings.size(), size_t(1));
+    QFETCH(double, shares);
+    QFETCH(double, value);
+    QCOMPARE(r.holdings[0].shares, shares);
+    QCOMPARE(r.total.value, value);
+    // The cost stays what was paid, split or not.
+    QCOMPARE(r.total.invested, 4000.0);
 }
 
 void TestPerformanceFigures::perYear() {

@@ -26,11 +26,24 @@ struct TradeBook {
         BookPurchase(account, *r);
         ConsolidateHolding(account, std::move(r));
     }
+    // A purchase kept as a lot of its own beside the ticker's other holdings.
+    CTickerObj* buyLot(const QDate& d, const QString& ticker, double shares, double price) {
+        auto r = std::make_unique<CTickerObj>();
+        r->m_strTicker = ticker;
+        r->m_dShares = shares;
+        r->m_dPurchasePrice = price;
+        r->m_dtPurchase = at(d);
+        r->UpdateValues();
+        BookPurchase(account, *r);
+        return account.m_holdings.AddTail(std::move(r));
+    }
     void sell(const QDate& d, const QString& ticker, double shares, double price, double commission = 0.0) {
         BookSale(account, FindHolding(account, ticker), {shares, price, commission, at(d)});
     }
     void split(const QDate& d, const QString& ticker, double factor) {
-        CTickerObj* h = FindHolding(account, ticker);
+        split(d, FindHolding(account, ticker), factor);
+    }
+    void split(const QDate& d, CTickerObj* h, double factor) {
         SplitValues v;
         v.shares = h->m_dShares;
         v.price = h->m_dPurchasePrice;

@@ -154,7 +154,7 @@ private slots:
             WaitForEnd(view, 2 + 2 * attempt);
             const qint64 gap = watch.LongestGapMs();
             QVERIFY2(gap < kLongestGapMs, qPrintable(u"the event loop stood still for %1 ms"_s.arg(gap)));
-            QCOMPARE(view->Cycle().LastInterval(), CQuoteCycle::kRetryInterval);
+            QCOMPARE(view->Cycle().LastInterval(), 15000L);
         }
 
         QTRY_COMPARE(f.prompt->asked.size(), 1);

@@ -271,6 +271,35 @@ private slots:
         QCOMPARE(ui.m_strText, u"&Undo Stock Purchase\tCtrl+Z"_s);
     }
 
+    // Two windows on one portfolio (Window > New Window): taking back a step of one window after
+    // the other changed the portfolio would lose the other's change, so those steps end.
+    void twoWindowsOnOnePortfolio() {
+        OpenWith();
+        CTavinelView* first = m_view;
+        Make(Purchase);
+        const QByteArray bought = Contents(m_path);
+        QVERIFY(first->GetDocTemplate()->CreateNewFrame(first->GetDocument()));
+        m_view = dynamic_cast<CTavinelView*>(first->GetDocument()->GetViews().last());
+        QVERIFY(m_view && m_view != first);
+        QTRY_COMPARE(f.main->GetActiveView(), static_cast<CView*>(m_view));
+        Make(OtherEntry);
+        const QByteArray both = Contents(m_path);
+        QVERIFY(both != bought);
+
+        CCmdUI ui(ID_EDIT_UNDO);
+        first->OnUpdateCommand(ui);
+        QVERIFY(!ui.m_bEnabled);
+        QCOMPARE(ui.m_strText, u"&Undo\tCtrl+Z"_s);
+        // The window that changed it last takes its own step back; the purchase stays.
+        QCOMPARE(ItemText(ID_EDIT_UNDO), u"&Undo Other Entry\tCtrl+Z"_s);
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        QCOMPARE(Contents(m_path), bought);
+        CCmdUI redo(ID_EDIT_REDO);
+        first->OnUpdateCommand(redo);
+        QVERIFY(!redo.m_bEnabled);
+        QCOMPARE(Contents(m_path), bought);
+    }
+
     void aReloadFromElsewhereEndsTheSteps() {
         OpenWith();
         Make(Purchase);

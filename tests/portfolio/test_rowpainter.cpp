@@ -12,6 +12,9 @@
 namespace {
 
 const QColor kListBackground(250, 250, 210);
+// The list's money colours: losses red, gains and unsigned values dark green.
+const QColor kLossRed(255, 0, 0);
+const QColor kGainGreen(0, 128, 0);
 const QColor kListText(20, 20, 90);
 
 // Pixels of a region of img equal to those of ref.
@@ -172,12 +175,12 @@ private slots:
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<int>("icon");
         const QColor current(1, 2, 3);
-        QTest::newRow("gain") << QStringLiteral("+1.25") << CRowPainter::kGainGreen << 1;
-        QTest::newRow("loss") << QStringLiteral("$ -12.50") << CRowPainter::kLossRed << 2;
-        QTest::newRow("unsigned money") << QStringLiteral("$ 0.00") << CRowPainter::kGainGreen << 0;
-        QTest::newRow("zero change text") << QStringLiteral("0.00") << CRowPainter::kGainGreen << 0;
+        QTest::newRow("gain") << QStringLiteral("+1.25") << kGainGreen << 1;
+        QTest::newRow("loss") << QStringLiteral("$ -12.50") << kLossRed << 2;
+        QTest::newRow("unsigned money") << QStringLiteral("$ 0.00") << kGainGreen << 0;
+        QTest::newRow("zero change text") << QStringLiteral("0.00") << kGainGreen << 0;
         QTest::newRow("plain zero") << QStringLiteral("0") << current << 0;
-        QTest::newRow("separator line") << QStringLiteral("_________") << CRowPainter::kGainGreen << 0;
+        QTest::newRow("separator line") << QStringLiteral("_________") << kGainGreen << 0;
     }
     void colourAndIconRules() {
         QFETCH(QString, text);
@@ -241,7 +244,7 @@ private slots:
         QVERIFY(AllPixels(img, Cell(list, 2), kListBackground));
         // Other columns are black, the coded one red, whatever the selection.
         QCOMPARE(InkOf(img, Cell(list, 1), kListBackground), QColor(0, 0, 0));
-        QCOMPARE(InkOf(img, Cell(list, 5), kListBackground), CRowPainter::kLossRed);
+        QCOMPARE(InkOf(img, Cell(list, 5), kListBackground), kLossRed);
         // The label text is in the highlight text colour.
         QCOMPARE(InkOf(img, label, QColor(0, 0, 160)), QColor(255, 255, 255));
     }
@@ -250,9 +253,9 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("loss") << QStringLiteral("-0.50") << 2 << CRowPainter::kLossRed;
-        QTest::newRow("no change") << QStringLiteral("0.00") << 0 << CRowPainter::kGainGreen;
-        QTest::newRow("gain") << QStringLiteral("+1.25") << 1 << CRowPainter::kGainGreen;
+        QTest::newRow("loss") << QStringLiteral("-0.50") << 2 << kLossRed;
+        QTest::newRow("no change") << QStringLiteral("0.00") << 0 << kGainGreen;
+        QTest::newRow("gain") << QStringLiteral("+1.25") << 1 << kGainGreen;
     }
     void changeColumnGivesIconAndColour() {
         QFETCH(QString, change);
@@ -305,9 +308,9 @@ private slots:
         QCOMPARE(label.left(), 0); // no icon before the label
         QVERIFY(AllPixels(img, QRect(label.topLeft(), QSize(2, label.height())), kListBackground));
         QRect value(70, label.top(), 70, label.height());
-        QCOMPARE(InkOf(img, value, kListBackground), CRowPainter::kLossRed);
+        QCOMPARE(InkOf(img, value, kListBackground), kLossRed);
         value.moveTop(value.top() + list.GetRowHeight());
-        QCOMPARE(InkOf(img, value, kListBackground), CRowPainter::kGainGreen);
+        QCOMPARE(InkOf(img, value, kListBackground), kGainGreen);
     }
 
     void historyRowsFollowTheEntrysProfit() {
@@ -322,7 +325,7 @@ private slots:
         const QImage img = Grab(view);
         CListCtrl& list = view.GetListCtrl();
         // Red by the number, though the text carries no sign; the down icon.
-        QCOMPARE(InkOf(img, Cell(list, 7), kListBackground), CRowPainter::kLossRed);
+        QCOMPARE(InkOf(img, Cell(list, 7), kListBackground), kLossRed);
         QImage ref(img.size(), QImage::Format_RGB32);
         ref.fill(kListBackground);
         QPainter p(&ref);
@@ -341,7 +344,7 @@ private slots:
         const QImage img = Grab(view);
         CListCtrl& list = view.GetListCtrl();
         QVERIFY(AllPixels(img, Cell(list, 4), QColor(255, 128, 128)));
-        QCOMPARE(InkOf(img, Cell(list, 3), QColor(255, 128, 128)), CRowPainter::kGainGreen);
+        QCOMPARE(InkOf(img, Cell(list, 3), QColor(255, 128, 128)), kGainGreen);
     }
 };
 

@@ -92,6 +92,20 @@ private slots:
         QCOMPARE(other.Next().m_nStatus, 200);
     }
 
+    // A client still sending when it is refused gets its answer: the server does not close with
+    // its input unread (which resets the connection and can destroy the answer on the way).
+    void refusedWhileSending() {
+        Start(CHttpLimits());
+        CRawHttp http(m_server->Port());
+        http.Send("GET /a HTTP/1.1\r\nX-Pad: " + QByteArray(4 * 1024 * 1024, 'x'));
+        const CRawAnswer a = http.Next(10000);
+        QCOMPARE(a.m_nStatus, 400);
+        QCOMPARE(a.m_body, QByteArray("400 Bad Request: The request is too large\r\n"));
+        QVERIFY(a.m_bClosed);
+        QVERIFY(http.WaitClosed());
+        QCOMPARE(m_nHandled, 0);
+    }
+
     // At the limit a new connection takes the place of the one idle the longest; one waiting for
     // its answer is never closed, and when all are waiting the newcomer is turned away.
     void fullHouse_data() {

@@ -158,7 +158,7 @@ void TestStockWatchQuotes::failureShowsNothingAndRetries() {
     m_fx->app.main->messages.clear();
     QVERIFY(m_fx->RefreshAndWait(view));
     QVERIFY(m_fx->app.prompt.asked.isEmpty()); // unlike the portfolio, no message
-    QCOMPARE(view->QuoteControl().Cycle().LastInterval(), CQuoteCycle::kRetryInterval);
+    QCOMPARE(view->QuoteControl().Cycle().LastInterval(), 15000L);
     QCOMPARE(m_fx->app.main->Sent(WM_QUOTE_BUSY), (QList<qintptr>{1, 0}));
     QCOMPARE(view->GetListCtrl().GetItemText(0, 2), u"3.00"_s);
     QFile f(path);
@@ -184,7 +184,7 @@ void TestStockWatchQuotes::armingWithAutoUpdate() {
     m_fx->server->ClearRequests();
     CStockWatchView* on = m_fx->Open(m_fx->MakeWatch({{u"MSFT"_s, 200, 1}}, u"On.tvpw"_s));
     QVERIFY(on);
-    QCOMPARE(on->QuoteControl().Cycle().LastInterval(), CQuoteCycle::kSoonInterval);
+    QCOMPARE(on->QuoteControl().Cycle().LastInterval(), 1000L);
     QTRY_COMPARE_WITH_TIMEOUT(m_fx->server->RequestCount(), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(on->QuoteControl().Cycle().LastInterval(), 60000, 5000);
     QCOMPARE(m_fx->server->Requests().first().tickers, QStringList{u"MSFT"_s});
@@ -195,7 +195,7 @@ void TestStockWatchQuotes::armingWithAutoUpdate() {
         CWatchFixture::Click(dlg, IDOK);
     });
     on->OnAddStock();
-    QCOMPARE(on->QuoteControl().Cycle().LastInterval(), CQuoteCycle::kSoonInterval);
+    QCOMPARE(on->QuoteControl().Cycle().LastInterval(), 1000L);
     QTRY_COMPARE_WITH_TIMEOUT(m_fx->server->RequestCount(), 2, 5000);
     QCOMPARE(m_fx->server->Requests().last().tickers, (QStringList{u"MSFT"_s, u"IBM"_s}));
 }

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace {
 
 bool IsToken(const QByteArray& s) {
@@ -13,6 +15,9 @@ bool IsToken(const QByteArray& s) {
     }
     return true;
 }
+
+// How long a closing connection keeps reading what its client still sends.
+constexpr int kLingerMsecs = 2000;
 
 qsizetype HeadEnd(const QByteArray& buffer, int* pSeparator) {
     const qsizetype nCrLf = buffer.indexOf("\r\n\r\n");
@@ -76,6 +81,8 @@ void CHttpConnection::Touch() {
 }
 
 void CHttpConnection::RestartTimers() {
+    if (m_bLingering)
+        return;
     if (m_bBusy) {
         m_idle.stop();
         m_deadline.stop();
@@ -97,6 +104,10 @@ void CHttpConnection::RestartTimers() {
 }
 
 void CHttpConnection::Pump() {
+    if (m_bLingering) {
+        m_pSocket->readAll();
+        return;
+    }
     if (m_bPumping)
         return;
     m_bPumping = true;
@@ -219,5 +230,20 @@ void CHttpConnection::Reply(quint64 nRequest, const CHttpResponse& response) {
 void CHttpConnection::Finish() {
     m_bClosing = true;
     RestartTimers();
-    m_pSocket->disconnectFromHost();
+    // Closing a socket with input still unread makes the kernel reset the connection, and the
+    // reset can destroy the answer before the client reads it (a client still sending when it is
+    // refused). So once the answer is out, only the sending side is shut, and what the client
+    // still sends is read and dropped until it closes too, for a moment at most.
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &CHttpConnection::Linger);
+    Linger();
+}
+
+void CHttpConnection::Linger() {
+    if (m_bLingering || m_pSocket->bytesToWrite() > 0 ||
+        m_pSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    m_bLingering = true;
+    ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
+    m_pSocket->readAll();
+    m_idle.start(kLingerMsecs);
 }

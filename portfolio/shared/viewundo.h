@@ -2,8 +2,9 @@
 // Undo and Redo of one window: the steps of the changes it made to its
 // document. A step restores the document's whole earlier content and saves it
 // as every change is saved. When the content was replaced from elsewhere (the
-// file read again after another window rewrote it), the steps no longer fit
-// and are dropped.
+// file read again after another window rewrote it, or another window on the same
+// document changed it or took a change back), the steps no longer fit and are
+// dropped: taking one back would lose the other change.
 
 #include "undohistory.h"
 
@@ -40,4 +41,5 @@ private:
     DocumentGetter m_document;
     CUndoHistory m_history;
     const CUserObj* m_pRecord = nullptr; // the record the steps were made on
+    quint64 m_nMark = 0;                 // the document's undo mark after this window's last step
 };

@@ -30,6 +30,7 @@ private:
     bool TakeRequest(const QByteArray& head);
     void Refuse(int nStatus, const QString& strText);
     void Finish();
+    void Linger();
     void RestartTimers();
     void Touch();
 
@@ -48,4 +49,5 @@ private:
     bool m_bCloseAfter = false;
     bool m_bHead = false;
     bool m_bClosing = false;
+    bool m_bLingering = false; // the answer sent and the sending side shut; input is dropped
 };

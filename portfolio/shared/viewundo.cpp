@@ -12,7 +12,7 @@ bool CViewUndo::Fits() {
     CAccountDoc* doc = m_document();
     // Every replaced record stays with its document until close, so an address
     // seen again is the same record.
-    if (!doc || doc->m_pUserObj.get() != m_pRecord)
+    if (!doc || doc->m_pUserObj.get() != m_pRecord || doc->UndoMark() != m_nMark)
         m_history.Clear();
     return doc != nullptr;
 }
@@ -22,6 +22,7 @@ void CViewUndo::Push(const QString& name, const QByteArray& before) {
         return;
     m_history.Push(name, before, Snapshot());
     m_pRecord = m_document()->m_pUserObj.get();
+    m_nMark = m_document()->NextUndoMark();
 }
 
 bool CViewUndo::Restore(const QByteArray& content) {
@@ -38,6 +39,7 @@ bool CViewUndo::Restore(const QByteArray& content) {
         return false;
     }
     m_pRecord = doc->m_pUserObj.get();
+    m_nMark = doc->NextUndoMark();
     return true;
 }
 

@@ -68,12 +68,16 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
         count(&Figures::commissions, &YearFigures::commissions, t.commission);
         break;
     }
-    case Trade::Split:
-        // The shares after it carry the same cost; a trade price before it no longer applies.
-        if (p->shares > 0.0 && t.shares > 0.0 && p->traded)
-            p->tradePrice *= p->shares / t.shares;
-        p->shares = t.shares;
+    case Trade::Split: {
+        // The split lot's shares after it carry the same cost; a trade price before it no longer
+        // applies. Other lots of the ticker keep their shares until their own split entries.
+        const bool lotKnown = t.sharesBefore > 0.0 && t.sharesBefore <= p->shares * (1.0 + 1e-9);
+        const double before = lotKnown ? t.sharesBefore : p->shares;
+        if (before > 0.0 && t.shares > 0.0 && p->traded)
+            p->tradePrice *= before / t.shares;
+        p->shares = lotKnown ? p->shares - t.sharesBefore + t.shares : t.shares;
         break;
+    }
     case Trade::Dividend:
         if (p)
             p->out += t.amount;

@@ -4,6 +4,7 @@
 #include "userobj.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +18,15 @@ QDate dayOf(const COleDateTime& dt) {
 QDate eventDay(const CTickerObj& r) {
     const QDate own = dayOf(r.m_dtSale);
     return own.isValid() ? own : dayOf(r.m_dtPurchase);
+}
+
+// A split entry is a copy of its lot taken before the split: the cost and purchase price it kept
+// tell the lot's shares then, which two lots of one ticker need.
+double sharesBeforeSplit(const CTickerObj& r) {
+    if (!(r.m_dCost > 0.0) || !(r.m_dPurchasePrice > 0.0) || !std::isfinite(r.m_dCost))
+        return 0.0;
+    const double shares = r.m_dCost / r.m_dPurchasePrice;
+    return std::isfinite(shares) ? shares : 0.0;
 }
 
 } // namespace
@@ -46,6 +56,7 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
             t.kind = Trade::Split;
             t.date = eventDay(*r);
             t.shares = r->m_dShares;
+            t.sharesBefore = sharesBeforeSplit(*r);
             break;
         case CTickerObj::Dividend:
         case CTickerObj::Interest:

@@ -14,10 +14,11 @@ struct Trade {
     Kind kind = Buy;
     QDate date;
     QString ticker;
-    double shares = 0.0;     // bought or sold; for a split the shares held after it
-    double price = 0.0;      // per share, bought or sold at
-    double commission = 0.0; // of the purchase or of the sale
-    double amount = 0.0;     // of a dividend or interest
+    double shares = 0.0;       // bought or sold; for a split the shares of its lot after it
+    double sharesBefore = 0.0; // for a split, the shares of its lot before it; 0 when the entry cannot tell
+    double price = 0.0;        // per share, bought or sold at
+    double commission = 0.0;   // of the purchase or of the sale
+    double amount = 0.0;       // of a dividend or interest
 };
 
 // The entries that move money or shares, oldest first (entries of one day keep their order).
