@@ -2,6 +2,7 @@
 
 #include "commandids.h"
 #include "controlregistration.h"
+#include "deferredextensionstyle.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "qtprompt.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));
     // No display name: the platform would append it to every window's title.
+    QApplication::setStyle(new CDeferredExtensionStyle);
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
