@@ -1,7 +1,9 @@
 // Tavinel: the stock portfolio manager's main program.
 
+#include "appnames.h"
 #include "commandids.h"
 #include "controlregistration.h"
+#include "deferredextensionstyle.h"
 #include "mainframe.h"
 #include "profile.h"
 #include "qtprompt.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <future>
 
 namespace {
 
@@ -37,9 +40,10 @@ int main(int argc, char** argv) {
     // of ending the program with the change.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QString::fromUtf16(CProfile::kOrganization));
-    QApplication::setApplicationName(QString::fromUtf16(CProfile::kApplication));
+    QApplication::setOrganizationName(QString::fromUtf16(kOrganization));
+    QApplication::setApplicationName(QString::fromUtf16(kApplication));
     // No display name: the platform would append it to every window's title.
+    QApplication::setStyle(new CDeferredExtensionStyle);
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
@@ -49,12 +53,15 @@ int main(int argc, char** argv) {
     CSingleInstance single;
     if (!single.Start(FileArguments(args)))
         return 1;
-    // 2. The quote control of this installation, on a first start without Fennick
-    //    or after its class registry was damaged.
-    QString registryNotice;
-    EnsureQuoteControlRegistered(QApplication::applicationDirPath(), &registryNotice);
-    // 3. Numbers in the user's own form from here on.
+    // 2. Numbers in the user's own form from here on.
     SetUserLocale();
+    // 3. The quote control of this installation, on a first start without Fennick
+    //    or after its class registry was damaged. The registry's files are written
+    //    through to the disk, which can take longer than the main window takes to
+    //    build, so that is done meanwhile; no document opens before it is done.
+    QString registryNotice;
+    std::future<bool> registration = std::async(std::launch::async, &EnsureQuoteControlRegistered,
+                                                QApplication::applicationDirPath(), &registryNotice);
 
     CProfile profile;
     CQtPrompt prompt;
@@ -72,9 +79,12 @@ int main(int argc, char** argv) {
             app.OpenDocumentFile(path);
     });
 
-    if (!registryNotice.isEmpty())
-        prompt.MessageBox(registryNotice, MB_OK | MB_ICONEXCLAMATION);
-    if (!app.InitInstance(args))
+    const auto registered = [&] {
+        registration.wait();
+        if (!registryNotice.isEmpty())
+            prompt.MessageBox(registryNotice, MB_OK | MB_ICONEXCLAMATION);
+    };
+    if (!app.InitInstance(args, registered))
         return 0;
 
     CMainFrame* frame = app.GetMainFrame();

@@ -33,9 +33,8 @@ int main(int argc, char** argv) {
 
     CProfile profile(home.filePath(QStringLiteral("settings.ini")));
     // Stored prices only: no refresh and no quote gateway for the picture.
-    profile.WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"), QStringLiteral("Auto Update"), 0);
-    profile.WriteProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("URL"),
-                               QStringLiteral("http://127.0.0.1:9"));
+    profile.WriteProfileInt(Setting::kAutoUpdate, 0);
+    profile.WriteProfileString(Setting::kQuoteServerURL, QStringLiteral("http://127.0.0.1:9"));
     if (DemoData::MakeForFirstRun(profile).size() != 2) {
         std::fprintf(stderr, "tavinel_screenshot: the demo files could not be made\n");
         return 1;

@@ -9,6 +9,7 @@
 //   bench_startup [runs] [path/to/tavinel]
 //   bench_startup --bare-window     (the reference window, started by the benchmark)
 
+#include "appnames.h"
 #include "profile.h"
 #include "recentfilelist.h"
 #include "startupreport.h"
@@ -40,7 +41,8 @@ qint64 MonotonicNs() {
 void MakeWorkspace(const QString& home) {
     const QString folder = home + QStringLiteral("/Documents/Tavinel");
     QDir().mkpath(folder);
-    CProfile profile(home + QStringLiteral("/.config/Kestrune Development/Vavud Azidazo.conf"));
+    CProfile profile(home + QStringLiteral("/.config/") + QString::fromUtf16(kOrganization) + u'/' +
+                     QString::fromUtf16(kApplication) + QStringLiteral(".conf"));
     CRecentFileList list;
     for (int d = 0; d < 10; ++d) {
         CTavinelDoc doc;
@@ -59,7 +61,7 @@ void MakeWorkspace(const QString& home) {
     }
     list.WriteList(profile);
     // No refresh while the program starts.
-    profile.WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"), QStringLiteral("Auto Update"), 0);
+    profile.WriteProfileInt(Setting::kAutoUpdate, 0);
     profile.Flush();
 }
 

@@ -67,8 +67,7 @@ struct CRefreshBench {
             std::fprintf(stderr, "cannot register the quote control\n");
             return false;
         }
-        profile.WriteProfileInt(QStringLiteral("Settings\\Refresh Interval"), QStringLiteral("Auto Update"),
-                                0);
+        profile.WriteProfileInt(Setting::kAutoUpdate, 0);
         return server.Listen();
     }
 

@@ -91,21 +91,19 @@ void CBrowserView::Notify(int message, const FrameNotifyParam& param) {
         main->SendNotify(message, param);
 }
 
-QString CBrowserView::PageSetting(const char16_t* name, const char16_t* fallback) const {
-    const QString byDefault = QString::fromUtf16(fallback);
+QString CBrowserView::PageSetting(const CTextSetting& setting) const {
+    const QString byDefault = DefaultText(setting);
     const CProfile* profile = Profile();
-    const QString page = profile ? profile->GetProfileString(QString::fromUtf16(kSettingsSection),
-                                                             QString::fromUtf16(name), byDefault)
-                                 : byDefault;
+    const QString page = profile ? profile->GetProfileString(setting) : byDefault;
     return page.isEmpty() ? byDefault : page;
 }
 
 QString CBrowserView::HomePage() const {
-    return PageSetting(kHomePageName, kDefaultHomePage);
+    return PageSetting(Setting::kHomePage);
 }
 
 QString CBrowserView::SearchPage() const {
-    return PageSetting(kSearchPageName, kDefaultSearchPage);
+    return PageSetting(Setting::kSearchPage);
 }
 
 void CBrowserView::OnInitialUpdate() {

@@ -11,18 +11,13 @@
 
 class CMDIFrameWnd;
 class CProfile;
+struct CTextSetting;
 class IPrompt;
 class QLabel;
 
 class CBrowserView : public CView, public IBrowserEvents {
     Q_OBJECT
 public:
-    // Home and search pages, under "Settings\Browser View".
-    static constexpr const char16_t* kSettingsSection = u"Settings\\Browser View";
-    static constexpr const char16_t* kHomePageName = u"Home Page";
-    static constexpr const char16_t* kSearchPageName = u"Search Page";
-    static constexpr const char16_t* kDefaultHomePage = u"https://finance.yahoo.com/";
-    static constexpr const char16_t* kDefaultSearchPage = u"https://duckduckgo.com/";
     // The Open command's filter.
     static constexpr const char16_t* kOpenFilter = u"HTML Files|*.htm;*.html|Text Files|*.txt|GIF "
                                                    u"Files|*.gif|JPEG Files|*.jpg;*.jpeg|AU Files|*.au|AIFF "
@@ -63,7 +58,7 @@ private:
     void Notify(int message, const FrameNotifyParam& param = {});
     CMDIFrameWnd* MainFrame() const;
     // A page address setting; empty or missing gives the default.
-    QString PageSetting(const char16_t* name, const char16_t* fallback) const;
+    QString PageSetting(const CTextSetting& setting) const;
     CProfile* Profile() const;
     IPrompt* Prompt() const;
 

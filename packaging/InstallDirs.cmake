@@ -5,5 +5,8 @@ include(GNUInstallDirs)
 set(TAVINEL_INSTALL_APPDIR "lib/tavinel" CACHE STRING
     "Folder under the prefix for the programs, libticora.so and the help pages")
 # The installed programs load nothing from the build tree; the control is loaded by its full path.
+# The build tree has the same layout (bin/ holds what the folder holds), so the programs are linked
+# with this path once: no room left for a rewrite at install, whose empty entries would have the
+# loader look for every library in the current folder first.
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
-set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)

@@ -1,6 +1,8 @@
 #include "quotecore.h"
 
+#include "appnames.h"
 #include "quoterequest.h"
+#include "settingkeys.h"
 #include "unknown.h"
 
 #include <QSettings>
@@ -31,9 +33,8 @@ private:
 } // namespace
 
 QString QuoteServerFromSettings() {
-    QSettings settings(QStringLiteral("Kestrune Development"), QStringLiteral("Vavud Azidazo"));
-    return settings
-        .value(QStringLiteral("Tavinel/Settings/Quote Server/URL"), QStringLiteral("http://127.0.0.1:8701"))
+    QSettings settings(QString::fromUtf16(kOrganization), QString::fromUtf16(kApplication));
+    return settings.value(SettingsKeyPath(Setting::kQuoteServerURL), DefaultText(Setting::kQuoteServerURL))
         .toString();
 }
 

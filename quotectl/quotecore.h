@@ -109,6 +109,6 @@ private:
     qint64 m_nMaxReplyBytes = CQuoteDownload::kDefaultMaxReplyBytes;
 };
 
-// The quote server of the program's settings ("Settings\Quote Server", "URL";
-// http://127.0.0.1:8701 when missing).
+// The quote server of the program's settings (Setting::kQuoteServerURL, read
+// straight from the store of the program's names).
 QString QuoteServerFromSettings();

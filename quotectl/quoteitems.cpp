@@ -342,7 +342,7 @@ QByteArrayView CQuoteItems::FieldBytes(qsizetype index, QuoteField field) const 
 }
 
 QString CQuoteItems::Field(qsizetype index, QuoteField field) const {
-    return DecodeCp1252(FieldBytes(index, field));
+    return FromCp1252(FieldBytes(index, field));
 }
 
 void CQuoteItems::Index() const {
@@ -362,15 +362,10 @@ qsizetype CQuoteItems::Find(QStringView ticker) const {
     char key[kMaxFieldLength];
     qsizetype n = 0;
     for (QChar qc : ticker) {
-        const char16_t c = qc.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            key[n++] = char(c);
-            continue;
-        }
-        QByteArray one;
-        if (!EncodeCp1252(QStringView(&qc, 1), &one))
+        const int b = Cp1252Byte(qc.unicode());
+        if (b < 0)
             return -1;
-        key[n++] = one[0];
+        key[n++] = char(b);
     }
     if (!m_bIndexed)
         Index();

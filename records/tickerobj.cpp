@@ -20,20 +20,14 @@ void fixInvalid(COleDateTime& dt) {
 
 void CTickerObj::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << m_strTicker << m_dShares << m_dPurchasePrice << m_dtPurchase << m_dCommission << m_dSalePrice
-           << m_dtSale << m_dSaleCommission << m_dLastTrade << m_dCost << m_dValue << m_dProfit << m_dChange
-           << m_dVolume << m_dOpen << m_dHigh << m_dLow << m_dtLastTrade << m_nType << m_dHighAlarm
-           << m_dLowAlarm << m_dtStart << m_strComment << m_strCompany << m_bAlarmDisabled;
+        ForEachStoredField([&](const auto& f) { ar << this->*f.member; });
         return;
     }
-    ar >> m_strTicker >> m_dShares >> m_dPurchasePrice >> m_dtPurchase >> m_dCommission >> m_dSalePrice >>
-        m_dtSale >> m_dSaleCommission >> m_dLastTrade >> m_dCost >> m_dValue >> m_dProfit >> m_dChange >>
-        m_dVolume >> m_dOpen >> m_dHigh >> m_dLow >> m_dtLastTrade >> m_nType >> m_dHighAlarm >>
-        m_dLowAlarm >> m_dtStart >> m_strComment >> m_strCompany >> m_bAlarmDisabled;
-    fixInvalid(m_dtPurchase);
-    fixInvalid(m_dtSale);
-    fixInvalid(m_dtLastTrade);
-    fixInvalid(m_dtStart);
+    ForEachStoredField([&](const auto& f) { ar >> this->*f.member; });
+    ForEachStoredField([&](const auto& f) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::Type, COleDateTime>)
+            fixInvalid(this->*f.member);
+    });
 }
 
 void CTickerObj::UpdateValues() {
@@ -43,31 +37,7 @@ void CTickerObj::UpdateValues() {
 }
 
 void CTickerObj::CopyFrom(const CTickerObj& o) {
-    m_strTicker = o.m_strTicker;
-    m_dShares = o.m_dShares;
-    m_dPurchasePrice = o.m_dPurchasePrice;
-    m_dtPurchase = o.m_dtPurchase;
-    m_dCommission = o.m_dCommission;
-    m_dSalePrice = o.m_dSalePrice;
-    m_dtSale = o.m_dtSale;
-    m_dSaleCommission = o.m_dSaleCommission;
-    m_dLastTrade = o.m_dLastTrade;
-    m_dCost = o.m_dCost;
-    m_dValue = o.m_dValue;
-    m_dProfit = o.m_dProfit;
-    m_dChange = o.m_dChange;
-    m_dVolume = o.m_dVolume;
-    m_dOpen = o.m_dOpen;
-    m_dHigh = o.m_dHigh;
-    m_dLow = o.m_dLow;
-    m_dtLastTrade = o.m_dtLastTrade;
-    m_nType = o.m_nType;
-    m_dHighAlarm = o.m_dHighAlarm;
-    m_dLowAlarm = o.m_dLowAlarm;
-    m_dtStart = o.m_dtStart;
-    m_strComment = o.m_strComment;
-    m_strCompany = o.m_strCompany;
-    m_bAlarmDisabled = o.m_bAlarmDisabled;
+    ForEachStoredField([&](const auto& f) { this->*f.member = o.*f.member; });
 }
 
 const QString& CTickerObj::SetText(QString text) {

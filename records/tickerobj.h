@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <tuple>
+#include <type_traits>
+
 class CArchive;
 
 class CTickerObj {
@@ -85,3 +88,64 @@ public:
 private:
     const QString& SetText(QString text);
 };
+
+// One stored field: the name tvpdump's JSON gives it and the member it is.
+template <class T> struct CStoredField {
+    using Type = T;
+    const char* name;
+    T CTickerObj::*member;
+};
+
+// Fields 1 to 25 in the order of the file. Writing, reading, copying and
+// tvpdump's JSON all go through this list, so a field added here reaches all four.
+inline constexpr auto kStoredFields =
+    std::make_tuple(CStoredField<QString>{"m_strTicker", &CTickerObj::m_strTicker},
+                    CStoredField<double>{"m_dShares", &CTickerObj::m_dShares},
+                    CStoredField<double>{"m_dPurchasePrice", &CTickerObj::m_dPurchasePrice},
+                    CStoredField<COleDateTime>{"m_dtPurchase", &CTickerObj::m_dtPurchase},
+                    CStoredField<double>{"m_dCommission", &CTickerObj::m_dCommission},
+                    CStoredField<double>{"m_dSalePrice", &CTickerObj::m_dSalePrice},
+                    CStoredField<COleDateTime>{"m_dtSale", &CTickerObj::m_dtSale},
+                    CStoredField<double>{"m_dSaleCommission", &CTickerObj::m_dSaleCommission},
+                    CStoredField<double>{"m_dLastTrade", &CTickerObj::m_dLastTrade},
+                    CStoredField<double>{"m_dCost", &CTickerObj::m_dCost},
+                    CStoredField<double>{"m_dValue", &CTickerObj::m_dValue},
+                    CStoredField<double>{"m_dProfit", &CTickerObj::m_dProfit},
+                    CStoredField<double>{"m_dChange", &CTickerObj::m_dChange},
+                    CStoredField<double>{"m_dVolume", &CTickerObj::m_dVolume},
+                    CStoredField<double>{"m_dOpen", &CTickerObj::m_dOpen},
+                    CStoredField<double>{"m_dHigh", &CTickerObj::m_dHigh},
+                    CStoredField<double>{"m_dLow", &CTickerObj::m_dLow},
+                    CStoredField<COleDateTime>{"m_dtLastTrade", &CTickerObj::m_dtLastTrade},
+                    CStoredField<qint32>{"m_nType", &CTickerObj::m_nType},
+                    CStoredField<double>{"m_dHighAlarm", &CTickerObj::m_dHighAlarm},
+                    CStoredField<double>{"m_dLowAlarm", &CTickerObj::m_dLowAlarm},
+                    CStoredField<COleDateTime>{"m_dtStart", &CTickerObj::m_dtStart},
+                    CStoredField<QString>{"m_strComment", &CTickerObj::m_strComment},
+                    CStoredField<QString>{"m_strCompany", &CTickerObj::m_strCompany},
+                    CStoredField<qint32>{"m_bAlarmDisabled", &CTickerObj::m_bAlarmDisabled});
+
+// Calls f(field) for every stored field, in stored order.
+template <class F> constexpr void ForEachStoredField(F&& f) {
+    std::apply([&](const auto&... field) { (f(field), ...); }, kStoredFields);
+}
+
+namespace TickerObjFields {
+template <class T> constexpr qint64 MinStoredSize() {
+    if constexpr (std::is_same_v<T, QString>)
+        return 1; // the length byte of an empty text
+    else if constexpr (std::is_same_v<T, COleDateTime>)
+        return 12; // status, then the value
+    else
+        return qint64(sizeof(T));
+}
+constexpr qint64 MinStoredSize() {
+    qint64 size = 0;
+    ForEachStoredField(
+        [&](const auto& f) { size += MinStoredSize<typename std::decay_t<decltype(f)>::Type>(); });
+    return size;
+}
+} // namespace TickerObjFields
+
+static_assert(std::tuple_size_v<decltype(kStoredFields)> == 25);
+static_assert(TickerObjFields::MinStoredSize() == CTickerObj::kMinStoredSize);

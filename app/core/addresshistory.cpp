@@ -3,7 +3,7 @@
 #include "profile.h"
 
 namespace {
-const QString kSection = QStringLiteral("Settings\\Browser View");
+const QString kSection = QString::fromUtf16(Setting::kBrowserViewSection);
 
 QString EntryName(int i) {
     return QStringLiteral("Address%1").arg(i);

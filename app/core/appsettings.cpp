@@ -1,42 +1,47 @@
 #include "appsettings.h"
 
 #include "profile.h"
-#include "viewsettings.h"
 
 namespace {
 
 template <class... F> struct Overload : F... { using F::operator()...; };
 template <class... F> Overload(F...) -> Overload<F...>;
 
-constexpr const char16_t* kRefresh = u"Settings\\Refresh Interval";
-constexpr const char16_t* kUrl = u"Settings\\URL";
-constexpr const char16_t* kTool = u"Settings\\Other Tool";
-constexpr const char16_t* kSound = u"Settings\\Alarm Sound";
-constexpr const char16_t* kColour = u"Settings\\Watch Color";
+constexpr CSettingKey Key(const CIntSetting& s, int CAppSettings::*m) {
+    return {s.section, s.name, m, s.value, s.range};
+}
+constexpr CSettingKey Key(const CIntSetting& s, COLORREF CAppSettings::*m) {
+    return {s.section, s.name, m, COLORREF(s.value), s.range};
+}
+constexpr CSettingKey Key(const CTextSetting& s, QString CAppSettings::*m) {
+    return {s.section, s.name, m, s.value};
+}
 
 } // namespace
 
+using namespace Setting;
+
 const std::array<CSettingKey, 19> kSettingKeys{{
-    {kRefresh, u"Stock View", &CAppSettings::m_nStockViewInterval, 900000, kIntervalRange},
-    {kRefresh, u"Stock Watch", &CAppSettings::m_nStockWatchInterval, 900000, kIntervalRange},
-    {kRefresh, u"Auto Update", &CAppSettings::m_bAutoUpdate, 1, kFlagRange},
-    {kRefresh, u"Save Workspace", &CAppSettings::m_bSaveWorkspace, 1, kFlagRange},
-    {kRefresh, u"Save Window Position", &CAppSettings::m_bSaveWindowPosition, 1, kFlagRange},
-    {kUrl, u"URL", &CAppSettings::m_strBrokerURL, kDefaultBrokerURL},
-    {kUrl, u"URL Text", &CAppSettings::m_strBrokerText, u"Datek"},
-    {kTool, u"Command", &CAppSettings::m_strToolCommand, u"Calc.exe"},
-    {kTool, u"Description", &CAppSettings::m_strToolDescription, u"Calc&ulator"},
-    {kSound, u"Alarm Low", &CAppSettings::m_bAlarmLowDefault, 1, kFlagRange},
-    {kSound, u"Alarm High", &CAppSettings::m_bAlarmHighDefault, 1, kFlagRange},
-    {kSound, u"Alarm Use Sound", &CAppSettings::m_bAlarmUseSound, 1, kFlagRange},
-    {kSound, u"Alarm Low File", &CAppSettings::m_strAlarmLowFile, u""},
-    {kSound, u"Alarm High File", &CAppSettings::m_strAlarmHighFile, u""},
-    {kColour, u"Alarm Low", &CAppSettings::m_crAlarmLow, COLORREF(0x8080FF), kColourRange},
-    {kColour, u"Alarm High", &CAppSettings::m_crAlarmHigh, COLORREF(0x80FF80), kColourRange},
-    {kColour, u"Alarm Disabled", &CAppSettings::m_crAlarmDisabled, COLORREF(0xF0F0F0), kColourRange},
-    {u"Settings\\Quote Server", u"URL", &CAppSettings::m_strQuoteServerURL, kDefaultQuoteServerURL},
+    Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
+    Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
+    Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
+    Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
+    Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
+    Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
+    Key(kBrokerText, &CAppSettings::m_strBrokerText),
+    Key(kToolCommand, &CAppSettings::m_strToolCommand),
+    Key(kToolDescription, &CAppSettings::m_strToolDescription),
+    Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
+    Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
+    Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
+    Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
+    Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
+    Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
+    Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
+    Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
+    Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
     // Came after the others; kept last so the earlier places stay as they were.
-    {kSound, u"Alarm Notify", &CAppSettings::m_bAlarmNotify, 1, kFlagRange},
+    Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
 }};
 
 CAppSettings::CAppSettings() {

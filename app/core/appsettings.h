@@ -1,9 +1,10 @@
 #pragma once
 // The application object's settings: refresh intervals, workspace and
 // placement flags, the broker page, the other tool, the alarm sounds and
-// colours, and the quote server's address. One typed table names the
-// section, value name, member and default of each; start-up reads them all
-// from the settings store, the settings sheet writes them back.
+// colours, and the quote server's address. One typed table binds each
+// setting (its section, value name and default, from settingkeys.h) to its
+// member; start-up reads them all from the settings store, the settings
+// sheet writes them back.
 
 #include "profile.h"
 #include "wintypes.h"
@@ -61,8 +62,3 @@ struct CSettingKey {
 // Section, value name, member and default of every setting, in the order
 // start-up reads and the settings sheet writes them.
 extern const std::array<CSettingKey, 19> kSettingKeys;
-
-// Defaults that are addresses of outside sites.
-// The "Datek" entry of the settings sheet's broker list: the old broker's business lives on there.
-inline constexpr const char16_t* kDefaultBrokerURL = u"https://www.schwab.com/";
-inline constexpr const char16_t* kDefaultQuoteServerURL = u"http://127.0.0.1:8701";

@@ -64,9 +64,7 @@ void CSettings::CopyIn(const CAppSettings& s, const CProfile& profile) {
     m_page1.m_bSaveWorkspace = s.m_bSaveWorkspace;
     m_page1.m_bSaveWindowPosition = s.m_bSaveWindowPosition;
     m_page1.m_strQuoteServerURL = s.m_strQuoteServerURL;
-    m_page1.m_strQuoteSource = profile.GetProfileString(QString::fromUtf16(kQuoteServerSection),
-                                                        QString::fromUtf16(kQuoteSourceName),
-                                                        QString::fromUtf16(kDefaultQuoteSource));
+    m_page1.m_strQuoteSource = profile.GetProfileString(Setting::kQuoteSource);
     m_page1.m_strSourceOverride = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
     m_page1.m_strTwelveDataKey.clear();
     m_page1.m_bTwelveDataKeyStored = QFileInfo::exists(ApiKeyFile::DefaultPath());
@@ -197,8 +195,7 @@ bool EditSettings(CAppSettings& settings, CProfile& profile, IPrompt* prompt,
         }
         sheet.CopyOut(settings);
         settings.Write(profile);
-        profile.WriteProfileString(QString::fromUtf16(kQuoteServerSection),
-                                   QString::fromUtf16(kQuoteSourceName), sheet.QuoteSource());
+        profile.WriteProfileString(Setting::kQuoteSource, sheet.QuoteSource());
         profile.Flush();
         for (CDocTemplate* type : viewTypes) {
             if (!type)

@@ -79,8 +79,3 @@ constexpr int MinutesFromInterval(int ms) {
 constexpr int IntervalFromMinutes(int minutes) {
     return minutes * 60000;
 }
-
-// The quote server's source setting, kept beside its address.
-inline constexpr const char16_t* kQuoteServerSection = u"Settings\\Quote Server";
-inline constexpr const char16_t* kQuoteSourceName = u"Source";
-inline constexpr const char16_t* kDefaultQuoteSource = u"yahoo";

@@ -2,6 +2,7 @@
 // window placement, and the quote server.
 #include "apikeyfile.h"
 #include "dataexchange.h"
+#include "quoteserverdefaults.h"
 #include "settingssheetpages.h"
 
 #include <QCheckBox>
@@ -143,7 +144,8 @@ void CSettingsPage1::DoDataExchange(CDataExchange* pDX) {
         if (!url.isValid() || url.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
             pDX->Fail(QStringLiteral("The quote server must be a web address starting with http:// or "
-                                     "https://, for example http://127.0.0.1:8701."));
+                                     "https://, for example %1.")
+                          .arg(QString::fromUtf16(kDefaultQuoteServerURL)));
     }
 
     pDX->PrepareCtrl(m_pQuoteSource);

@@ -1,5 +1,6 @@
 // The Menu page: the broker page and the other tool of the View menu.
 #include "dataexchange.h"
+#include "settingkeys.h"
 #include "settingssheetpages.h"
 
 #include <QComboBox>
@@ -12,7 +13,7 @@
 // Today's brokers behind the names of the list; only their order is fixed.
 const std::array<CBrokerEntry, 6> kBrokers{{
     {u"https://www.fidelity.com/", u"Quickway Net"},
-    {u"https://www.schwab.com/", u"Datek"},
+    {Setting::kBrokerURL.value, Setting::kBrokerText.value}, // the default
     {u"https://www.interactivebrokers.com/", u"Ameritrade"},
     {u"https://www.merrilledge.com/", u"DLJdirect"},
     {u"https://investor.vanguard.com/", u"Web Street"},
@@ -62,8 +63,8 @@ CSettingsPage2::CSettingsPage2(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     m_pToolDescription->setObjectName(QStringLiteral("toolDescription"));
     m_pToolCommand = MakeList(this, QStringLiteral("toolCommand"), true);
     m_pToolNames = MakeList(this, QStringLiteral("toolNames"), false);
-    m_pToolCommand->addItem(QStringLiteral("Calc.exe"));
-    m_pToolNames->addItem(QStringLiteral("Calc&ulator"));
+    m_pToolCommand->addItem(DefaultText(Setting::kToolCommand));
+    m_pToolNames->addItem(DefaultText(Setting::kToolDescription));
     // Nothing chosen yet: the lists' current texts are empty, as the sheet opens.
     m_pBrokerNames->setCurrentIndex(-1);
     m_pToolNames->setCurrentIndex(-1);

@@ -63,6 +63,14 @@ constexpr ToolButton kToolButtons[] = {
 
 const QString kWindowKey = QStringLiteral("Window");
 
+// True when the desktop names an icon theme of its own. Without one Qt looks in its
+// fallback theme, whose index alone takes milliseconds to read at every start, and
+// which holds application icons, not pictures for commands.
+bool HasDesktopIconTheme() {
+    const QString theme = QIcon::themeName();
+    return !theme.isEmpty() && theme != QIcon::fallbackThemeName();
+}
+
 // The program's picture for a command, or the desktop theme's picture of the same
 // meaning where the theme has one.
 QIcon ToolIcon(UINT id) {
@@ -70,7 +78,7 @@ QIcon ToolIcon(UINT id) {
         if (UINT(image.command) != id)
             continue;
         const QIcon own{QString(image.path)};
-        if (image.themeName.isEmpty())
+        if (image.themeName.isEmpty() || !HasDesktopIconTheme())
             return own;
         return QIcon::fromTheme(QString(image.themeName), own);
     }

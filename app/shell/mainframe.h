@@ -6,6 +6,7 @@
 // document windows talk to it through their notifications (framenotify.h).
 
 #include "mdiframe.h"
+#include "settingkeys.h"
 
 #include <QMap>
 #include <QTimer>
@@ -28,7 +29,7 @@ public:
     static constexpr int kClockTimerId = 4096;
     static constexpr int kClockIntervalMs = 1000;
     // The section of the bars' state, kept by the window itself.
-    static constexpr const char16_t* kBarStateSection = u"Standard Tool Bars";
+    static constexpr const char16_t* kBarStateSection = Setting::kToolBarSection;
     // Opens the Favorites drop-down from the keyboard, as the button's arrow does.
     static constexpr QKeyCombination kFavoritesKey{Qt::CTRL | Qt::Key_I};
 

@@ -53,7 +53,7 @@ CMainFrame* CTavinelApp::GetMainFrame() const {
     return m_pMainFrame;
 }
 
-bool CTavinelApp::InitInstance(const QStringList& args) {
+bool CTavinelApp::InitInstance(const QStringList& args, const std::function<void()>& beforeDocuments) {
     LoadStdProfileSettings(10);
     RegisterDocTemplates();
     Read(GetProfile());
@@ -63,6 +63,8 @@ bool CTavinelApp::InitInstance(const QStringList& args) {
     if (!m_pMainFrame->Create())
         return false;
     StartQuoteGate();
+    if (beforeDocuments)
+        beforeDocuments();
 
     // A file named on the command line opens instead of the workspace; one that
     // cannot be opened ends start-up after its message.
@@ -132,8 +134,7 @@ QString CTavinelApp::QuoteSource() const {
     const QString env = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
     if (!env.isEmpty())
         return env;
-    return GetProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("Source"),
-                            QStringLiteral("yahoo"));
+    return GetProfile().GetProfileString(Setting::kQuoteSource);
 }
 
 void CTavinelApp::StartQuoteGate() {

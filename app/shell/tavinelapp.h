@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CDocTemplate;
@@ -34,8 +35,10 @@ public:
 
     // Start-up from the document types on: types, settings, main window, the file
     // named on the command line (args without the program) or else the workspace.
-    // False when start-up ends (the program quits).
-    bool InitInstance(const QStringList& args = QStringList());
+    // beforeDocuments, when given, runs once the main window is made and before any
+    // document opens. False when start-up ends (the program quits).
+    bool InitInstance(const QStringList& args = QStringList(),
+                      const std::function<void()>& beforeDocuments = {});
     // After the main window closed: writes the recent file list, then trims it to
     // the windows that were open.
     void ExitInstance();

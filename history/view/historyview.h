@@ -8,6 +8,7 @@
 // reads it again, so it never shows a history that is no longer true.
 
 #include "listsettings.h"
+#include "settingkeys.h"
 #include "undohistory.h"
 #include "viewdraw.h"
 #include "viewsettings.h"
@@ -26,7 +27,7 @@ class CHistoryView : public CHistoryViewDraw {
     Q_OBJECT
 public:
     // Where the column widths live: "Column 1" .. "Column 8".
-    static constexpr const char16_t* kSettingsSection = u"Settings\\Stock History";
+    static constexpr const char16_t* kSettingsSection = Setting::kStockHistorySection;
     static constexpr const char16_t* kDeleteQuestion =
         u"Are you sure you want to delete the selected item(s).";
 

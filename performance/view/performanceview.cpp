@@ -79,9 +79,7 @@ void setRow(QTableWidget* t, int row, const QStringList& texts, bool bold = fals
 
 Period storedPeriod(const CProfile& profile) {
     Period p = Period::All;
-    PeriodFromLabel(profile.GetProfileString(QString::fromUtf16(CPerformanceView::kSection),
-                                             QStringLiteral("Period"), QStringLiteral("All")),
-                    &p);
+    PeriodFromLabel(profile.GetProfileString(Setting::kPerformancePeriod), &p);
     return p;
 }
 
@@ -187,7 +185,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
 
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, [this](Period p) {
         SetPeriod(p);
-        m_profile.WriteProfileString(QString::fromUtf16(kSection), QStringLiteral("Period"), PeriodLabel(p));
+        m_profile.WriteProfileString(Setting::kPerformancePeriod, PeriodLabel(p));
     });
 }
 

@@ -27,8 +27,6 @@ class QValueAxis;
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
-    static constexpr const char16_t* kSection = u"Settings\\Performance"; // "Period"
-
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 

@@ -3,8 +3,5 @@
 #include "profile.h"
 
 QUrl SettingsQuoteServer(const CProfile& profile) {
-    const QString text =
-        profile.GetProfileString(QStringLiteral("Settings\\Quote Server"), QStringLiteral("URL"),
-                                 QStringLiteral("http://127.0.0.1:8701"));
-    return QUrl(text.trimmed(), QUrl::StrictMode);
+    return QUrl(profile.GetProfileString(Setting::kQuoteServerURL).trimmed(), QUrl::StrictMode);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The quote server the settings name ("Settings\Quote Server" / "URL"), for the history windows.
+// The quote server the settings name (Setting::kQuoteServerURL), for the history windows.
 
 #include <QUrl>
 

@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "appnames.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -15,18 +17,7 @@ CProfile::CProfile(const QString& iniFile)
 CProfile::~CProfile() = default;
 
 QString CProfile::KeyPath(const QString& section, const QString& entry) {
-    QString path = QString::fromUtf16(kAppGroup);
-    if (!section.isEmpty())
-        path += u'/' + QString(section).replace(u'\\', u'/');
-    if (!entry.isEmpty()) {
-        // A value name may hold a path (window placements); the store would take
-        // its separators for nested groups.
-        QString name = entry;
-        name.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F"));
-        name.replace(u'\\', QStringLiteral("%5C"));
-        path += u'/' + name;
-    }
-    return path;
+    return SettingsKeyPath(section, entry);
 }
 
 int CProfile::GetProfileInt(const QString& section, const QString& entry, int nDefault) const {
@@ -50,6 +41,24 @@ QString CProfile::GetProfileString(const QString& section, const QString& entry,
                                    const QString& strDefault) const {
     const QVariant v = m_pSettings->value(KeyPath(section, entry));
     return v.isValid() ? v.toString() : strDefault;
+}
+
+int CProfile::GetProfileInt(const CIntSetting& setting) const {
+    return GetProfileInt(QString::fromUtf16(setting.section), QString::fromUtf16(setting.name), setting.value,
+                         setting.range);
+}
+
+QString CProfile::GetProfileString(const CTextSetting& setting) const {
+    return GetProfileString(QString::fromUtf16(setting.section), QString::fromUtf16(setting.name),
+                            QString::fromUtf16(setting.value));
+}
+
+void CProfile::WriteProfileInt(const CIntSetting& setting, int value) {
+    WriteProfileInt(QString::fromUtf16(setting.section), QString::fromUtf16(setting.name), value);
+}
+
+void CProfile::WriteProfileString(const CTextSetting& setting, const QString& value) {
+    WriteProfileString(QString::fromUtf16(setting.section), QString::fromUtf16(setting.name), value);
 }
 
 bool CProfile::HasEntry(const QString& section, const QString& entry) const {

@@ -5,24 +5,16 @@
 // application "Vavud Azidazo"; each backslash of a section opens a nested
 // group. Tests give it a settings file of their own.
 
+#include "settingkeys.h"
+
 #include <QString>
 
 #include <memory>
 
 class QSettings;
 
-// The values a setting may take, both ends included.
-struct CSettingRange {
-    int min;
-    int max;
-};
-
 class CProfile {
 public:
-    static constexpr const char16_t* kOrganization = u"Kestrune Development";
-    static constexpr const char16_t* kApplication = u"Vavud Azidazo";
-    static constexpr const char16_t* kAppGroup = u"Tavinel";
-
     // The user's store chosen by the platform.
     CProfile();
     // A store in an INI file (tests, or a portable setup).
@@ -39,9 +31,14 @@ public:
     QString GetProfileString(const QString& section, const QString& entry,
                              const QString& strDefault = QString()) const;
     bool HasEntry(const QString& section, const QString& entry) const;
+    // A setting of the settings table at its place, with its default and range.
+    int GetProfileInt(const CIntSetting& setting) const;
+    QString GetProfileString(const CTextSetting& setting) const;
 
     void WriteProfileInt(const QString& section, const QString& entry, int value);
     void WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    void WriteProfileInt(const CIntSetting& setting, int value);
+    void WriteProfileString(const CTextSetting& setting, const QString& value);
     void RemoveEntry(const QString& section, const QString& entry);
     // Deletes a section with everything below it.
     void RemoveSection(const QString& section);

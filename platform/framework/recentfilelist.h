@@ -5,6 +5,8 @@
 // different files never merge. Kept as "Recent File List" / "File1".. in the
 // settings store.
 
+#include "settingkeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ class CProfile;
 
 class CRecentFileList {
 public:
-    static constexpr const char16_t* kSection = u"Recent File List";
+    static constexpr const char16_t* kSection = Setting::kRecentFileSection;
     static constexpr const char16_t* kEntryFormat = u"File%1";
 
     explicit CRecentFileList(int nSize = 10) : m_nSize(nSize) {}

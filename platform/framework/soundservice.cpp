@@ -1,50 +1,32 @@
 #include "soundservice.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QLibrary>
 
 namespace {
 
-class CEffectPlayer : public ISoundPlayer {
-public:
-    explicit CEffectPlayer(const QString& source) {
-        m_effect.setSource(source.startsWith(u':') ? QUrl(QStringLiteral("qrc") + source)
-                                                   : QUrl::fromLocalFile(source));
-        // Loading runs in the background: a play asked for meanwhile starts when it is ready.
-        QObject::connect(&m_effect, &QSoundEffect::statusChanged, &m_effect, [this] {
-            if (m_bPending && m_effect.status() == QSoundEffect::Ready) {
-                m_bPending = false;
-                m_effect.play();
-            } else if (m_effect.status() == QSoundEffect::Error) {
-                m_bPending = false;
-            }
-        });
-    }
-    bool Play() override {
-        if (m_effect.status() == QSoundEffect::Error)
-            return false;
-        m_effect.stop();
-        if (m_effect.status() == QSoundEffect::Ready)
-            m_effect.play();
-        else
-            m_bPending = true;
-        return true;
-    }
-    void Stop() override {
-        m_bPending = false;
-        m_effect.stop();
-    }
-    bool IsPlaying() const override { return m_bPending || m_effect.isPlaying(); }
+using CreateSoundPlayerFunction = ISoundPlayer* (*)(const QString& source);
 
-private:
-    QSoundEffect m_effect;
-    bool m_bPending = false;
-};
+// The players live in the module beside the program, loaded with the first sound.
+CreateSoundPlayerFunction LoadSoundModule() {
+    static CreateSoundPlayerFunction create = [] {
+        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_sound"));
+        auto function =
+            module.load()
+                ? reinterpret_cast<CreateSoundPlayerFunction>(module.resolve(kCreateSoundPlayerSymbol))
+                : nullptr;
+        if (!function)
+            qWarning("No sounds: %s", qPrintable(module.errorString()));
+        return function;
+    }();
+    return create;
+}
 
 } // namespace
 
 std::unique_ptr<ISoundPlayer> MakeEffectPlayer(const QString& source) {
-    return std::make_unique<CEffectPlayer>(source);
+    CreateSoundPlayerFunction create = LoadSoundModule();
+    return create ? std::unique_ptr<ISoundPlayer>(create(source)) : nullptr;
 }
 
 CQtSoundService::CQtSoundService(QObject* parent, PlayerFactory factory)

@@ -1,7 +1,8 @@
 #pragma once
 // Playing short sounds (the About box, the price alarms): a small interface
 // so that tests can record what was played; the running program plays WAV
-// data with Qt Multimedia.
+// data with Qt Multimedia, in the module "tavinel_sound" beside the program,
+// loaded when the first sound plays.
 
 #include <QObject>
 #include <QString>
@@ -61,5 +62,9 @@ private:
     std::list<Entry> m_players; // the last one played first
 };
 
-// A player of a sound file or resource with QSoundEffect.
+// A player of a sound file or resource with QSoundEffect; null when the sound
+// module cannot be loaded.
 std::unique_ptr<ISoundPlayer> MakeEffectPlayer(const QString& source);
+
+// The sound module's one entry point: ISoundPlayer* (const QString& source).
+inline constexpr const char* kCreateSoundPlayerSymbol = "TavinelCreateSoundPlayer";

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
+const QString kSection = QString::fromUtf16(Setting::kPlacementSection);
 
 QString PositionName(const QString& key) {
     return key + QStringLiteral(" Position");

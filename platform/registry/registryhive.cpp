@@ -1,5 +1,7 @@
 #include "registryhive.h"
 
+#include "appnames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,8 +103,8 @@ QString CRegistryHive::DefaultPath() {
     const QString env = qEnvironmentVariable("TAVINEL_CLASSES_HIVE");
     if (!env.isEmpty())
         return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Kestrune Development/classes.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+           QString::fromUtf16(kOrganization) + QStringLiteral("/classes.json");
 }
 
 CRegistryHive::CRegistryHive(const QString& path) : m_strPath(path), m_root(std::make_unique<Node>()) {}

@@ -2,29 +2,22 @@
 
 #include "profile.h"
 
-namespace {
-
-const QString kRefresh = QStringLiteral("Settings\\Refresh Interval");
-
-} // namespace
-
 bool CViewSettings::AutoUpdate() const {
-    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Auto Update"), 1, kFlagRange) != 0;
+    return m_profile.GetProfileInt(Setting::kAutoUpdate) != 0;
 }
 
 int CViewSettings::StockViewInterval() const {
-    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Stock View"), kDefaultInterval, kIntervalRange);
+    return m_profile.GetProfileInt(Setting::kStockViewInterval);
 }
 
 int CViewSettings::StockWatchInterval() const {
-    return m_profile.GetProfileInt(kRefresh, QStringLiteral("Stock Watch"), kDefaultInterval, kIntervalRange);
+    return m_profile.GetProfileInt(Setting::kStockWatchInterval);
 }
 
 QString CViewSettings::BrokerText() const {
-    return m_profile.GetProfileString(QStringLiteral("Settings\\URL"), QStringLiteral("URL Text"),
-                                      QStringLiteral("Datek"));
+    return m_profile.GetProfileString(Setting::kBrokerText);
 }
 
 QString CViewSettings::Commission() const {
-    return m_profile.GetProfileString(QStringLiteral("Settings\\Stock"), QStringLiteral("Commission"));
+    return m_profile.GetProfileString(Setting::kCommission);
 }

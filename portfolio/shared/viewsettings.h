@@ -6,17 +6,8 @@
 
 #include <QString>
 
-// The ranges of the settings sheet. Every reader of the store holds the values
-// to them, so a value edited by hand (a negative refresh interval) cannot stop
-// the refreshes or paint with no colour.
-inline constexpr CSettingRange kIntervalRange{60000, 240 * 60000}; // 1 to 240 minutes, in ms
-inline constexpr CSettingRange kFlagRange{0, 1};
-inline constexpr CSettingRange kColourRange{0, 0xFFFFFF};
-
 class CViewSettings {
 public:
-    static constexpr int kDefaultInterval = 900000; // 15 minutes
-
     explicit CViewSettings(const CProfile& profile) : m_profile(profile) {}
 
     // "Settings\Refresh Interval": "Auto Update", "Stock View", "Stock Watch".

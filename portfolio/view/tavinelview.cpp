@@ -47,7 +47,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-const QString CTavinelView::kSection = QStringLiteral("Settings\\Stock View");
+const QString CTavinelView::kSection = QString::fromUtf16(Setting::kStockViewSection);
 
 namespace {
 

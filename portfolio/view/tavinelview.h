@@ -43,7 +43,7 @@ class CTavinelView : public CTavinelViewDraw, private IQuoteListHost {
 public:
     static constexpr int kControlId = 1011;
     static constexpr int kColumnCount = 9;
-    static const QString kSection; // "Settings\Stock View"
+    static const QString kSection; // Setting::kStockViewSection
 
     // app gives the settings store, the prompt service and the main window.
     explicit CTavinelView(CWinApp* app, QWidget* parent = nullptr);

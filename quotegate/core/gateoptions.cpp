@@ -11,6 +11,11 @@
 
 namespace {
 
+// "127.0.0.1:8701", as the help shows it.
+QString DefaultListen() {
+    return QString::fromUtf16(kDefaultQuoteServerHost) + u':' + QString::number(kDefaultQuoteServerPort);
+}
+
 const char* const kHelp =
     "Usage: quotegate [--listen ADDR:PORT] [--source SOURCE [FILE]] [options]\n"
     "\n"
@@ -27,7 +32,7 @@ const char* const kHelp =
     "                             the history of SYMBOL from history/SYMBOL.csv beside FILE\n"
     "\n"
     "Options:\n"
-    "  --listen ADDR:PORT         where to listen (default 127.0.0.1:8701; port 0 picks a free one)\n"
+    "  --listen ADDR:PORT         where to listen (default %2; port 0 picks a free one)\n"
     "  --seed N                   seed of the simulated market (default 1)\n"
     "  --key-file FILE            file whose first line is the Twelve Data API key\n"
     "  --yahoo-url URL            upstream base address (or QUOTEGATE_YAHOO_URL)\n"
@@ -138,7 +143,7 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
     CGateOptions o;
     if (parser.isSet(help)) {
         o.m_outcome = Outcome::Help;
-        o.m_strText = QString::fromLatin1(kHelp).arg(DefaultKeyFile());
+        o.m_strText = QString::fromLatin1(kHelp).arg(DefaultKeyFile(), DefaultListen());
         return o;
     }
     if (parser.isSet(version)) {
@@ -146,8 +151,8 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
         return o;
     }
     if (parser.isSet(listen) && !ParseListen(parser.value(listen), &o.m_address, &o.m_nPort))
-        return Failed(QStringLiteral("--listen wants ADDR:PORT, such as 127.0.0.1:8701, not %1")
-                          .arg(parser.value(listen)));
+        return Failed(QStringLiteral("--listen wants ADDR:PORT, such as %1, not %2")
+                          .arg(DefaultListen(), parser.value(listen)));
     if (parser.isSet(source))
         o.m_strSource = parser.value(source);
 

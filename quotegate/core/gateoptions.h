@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quoteserverdefaults.h"
 #include "simulatedmarket.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 // The quotegate command line, read and checked. The Twelve Data key comes from --key-file or the
 // environment only: a command line is visible to every user of the machine.
 struct CGateOptions {
-    static constexpr quint16 kDefaultPort = 8701;
+    static constexpr quint16 kDefaultPort = kDefaultQuoteServerPort;
 
     enum class Outcome { Run, Help, Version, Error };
 
@@ -20,7 +21,7 @@ struct CGateOptions {
     QString m_strText; // the help text, or the error message
     QHostAddress m_address = QHostAddress(QHostAddress::LocalHost);
     quint16 m_nPort = kDefaultPort;
-    QString m_strSource = QStringLiteral("yahoo");
+    QString m_strSource = QString::fromUtf16(kDefaultQuoteSource);
     quint64 m_nSeed = CSimulatedMarket::kDefaultSeed;
     QString m_strReplayFile;
     QUrl m_yahooBase;

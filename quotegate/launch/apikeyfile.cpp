@@ -1,5 +1,7 @@
 #include "apikeyfile.h"
 
+#include "appnames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,7 +13,7 @@ namespace ApiKeyFile {
 
 QString DefaultPath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("Kestrune Development/twelvedata.key"));
+        .filePath(QString::fromUtf16(kOrganization) + QStringLiteral("/twelvedata.key"));
 }
 
 bool IsKey(const QByteArray& key) {

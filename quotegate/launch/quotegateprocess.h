@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quoteserverdefaults.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -14,7 +16,7 @@ class QTcpSocket;
 class CQuoteGateProcess : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kDefaultAddress = QStringLiteral("http://127.0.0.1:8701");
+    static inline const QString kDefaultAddress = QString::fromUtf16(kDefaultQuoteServerURL);
     static constexpr int kProbeMsecs = 500;
     static constexpr int kStartMsecs = 5000;
 

@@ -5,6 +5,7 @@
 // tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]: the figures of its history.
 // All go through the documents' own reading and saving code.
 
+#include "appnames.h"
 #include "importcsv.h"
 #include "performancecmd.h"
 #include "stderrprompt.h"
@@ -76,8 +77,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && qstrcmp(argv[1], "--performance") == 0) {
         QCoreApplication app(argc, argv);
         // The program's names: its settings and cache folder are shared.
-        QCoreApplication::setOrganizationName(QStringLiteral("Kestrune Development"));
-        QCoreApplication::setApplicationName(QStringLiteral("Vavud Azidazo"));
+        QCoreApplication::setOrganizationName(QString::fromUtf16(kOrganization));
+        QCoreApplication::setApplicationName(QString::fromUtf16(kApplication));
         return PerformanceCommand(app.arguments().mid(2));
     }
     if (argc == 2 && argv[1][0] != '-')

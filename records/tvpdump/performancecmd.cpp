@@ -3,6 +3,7 @@
 #include "figures.h"
 #include "historyclient.h"
 #include "performancejson.h"
+#include "settingkeys.h"
 #include "stderrprompt.h"
 #include "tavineldoc.h"
 #include "trades.h"
@@ -14,10 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-// In the program's own settings store (named by the application's names).
-constexpr const char* kServerKey = "Tavinel/Settings/Quote Server/URL";
-constexpr const char* kDefaultServer = "http://127.0.0.1:8701";
 
 bool parseDate(const QString& text, const char* what, QDate* date) {
     *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
@@ -57,8 +54,11 @@ int PerformanceCommand(const QStringList& arguments) {
         return 2;
     }
     if (serverText.isEmpty()) {
+        // The program's own settings store: main() gave the application its names.
         const QSettings settings;
-        serverText = settings.value(QLatin1String(kServerKey), QLatin1String(kDefaultServer)).toString();
+        serverText =
+            settings.value(SettingsKeyPath(Setting::kQuoteServerURL), DefaultText(Setting::kQuoteServerURL))
+                .toString();
     }
     const QUrl server(serverText.trimmed(), QUrl::StrictMode);
     if (!server.isValid() ||

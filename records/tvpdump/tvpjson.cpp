@@ -16,62 +16,6 @@
 
 namespace {
 
-// The 25 stored fields in stored order, each with a way to read and set it.
-enum class Kind { Text, Number, Date, Integer };
-
-struct Field {
-    const char* name;
-    Kind kind;
-    QString CTickerObj::*text = nullptr;
-    double CTickerObj::*number = nullptr;
-    COleDateTime CTickerObj::*date = nullptr;
-    qint32 CTickerObj::*integer = nullptr;
-};
-
-Field text(const char* n, QString CTickerObj::*m) {
-    return {n, Kind::Text, m, nullptr, nullptr, nullptr};
-}
-Field num(const char* n, double CTickerObj::*m) {
-    return {n, Kind::Number, nullptr, m, nullptr, nullptr};
-}
-Field date(const char* n, COleDateTime CTickerObj::*m) {
-    return {n, Kind::Date, nullptr, nullptr, m, nullptr};
-}
-Field integer(const char* n, qint32 CTickerObj::*m) {
-    return {n, Kind::Integer, nullptr, nullptr, nullptr, m};
-}
-
-const std::vector<Field>& fields() {
-    static const std::vector<Field> all = {
-        text("m_strTicker", &CTickerObj::m_strTicker),
-        num("m_dShares", &CTickerObj::m_dShares),
-        num("m_dPurchasePrice", &CTickerObj::m_dPurchasePrice),
-        date("m_dtPurchase", &CTickerObj::m_dtPurchase),
-        num("m_dCommission", &CTickerObj::m_dCommission),
-        num("m_dSalePrice", &CTickerObj::m_dSalePrice),
-        date("m_dtSale", &CTickerObj::m_dtSale),
-        num("m_dSaleCommission", &CTickerObj::m_dSaleCommission),
-        num("m_dLastTrade", &CTickerObj::m_dLastTrade),
-        num("m_dCost", &CTickerObj::m_dCost),
-        num("m_dValue", &CTickerObj::m_dValue),
-        num("m_dProfit", &CTickerObj::m_dProfit),
-        num("m_dChange", &CTickerObj::m_dChange),
-        num("m_dVolume", &CTickerObj::m_dVolume),
-        num("m_dOpen", &CTickerObj::m_dOpen),
-        num("m_dHigh", &CTickerObj::m_dHigh),
-        num("m_dLow", &CTickerObj::m_dLow),
-        date("m_dtLastTrade", &CTickerObj::m_dtLastTrade),
-        integer("m_nType", &CTickerObj::m_nType),
-        num("m_dHighAlarm", &CTickerObj::m_dHighAlarm),
-        num("m_dLowAlarm", &CTickerObj::m_dLowAlarm),
-        date("m_dtStart", &CTickerObj::m_dtStart),
-        text("m_strComment", &CTickerObj::m_strComment),
-        text("m_strCompany", &CTickerObj::m_strCompany),
-        integer("m_bAlarmDisabled", &CTickerObj::m_bAlarmDisabled),
-    };
-    return all;
-}
-
 // ---- writing: by hand, so that fields keep their stored order
 
 void putString(QByteArray& out, const QString& s) {
@@ -117,34 +61,34 @@ void putDouble(QByteArray& out, double d) {
     out.append(buf, r.ptr - buf);
 }
 
+void putValue(QByteArray& out, const QString& s) {
+    putString(out, s);
+}
+void putValue(QByteArray& out, double d) {
+    putDouble(out, d);
+}
+void putValue(QByteArray& out, qint32 n) {
+    out += QByteArray::number(n);
+}
+void putValue(QByteArray& out, const COleDateTime& dt) {
+    out += "{\"status\": " + QByteArray::number(qint32(dt.m_status)) + ", \"value\": ";
+    putDouble(out, dt.m_dt);
+    out += "}";
+}
+
 void putRecord(QByteArray& out, const CTickerObj& r, const char* indent) {
     out += indent;
     out += "{";
     bool first = true;
-    for (const Field& f : fields()) {
+    ForEachStoredField([&](const auto& f) {
         out += first ? "\n" : ",\n";
         first = false;
         out += indent;
         out += "  \"";
         out += f.name;
         out += "\": ";
-        switch (f.kind) {
-        case Kind::Text:
-            putString(out, r.*f.text);
-            break;
-        case Kind::Number:
-            putDouble(out, r.*f.number);
-            break;
-        case Kind::Integer:
-            out += QByteArray::number(r.*f.integer);
-            break;
-        case Kind::Date:
-            out += "{\"status\": " + QByteArray::number(qint32((r.*f.date).m_status)) + ", \"value\": ";
-            putDouble(out, (r.*f.date).m_dt);
-            out += "}";
-            break;
-        }
-    }
+        putValue(out, r.*f.member);
+    });
     out += "\n";
     out += indent;
     out += "}";
@@ -230,43 +174,37 @@ public:
         return true;
     }
 
+    bool value(const QJsonValue& v, const QString& where, QString* out) { return text(v, where, out); }
+    bool value(const QJsonValue& v, const QString& where, double* out) {
+        const auto d = number(v, where);
+        if (d)
+            *out = *d;
+        return bool(d);
+    }
+    bool value(const QJsonValue& v, const QString& where, qint32* out) {
+        const auto i = int32(v, where);
+        if (i)
+            *out = *i;
+        return bool(i);
+    }
+    bool value(const QJsonValue& v, const QString& where, COleDateTime* out) {
+        return dateValue(v, where, out);
+    }
+
     bool record(const QJsonValue& v, const QString& where, CTickerObj* r) {
         if (!v.isObject())
             return fail(where, QStringLiteral("a record object was expected"));
         const QJsonObject o = v.toObject();
         QSet<QString> known;
-        for (const Field& f : fields()) {
+        bool ok = true;
+        ForEachStoredField([&](const auto& f) {
             const QString name = QLatin1String(f.name);
             known.insert(name);
-            if (!o.contains(name))
-                continue;
-            const QJsonValue fv = o.value(name);
-            const QString at = where + QLatin1Char('.') + name;
-            switch (f.kind) {
-            case Kind::Text:
-                if (!text(fv, at, &(r->*f.text)))
-                    return false;
-                break;
-            case Kind::Number: {
-                const auto d = number(fv, at);
-                if (!d)
-                    return false;
-                r->*f.number = *d;
-                break;
-            }
-            case Kind::Integer: {
-                const auto i = int32(fv, at);
-                if (!i)
-                    return false;
-                r->*f.integer = *i;
-                break;
-            }
-            case Kind::Date:
-                if (!dateValue(fv, at, &(r->*f.date)))
-                    return false;
-                break;
-            }
-        }
+            if (ok && o.contains(name))
+                ok = value(o.value(name), where + QLatin1Char('.') + name, &(r->*f.member));
+        });
+        if (!ok)
+            return false;
         for (auto it = o.begin(); it != o.end(); ++it) {
             if (!known.contains(it.key()))
                 return fail(where + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));

@@ -1,8 +1,12 @@
 // The application's settings: defaults from a missing store, values read
-// back, written in the table's order.
+// back, written in the table's order; the windows that read them on their own
+// find them at the same places with the same defaults.
 
+#include "alarmsettings.h"
 #include "appsettings.h"
 #include "profile.h"
+#include "quoteserverurl.h"
+#include "viewsettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -128,6 +132,70 @@ private slots:
         QCOMPARE(profile.GetProfileInt(QStringLiteral("Settings\\Watch Color"),
                                        QStringLiteral("Alarm Disabled"), 0),
                  0x030201);
+    }
+
+    // The portfolio, stock watch and history windows read at each use what the sheet wrote.
+    void windowsReadTheSameSettings() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("s.ini"));
+        {
+            CProfile empty(file);
+            const CViewSettings view(empty);
+            QCOMPARE(view.AutoUpdate(), true);
+            QCOMPARE(view.StockViewInterval(), 900000);
+            QCOMPARE(view.StockWatchInterval(), 900000);
+            QCOMPARE(view.BrokerText(), QStringLiteral("Datek"));
+            QCOMPARE(view.Commission(), QString());
+            const CAlarmColours colours = ReadAlarmColours(empty);
+            QCOMPARE(colours.m_crAlarmLow, 0x8080FFu);
+            QCOMPARE(colours.m_crAlarmHigh, 0x80FF80u);
+            QCOMPARE(colours.m_crAlarmDisabled, 0xF0F0F0u);
+            const CAlarmSoundChoice sounds = ReadAlarmSounds(empty);
+            QCOMPARE(sounds.m_bAlarmUseSound, 1);
+            QCOMPARE(sounds.m_bAlarmLowDefault, 1);
+            QCOMPARE(sounds.m_bAlarmHighDefault, 1);
+            QCOMPARE(sounds.m_strAlarmLowFile, QString());
+            QCOMPARE(ReadAlarmNotify(empty), true);
+            QCOMPARE(SettingsQuoteServer(empty), QUrl(QStringLiteral("http://127.0.0.1:8701")));
+        }
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            const QString at = QStringLiteral("Tavinel/Settings/");
+            raw.setValue(at + QStringLiteral("Refresh Interval/Auto Update"), 0);
+            raw.setValue(at + QStringLiteral("Refresh Interval/Stock View"), 120000);
+            raw.setValue(at + QStringLiteral("Refresh Interval/Stock Watch"), 180000);
+            raw.setValue(at + QStringLiteral("URL/URL Text"), QStringLiteral("Ameritrade"));
+            raw.setValue(at + QStringLiteral("Stock/Commission"), QStringLiteral("9.95"));
+            raw.setValue(at + QStringLiteral("Watch Color/Alarm Low"), 0x010203);
+            raw.setValue(at + QStringLiteral("Watch Color/Alarm High"), 0x040506);
+            raw.setValue(at + QStringLiteral("Watch Color/Alarm Disabled"), 0x070809);
+            raw.setValue(at + QStringLiteral("Alarm Sound/Alarm Use Sound"), 0);
+            raw.setValue(at + QStringLiteral("Alarm Sound/Alarm Low"), 0);
+            raw.setValue(at + QStringLiteral("Alarm Sound/Alarm High"), 0);
+            raw.setValue(at + QStringLiteral("Alarm Sound/Alarm Low File"), QStringLiteral("/l.wav"));
+            raw.setValue(at + QStringLiteral("Alarm Sound/Alarm High File"), QStringLiteral("/h.wav"));
+            raw.setValue(at + QStringLiteral("Alarm Sound/Alarm Notify"), 0);
+            raw.setValue(at + QStringLiteral("Quote Server/URL"), QStringLiteral(" http://127.0.0.1:9000 "));
+        }
+        CProfile profile(file);
+        const CViewSettings view(profile);
+        QCOMPARE(view.AutoUpdate(), false);
+        QCOMPARE(view.StockViewInterval(), 120000);
+        QCOMPARE(view.StockWatchInterval(), 180000);
+        QCOMPARE(view.BrokerText(), QStringLiteral("Ameritrade"));
+        QCOMPARE(view.Commission(), QStringLiteral("9.95"));
+        const CAlarmColours colours = ReadAlarmColours(profile);
+        QCOMPARE(colours.m_crAlarmLow, 0x010203u);
+        QCOMPARE(colours.m_crAlarmHigh, 0x040506u);
+        QCOMPARE(colours.m_crAlarmDisabled, 0x070809u);
+        const CAlarmSoundChoice sounds = ReadAlarmSounds(profile);
+        QCOMPARE(sounds.m_bAlarmUseSound, 0);
+        QCOMPARE(sounds.m_bAlarmLowDefault, 0);
+        QCOMPARE(sounds.m_bAlarmHighDefault, 0);
+        QCOMPARE(sounds.m_strAlarmLowFile, QStringLiteral("/l.wav"));
+        QCOMPARE(sounds.m_strAlarmHighFile, QStringLiteral("/h.wav"));
+        QCOMPARE(ReadAlarmNotify(profile), false);
+        QCOMPARE(SettingsQuoteServer(profile), QUrl(QStringLiteral("http://127.0.0.1:9000")));
     }
 
     void tableNamesEverySettingOnce() {

@@ -251,6 +251,10 @@ log "Tavinel started (process $tavinel_pid)"
 if grep -q '_dri\.so' "/proc/$tavinel_pid/maps"; then
     fail "an OpenGL driver is loaded at start: $(grep -o '[^/]*_dri\.so' "/proc/$tavinel_pid/maps" | sort -u)"
 fi
+# No sound has played, so neither Qt Multimedia nor the sound server's library is loaded yet.
+if grep -qE 'libQt6Multimedia|libpulse' "/proc/$tavinel_pid/maps"; then
+    fail "sound libraries are loaded at start: $(grep -oE '[^/]*(libQt6Multimedia|libpulse)[^/]*$' "/proc/$tavinel_pid/maps" | sort -u | tr '\n' ' ')"
+fi
 
 # --- 5. File > New Portfolio: name, cash, OK.
 step="New Portfolio"

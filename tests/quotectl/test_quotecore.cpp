@@ -5,8 +5,10 @@
 #include "testquoteserver.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -62,7 +64,14 @@ class TestQuoteCore : public QObject {
         return out;
     }
 
+    QTemporaryDir m_config;
+
 private slots:
+    void initTestCase() {
+        // The program's settings store, in a folder of the test's own.
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
     void init() {
         m_server = std::make_unique<CTestQuoteServer>();
         QVERIFY(m_server->Listen());
@@ -461,6 +470,21 @@ private slots:
     void serverFromSettingsByDefault() {
         m_core->SetServerBase(QString());
         QCOMPARE(m_core->ServerBase(), QuoteServerFromSettings());
+    }
+
+    // The control reads the main program's setting from the program's own store.
+    void serverSettingOfTheProgram() {
+        QSettings store(u"Kestrune Development"_qs, u"Vavud Azidazo"_qs);
+        store.remove(u"Tavinel/Settings/Quote Server/URL"_qs);
+        store.sync();
+        QCOMPARE(QuoteServerFromSettings(), u"http://127.0.0.1:8701"_qs);
+        store.setValue(u"Tavinel/Settings/Quote Server/URL"_qs, u"http://127.0.0.1:9123"_qs);
+        store.sync();
+        QCOMPARE(QuoteServerFromSettings(), u"http://127.0.0.1:9123"_qs);
+        QVERIFY(QFile::exists(m_config.filePath(u"Kestrune Development/Vavud Azidazo.conf"_qs)));
+        m_core->SetServerBase(QString());
+        QCOMPARE(m_core->ServerBase(), u"http://127.0.0.1:9123"_qs);
+        store.remove(u"Tavinel/Settings/Quote Server/URL"_qs);
     }
 
     void intervalTicks() {

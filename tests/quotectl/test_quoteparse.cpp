@@ -187,6 +187,8 @@ private slots:
         // An empty ticker finds the first item without one; a null one finds nothing.
         QCOMPARE(items.Find(u""), 3);
         QCOMPARE(items.Find(QStringView()), -1);
+        // The text of an empty ticker field is the empty ticker, so it finds its item.
+        QCOMPARE(items.Find(items.Field(3, QuoteField::Ticker)), 3);
         // A character the code page cannot hold can never match.
         QCOMPARE(items.Find(u"IB\u4E00"), -1);
         // A second batch appends after the first; the first line still wins.

@@ -70,6 +70,20 @@ QByteArray filledBytes(qint32 saleStatus = 2) {
         .i32(25);
 }
 
+// A value unlike the default for each kind of field.
+void setApart(QString& s, int n) {
+    s = QStringLiteral("f%1").arg(n);
+}
+void setApart(double& d, int n) {
+    d = n + 0.5;
+}
+void setApart(qint32& i, int n) {
+    i = n;
+}
+void setApart(COleDateTime& dt, int n) {
+    dt = COleDateTime(n + 0.25);
+}
+
 } // namespace
 
 class TestTickerObj : public QObject {
@@ -107,6 +121,39 @@ private slots:
         QCOMPARE(back.m_dtSale.m_status, COleDateTime::null);
         QVERIFY(back.m_strText.isEmpty());
         QCOMPARE(in.BytesLeft(), 0);
+    }
+
+    // The one list of stored fields is the file's order, under the names tvpdump writes.
+    void storedFieldListIsTheFileOrder() {
+        QStringList listed;
+        ForEachStoredField([&](const auto& f) { listed << QLatin1String(f.name); });
+        QStringList expected;
+        for (const QString& field : StoredFields(CTickerObj()))
+            expected << field.section(u'=', 0, 0);
+        QCOMPARE(listed, expected);
+    }
+
+    // Each listed field alone reaches the file, comes back from it and is copied.
+    void everyListedFieldIsStoredReadAndCopied() {
+        QStringList failed;
+        int n = 0;
+        ForEachStoredField([&](const auto& f) {
+            CTickerObj r;
+            setApart(r.*f.member, ++n);
+            CArchive out;
+            r.Serialize(out);
+            CTickerObj back;
+            CArchive in(out.GetBuffer(), QString());
+            back.Serialize(in);
+            CTickerObj copy;
+            copy.CopyFrom(r);
+            if (StoredFields(r) == StoredFields(CTickerObj()) || StoredFields(back) != StoredFields(r) ||
+                StoredFields(copy) != StoredFields(r) ||
+                out.GetBuffer().size() <= CTickerObj::kMinStoredSize - 1)
+                failed << QLatin1String(f.name);
+        });
+        QCOMPARE(n, 25);
+        QCOMPARE(failed, QStringList());
     }
 
     void invalidDatesAreRewritten() {

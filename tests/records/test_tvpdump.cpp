@@ -125,11 +125,22 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("m_strTicker")).toString(), QStringLiteral("IBM"));
         QCOMPARE(r.value(QStringLiteral("m_dtPurchase")).toObject(),
                  (QJsonObject{{QStringLiteral("status"), 2}, {QStringLiteral("value"), 4.5}}));
-        QVERIFY(r.contains(QStringLiteral("m_bAlarmDisabled")));
         QVERIFY(!r.contains(QStringLiteral("m_strText")));
-        // The stored order is kept in the text.
-        QVERIFY(dump.out.indexOf("m_strTicker") < dump.out.indexOf("m_dShares"));
-        QVERIFY(dump.out.indexOf("m_strCompany") < dump.out.indexOf("m_bAlarmDisabled"));
+        // Every stored field by its name, in the stored order.
+        const char* const names[] = {
+            "m_strTicker",  "m_dShares", "m_dPurchasePrice",  "m_dtPurchase", "m_dCommission",
+            "m_dSalePrice", "m_dtSale",  "m_dSaleCommission", "m_dLastTrade", "m_dCost",
+            "m_dValue",     "m_dProfit", "m_dChange",         "m_dVolume",    "m_dOpen",
+            "m_dHigh",      "m_dLow",    "m_dtLastTrade",     "m_nType",      "m_dHighAlarm",
+            "m_dLowAlarm",  "m_dtStart", "m_strComment",      "m_strCompany", "m_bAlarmDisabled"};
+        qsizetype at = dump.out.indexOf("\"holdings\"");
+        for (const char* name : names) {
+            QVERIFY2(r.contains(QLatin1String(name)), name);
+            const QByteArray key = QByteArray("\"") + name + "\":";
+            const qsizetype next = dump.out.indexOf(key, at);
+            QVERIFY2(next > at, name);
+            at = next;
+        }
     }
 
     void unreadableFiles_data() {

@@ -4,6 +4,8 @@
 // of the two alarm sounds one evaluation of the whole list asks for. Nothing is
 // stored: the state comes from the record every time it is asked.
 
+#include "settingkeys.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -22,9 +24,9 @@ AlarmFill AlarmRowFill(const CTickerObj& entry);
 
 // The three row colours of the settings, in the 0x00BBGGRR layout.
 struct CAlarmColours {
-    quint32 m_crAlarmLow = 0x8080FF;
-    quint32 m_crAlarmHigh = 0x80FF80;
-    quint32 m_crAlarmDisabled = 0xF0F0F0;
+    quint32 m_crAlarmLow = quint32(Setting::kAlarmLowColour.value);
+    quint32 m_crAlarmHigh = quint32(Setting::kAlarmHighColour.value);
+    quint32 m_crAlarmDisabled = quint32(Setting::kAlarmDisabledColour.value);
 
     // The colour of fill; listBackground for AlarmFill::List.
     quint32 ColourOf(AlarmFill fill, quint32 listBackground) const;

@@ -15,9 +15,9 @@
 
 // The sound settings as the timers read them when they fire.
 struct CAlarmSoundChoice {
-    int m_bAlarmUseSound = 1;    // 0 silences both alarms
-    int m_bAlarmLowDefault = 1;  // 1 the built-in low sound, 0 the low file
-    int m_bAlarmHighDefault = 1; // the same for the high alarm
+    int m_bAlarmUseSound = Setting::kAlarmUseSound.value;       // 0 silences both alarms
+    int m_bAlarmLowDefault = Setting::kAlarmLowDefault.value;   // 1 the built-in low sound, 0 the low file
+    int m_bAlarmHighDefault = Setting::kAlarmHighDefault.value; // the same for the high alarm
     QString m_strAlarmLowFile;
     QString m_strAlarmHighFile;
 };

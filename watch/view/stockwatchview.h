@@ -13,6 +13,7 @@
 #include "alarmsounder.h"
 #include "listsettings.h"
 #include "quotecycle.h"
+#include "settingkeys.h"
 #include "timetexts.h"
 #include "viewdraw.h"
 #include "viewsettings.h"
@@ -34,7 +35,7 @@ class CStockWatchView : public CStockWatchViewDraw, private IQuoteListHost {
 public:
     static constexpr int kQuoteControlId = 1021;
     // Where the column widths, "Sort" and "Sort Direction" live.
-    static constexpr const char16_t* kSettingsSection = u"Settings\\Stock Watch";
+    static constexpr const char16_t* kSettingsSection = Setting::kStockWatchSection;
     // The strip at the left of each row that holds the change icons.
     static constexpr int kIconStripWidth = 18;
 
