@@ -19,30 +19,32 @@ constexpr CSettingKey Key(const CTextSetting& s, QString CAppSettings::*m) {
 
 } // namespace
 
-using namespace Setting;
-
-const std::array<CSettingKey, 19> kSettingKeys{{
-    Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
-    Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
-    Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
-    Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
-    Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
-    Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
-    Key(kBrokerText, &CAppSettings::m_strBrokerText),
-    Key(kToolCommand, &CAppSettings::m_strToolCommand),
-    Key(kToolDescription, &CAppSettings::m_strToolDescription),
-    Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
-    Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
-    Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
-    Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
-    Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
-    Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
-    Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
-    Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
-    Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
-    // Came after the others; kept last so the earlier places stay as they were.
-    Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
-}};
+const std::array<CSettingKey, 19> kSettingKeys = [] {
+    // The settings' names for this table alone: in a unity batch the file scope is shared.
+    using namespace Setting;
+    return std::array<CSettingKey, 19>{{
+        Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
+        Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
+        Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
+        Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
+        Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
+        Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
+        Key(kBrokerText, &CAppSettings::m_strBrokerText),
+        Key(kToolCommand, &CAppSettings::m_strToolCommand),
+        Key(kToolDescription, &CAppSettings::m_strToolDescription),
+        Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
+        Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
+        Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
+        Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
+        Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
+        Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
+        Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
+        Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
+        Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
+        // Came after the others; kept last so the earlier places stay as they were.
+        Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
+    }};
+}();
 
 CAppSettings::CAppSettings() {
     for (const CSettingKey& key : kSettingKeys) {
