@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibrary>
 
 #include <csignal>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -33,12 +35,21 @@ QStringList FileArguments(const QStringList& args) {
     return files;
 }
 
+void PrepareFonts() {
+    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
+    if (auto init = reinterpret_cast<int (*)()>(fontconfig.resolve("FcInit")))
+        init();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // A file size limit fails the write (the save says the disk is full) instead
     // of ending the program with the change.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The first text laid out has fontconfig read its configuration and font caches, some
+    // 8 ms; begun on a thread of its own now, that overlaps the connection to the display.
+    std::jthread fonts(PrepareFonts);
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf16(kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(kApplication));
@@ -63,6 +74,7 @@ int main(int argc, char** argv) {
     std::future<bool> registration = std::async(std::launch::async, &EnsureQuoteControlRegistered,
                                                 QApplication::applicationDirPath(), &registryNotice);
 
+    fonts.join();
     CProfile profile;
     CQtPrompt prompt;
     CTavinelApp app(profile, prompt);
