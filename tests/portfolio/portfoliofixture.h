@@ -6,6 +6,7 @@
 
 #include "commandids.h"
 #include "doctemplate.h"
+#include "filelock.h"
 #include "framenotify.h"
 #include "mdiframe.h"
 #include "profile.h"
@@ -23,7 +24,9 @@
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +142,17 @@ public:
             qFatal("cannot write test portfolio");
         return path;
     }
+    // Another running program's lock on path, held while holder runs (the lock names its process).
+    static bool HoldLock(const QString& path, QProcess& holder) {
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        if (!holder.waitForStarted())
+            return false;
+        QFile lock(CFileLock::LockFileName(path));
+        return lock.open(QIODevice::WriteOnly) &&
+               lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
+                          QSysInfo::machineHostName().toUtf8() + '\n') > 0;
+    }
+
     // The file as the documents' own reader finds it.
     static std::unique_ptr<CUserObj> ReadBack(const QString& path) {
         CTavinelDoc doc;

@@ -6,8 +6,6 @@
 #include "filesizelimit.h"
 #include "portfoliofixture.h"
 
-#include "filelock.h"
-
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
@@ -301,14 +299,7 @@ private slots:
     void importIntoAReadOnlyWindowWritesNothing() {
         m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 10, 100}});
         QProcess holder;
-        holder.start(u"sleep"_s, {u"60"_s});
-        QVERIFY(holder.waitForStarted());
-        {
-            QFile lock(CFileLock::LockFileName(m_path));
-            QVERIFY(lock.open(QIODevice::WriteOnly));
-            lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
-                       QSysInfo::machineHostName().toUtf8() + '\n');
-        }
+        QVERIFY(CPortfolioFixture::HoldLock(m_path, holder));
         f.prompt->PushAnswer(IDYES); // open it read-only
         m_view = f.Open(m_path);
         QVERIFY(m_view);
