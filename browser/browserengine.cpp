@@ -1,5 +1,7 @@
 #include "browserengine.h"
 
+#include "programmodule.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QOpenGLContext>
@@ -48,16 +50,8 @@ CreateBrowserControlFunction LoadEngine(QString* error) {
         return create;
     SetBrowserSandboxEnvironment();
     ShareGraphicsContexts();
-    QLibrary& library = EngineLibrary();
-    library.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_webengine"));
-    if (!library.load()) {
-        if (error)
-            *error = library.errorString();
-        return nullptr;
-    }
-    create = reinterpret_cast<CreateBrowserControlFunction>(library.resolve(kCreateBrowserControlSymbol));
-    if (!create && error)
-        *error = library.errorString();
+    create = reinterpret_cast<CreateBrowserControlFunction>(ResolveProgramModule(
+        EngineLibrary(), QStringLiteral("tavinel_webengine"), kCreateBrowserControlSymbol, error));
     return create;
 }
 

@@ -1,6 +1,7 @@
 #include "soundservice.h"
 
-#include <QCoreApplication>
+#include "programmodule.h"
+
 #include <QLibrary>
 
 namespace {
@@ -10,13 +11,12 @@ using CreateSoundPlayerFunction = ISoundPlayer* (*)(const QString& source);
 // The players live in the module beside the program, loaded with the first sound.
 CreateSoundPlayerFunction LoadSoundModule() {
     static CreateSoundPlayerFunction create = [] {
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel_sound"));
-        auto function =
-            module.load()
-                ? reinterpret_cast<CreateSoundPlayerFunction>(module.resolve(kCreateSoundPlayerSymbol))
-                : nullptr;
+        QLibrary module;
+        QString error;
+        auto function = reinterpret_cast<CreateSoundPlayerFunction>(
+            ResolveProgramModule(module, QStringLiteral("tavinel_sound"), kCreateSoundPlayerSymbol, &error));
         if (!function)
-            qWarning("No sounds: %s", qPrintable(module.errorString()));
+            qWarning("No sounds: %s", qPrintable(error));
         return function;
     }();
     return create;
