@@ -16,12 +16,8 @@ CProfile::CProfile(const QString& iniFile)
 
 CProfile::~CProfile() = default;
 
-QString CProfile::KeyPath(const QString& section, const QString& entry) {
-    return SettingsKeyPath(section, entry);
-}
-
 int CProfile::GetProfileInt(const QString& section, const QString& entry, int nDefault) const {
-    const QVariant v = m_pSettings->value(KeyPath(section, entry));
+    const QVariant v = m_pSettings->value(SettingsKeyPath(section, entry));
     if (!v.isValid())
         return nDefault;
     bool ok = false;
@@ -39,7 +35,7 @@ int CProfile::GetProfileInt(const QString& section, const QString& entry, int nD
 
 QString CProfile::GetProfileString(const QString& section, const QString& entry,
                                    const QString& strDefault) const {
-    const QVariant v = m_pSettings->value(KeyPath(section, entry));
+    const QVariant v = m_pSettings->value(SettingsKeyPath(section, entry));
     return v.isValid() ? v.toString() : strDefault;
 }
 
@@ -62,23 +58,23 @@ void CProfile::WriteProfileString(const CTextSetting& setting, const QString& va
 }
 
 bool CProfile::HasEntry(const QString& section, const QString& entry) const {
-    return m_pSettings->contains(KeyPath(section, entry));
+    return m_pSettings->contains(SettingsKeyPath(section, entry));
 }
 
 void CProfile::WriteProfileInt(const QString& section, const QString& entry, int value) {
-    m_pSettings->setValue(KeyPath(section, entry), value);
+    m_pSettings->setValue(SettingsKeyPath(section, entry), value);
 }
 
 void CProfile::WriteProfileString(const QString& section, const QString& entry, const QString& value) {
-    m_pSettings->setValue(KeyPath(section, entry), value);
+    m_pSettings->setValue(SettingsKeyPath(section, entry), value);
 }
 
 void CProfile::RemoveEntry(const QString& section, const QString& entry) {
-    m_pSettings->remove(KeyPath(section, entry));
+    m_pSettings->remove(SettingsKeyPath(section, entry));
 }
 
 void CProfile::RemoveSection(const QString& section) {
-    m_pSettings->remove(KeyPath(section, QString()));
+    m_pSettings->remove(SettingsKeyPath(section, QString()));
 }
 
 void CProfile::Flush() {

@@ -47,10 +47,6 @@ public:
     void Flush();
     QSettings& Settings() { return *m_pSettings; }
 
-    // "Settings\Refresh Interval" + "Stock View" -> "Tavinel/Settings/Refresh Interval/Stock View";
-    // separators and '%' inside the value name are written as %2F, %5C and %25.
-    static QString KeyPath(const QString& section, const QString& entry);
-
 private:
     std::unique_ptr<QSettings> m_pSettings;
 };
