@@ -3,6 +3,7 @@
 #include "chartdata.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "dateaxis.h"
 #include "historyclient.h"
 #include "numberformat.h"
 #include "performancedoc.h"
@@ -11,15 +12,16 @@
 #include "quoteserverurl.h"
 #include "windowplacement.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -107,15 +109,12 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pInvested->setName(QStringLiteral("Money invested"));
     m_pValueChart->addSeries(m_pValue);
     m_pValueChart->addSeries(m_pInvested);
-    m_pDates = new QDateTimeAxis(m_pValueChart);
-    m_pDates->setFormat(QStringLiteral("MMM yyyy"));
-    m_pDates->setTickCount(6);
+    m_pDates = new CDateAxis(m_pValueChart);
     m_pMoney = new QValueAxis(m_pValueChart);
     m_pMoney->setLabelFormat(QStringLiteral("$ %.0f"));
-    m_pValueChart->addAxis(m_pDates, Qt::AlignBottom);
     m_pValueChart->addAxis(m_pMoney, Qt::AlignLeft);
     for (QLineSeries* s : {m_pValue, m_pInvested}) {
-        s->attachAxis(m_pDates);
+        s->attachAxis(m_pDates->Axis());
         s->attachAxis(m_pMoney);
     }
     m_pValueChart->legend()->setAlignment(Qt::AlignBottom);
@@ -128,7 +127,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pPie = new QPieSeries(m_pPieChart);
     m_pPieChart->addSeries(m_pPie);
     m_pPieChart->legend()->setAlignment(Qt::AlignRight);
-    auto* pieView = new QChartView(m_pPieChart, this);
+    auto* pieView = m_pPieView = new QChartView(m_pPieChart, this);
     pieView->setRenderHint(QPainter::Antialiasing);
     // Below this the legend is given too little room and cuts the names and shares.
     pieView->setMinimumSize(420, 220);
@@ -182,6 +181,16 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); },
         [this](CCmdUI& ui) { ui.Enable(!m_pClient || !m_pClient->Busy()); });
+
+    // Closed from the keyboard like the chart of one ticker.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, this);
+        close->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(close, &QShortcut::activated, this, [this] {
+            if (QWidget* frame = GetParentFrame())
+                frame->close();
+        });
+    }
 
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, [this](Period p) {
         SetPeriod(p);
@@ -363,10 +372,7 @@ void CPerformanceView::FillCharts() {
     }
     m_pMoney->setRange(0.0, top > 0.0 ? top * 1.05 : 1.0);
     m_pMoney->applyNiceNumbers();
-    const QDateTime start = m_report.from.startOfDay(QTimeZone::utc());
-    const QDateTime end = m_report.to.startOfDay(QTimeZone::utc());
-    m_pDates->setRange(start, end > start ? end : start.addDays(1));
-    m_pDates->setFormat(start.daysTo(end) <= 190 ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy"));
+    m_pDates->SetRange(m_report.from, m_report.to, m_report.from, m_report.to);
 
     // The largest holdings by name, the rest as one slice: a pie of a hundred slivers says nothing.
     std::vector<std::pair<QString, double>> slices;
