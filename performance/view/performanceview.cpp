@@ -21,6 +21,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -89,7 +90,16 @@ Period storedPeriod(const CProfile& profile) {
 
 CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     : CView(parent), m_profile(profile), m_today(QDate::currentDate()), m_period(storedPeriod(profile)) {
-    auto* layout = new QVBoxLayout(this);
+    // A window made smaller than its charts and tables need (Tile, a small screen) scrolls them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
     auto* top = new QHBoxLayout;
     m_pPeriodBar = new CPeriodBar(m_period, this);
     m_pStatus = new QLabel(this);
