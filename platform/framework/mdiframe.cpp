@@ -493,15 +493,19 @@ void CMDIFrameWnd::FillRecentFileItems(QMenu* menu, QAction* placeholder) {
     const QList<QAction*> actions = menu->actions();
     const CRecentFileList* list = m_pApp ? &m_pApp->GetRecentFileList() : nullptr;
     const int count = list ? list->GetCount() : 0;
-    placeholder->setVisible(count == 0);
     placeholder->setEnabled(false);
     const int at = int(actions.indexOf(placeholder));
     QAction* before = at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
+    int shown = 0;
     for (int i = 0; i < count; ++i) {
-        QAction* item = CreateCommandAction(ID_FILE_MRU_FILE1 + UINT(i), list->GetDisplayName(i), menu);
+        if (!m_pApp->IsRecentDocument((*list)[i]))
+            continue;
+        QAction* item =
+            CreateCommandAction(ID_FILE_MRU_FILE1 + UINT(i), list->GetDisplayName(i, shown++), menu);
         item->setProperty(kMruProperty, true);
         menu->insertAction(before, item);
     }
+    placeholder->setVisible(shown == 0);
 }
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
