@@ -1,6 +1,7 @@
 #include "holdingchart.h"
 
 #include "chartdata.h"
+#include "contrast.h"
 #include "dateaxis.h"
 #include "historyclient.h"
 #include "periodbar.h"
@@ -55,6 +56,8 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
     layout->addLayout(top);
 
     m_pChart = new QChart;
+    if (IsDarkBackground(palette().color(QPalette::Window)))
+        m_pChart->setTheme(QChart::ChartThemeDark);
     m_pChart->setTitle(QStringLiteral("%1: daily closes").arg(m_ticker));
     m_pCloses = new QLineSeries(m_pChart);
     m_pCloses->setName(QStringLiteral("Close"));

@@ -3,6 +3,7 @@
 #include "chartdata.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "contrast.h"
 #include "dateaxis.h"
 #include "historyclient.h"
 #include "numberformat.h"
@@ -112,6 +113,11 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     layout->addLayout(top);
 
     m_pValueChart = new QChart;
+    // The charts' own colours follow the desktop's: light text on a dark chart on a dark desktop.
+    const QChart::ChartTheme theme = IsDarkBackground(palette().color(QPalette::Window))
+                                         ? QChart::ChartThemeDark
+                                         : QChart::ChartThemeLight;
+    m_pValueChart->setTheme(theme);
     m_pValueChart->setTitle(QStringLiteral("Market value and money invested"));
     m_pValue = new QLineSeries(m_pValueChart);
     m_pValue->setName(QStringLiteral("Market value"));
@@ -133,6 +139,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pValueView->setMinimumSize(360, 220);
 
     m_pPieChart = new QChart;
+    m_pPieChart->setTheme(theme);
     m_pPieChart->setTitle(QStringLiteral("Allocation by market value"));
     m_pPie = new QPieSeries(m_pPieChart);
     m_pPieChart->addSeries(m_pPie);

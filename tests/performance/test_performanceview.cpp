@@ -2,6 +2,7 @@
 // file and a gateway on the loopback.
 #include "commandids.h"
 #include "holdingchart.h"
+#include "inkcontrast.h"
 #include "loopbackport.h"
 #include "numberformat.h"
 #include "performancedoc.h"
@@ -15,6 +16,7 @@
 #include "viewtestapp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
@@ -26,6 +28,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeZone>
@@ -360,6 +363,72 @@ private slots:
                 std::abs(l.rect.center().x() - at.x()) <= 3.0,
                 qPrintable(u"%1 at %2, its day at %3"_s.arg(l.text).arg(l.rect.center().x()).arg(at.x())));
         }
+    }
+
+    void everyTextReads_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void everyTextReads() {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        if (dark) {
+            QPalette p;
+            p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+            p.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+            p.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+            p.setColor(QPalette::AlternateBase, QColor(0x45, 0x45, 0x45));
+            p.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+            p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+            p.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
+            p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+            p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+            QApplication::setPalette(p);
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        view->GetParentFrame()->resize(1000, 700);
+        view->SetPeriod(Period::OneYear);
+        QCoreApplication::processEvents();
+        using namespace inkcontrast;
+        const auto reads = [](QWidget* w, const QRect& r, const QString& what) {
+            const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor bg = Background(img, r);
+            const QColor ink = Ink(img, r, bg);
+            return Contrast(ink, bg) >= 4.5 ? QString()
+                                            : u"%1: %2 on %3 is %4:1"_s.arg(what, ink.name(), bg.name())
+                                                  .arg(Contrast(ink, bg), 0, 'f', 2);
+        };
+        QStringList faults;
+        // The figures and the status line.
+        for (const QString& name : {u"Value"_s, u"IRR"_s, u"Realised"_s, u"Dividends"_s}) {
+            QLabel* label = view->FigureLabel(name);
+            if (const QString f = reads(label, label->rect(), name); !f.isEmpty())
+                faults << f;
+        }
+        // The holdings' cells.
+        QTableWidget* table = view->HoldingsTable();
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QRect cell = table->visualItemRect(table->item(r, c));
+                if (table->item(r, c)->text().isEmpty() || !table->viewport()->rect().contains(cell))
+                    continue;
+                if (const QString f = reads(table->viewport(), cell, table->item(r, c)->text()); !f.isEmpty())
+                    faults << f;
+            }
+        }
+        // The chart's date labels and its title.
+        QChartView* chart = view->ValueChartView();
+        const QList<DrawnLabel> labels = drawnDateLabels(chart);
+        QVERIFY(!labels.isEmpty());
+        for (const DrawnLabel& l : labels) {
+            if (const QString f = reads(chart->viewport(), l.rect.toAlignedRect(), l.text); !f.isEmpty())
+                faults << f;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
     }
 
     void chartAndPerformanceCloseFromTheKeyboard_data() {
