@@ -49,6 +49,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return row.texts[size_t(index.column())];
+    case Qt::ToolTipRole:
+        return row.tip.isEmpty() ? QVariant() : QVariant(row.tip);
     case Qt::TextAlignmentRole: {
         const int fmt = m_columns[size_t(index.column())].format;
         const Qt::Alignment h = fmt == LVCFMT_RIGHT    ? Qt::AlignRight
@@ -251,6 +253,13 @@ void CListCtrl::AnnounceChanges() {
     if (top < 0 || left < 0)
         return;
     emit m_pModel->dataChanged(m_pModel->index(top, left), m_pModel->index(bottom, right), {Qt::DisplayRole});
+}
+
+bool CListCtrl::SetItemToolTip(int nItem, const QString& tip) {
+    if (!ValidItem(nItem))
+        return false;
+    m_pModel->m_rows[size_t(nItem)].tip = tip;
+    return true;
 }
 
 QString CListCtrl::GetItemText(int nItem, int nSubItem) const {

@@ -80,6 +80,7 @@ private:
     struct Row {
         std::vector<QString> texts; // one per column
         void* data = nullptr;
+        QString tip; // shown over every cell of the row
     };
     struct Column {
         QString heading;
@@ -126,6 +127,8 @@ public:
     // The row's text without a copy; valid until the list changes.
     const QString& ItemText(int nItem, int nSubItem) const;
     bool SetItemData(int nItem, void* data);
+    // The tool tip over the row (empty: none).
+    bool SetItemToolTip(int nItem, const QString& tip);
     void* GetItemData(int nItem) const;
     template <class T> T* GetItemPtr(int nItem) const { return static_cast<T*>(GetItemData(nItem)); }
 
