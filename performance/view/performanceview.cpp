@@ -5,12 +5,14 @@
 #include "commandids.h"
 #include "contrast.h"
 #include "dateaxis.h"
+#include "framenotify.h"
 #include "historyclient.h"
 #include "numberformat.h"
 #include "performancedoc.h"
 #include "periodbar.h"
 #include "profile.h"
 #include "quoteserverurl.h"
+#include "userobj.h"
 #include "windowplacement.h"
 
 #include <QCategoryAxis>
@@ -282,6 +284,20 @@ void CPerformanceView::FetchPrices() {
 
 void CPerformanceView::OnUpdate(IView*, long) {
     // The document keeps the history as read when the window opened, like the history window.
+}
+
+void CPerformanceView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate) {
+        CPerformanceDoc* doc = GetDocument();
+        CUserObj* user = doc ? doc->m_pUserObj.get() : nullptr;
+        if (user) {
+            // The values as the file holds them: its last quotes.
+            for (const auto& h : user->m_holdings)
+                h->UpdateValues();
+        }
+        NotifyMainFrame(WM_PORTFOLIO_SUMMARY, user);
+    }
+    CView::OnActivateView(activate, activateView, deactiveView);
 }
 
 void CPerformanceView::LoadTrades() {

@@ -36,6 +36,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(IView* sender, long hint) override;
+    // The summary bar shows this window's portfolio while it is the active one.
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     // Apart from the portfolio window on the same file.
     QString GetPlacementKey() const override;
     // Refresh (F5): the portfolio file read again, the missing prices fetched, the figures again.
