@@ -1,8 +1,10 @@
 #include "dialogform.h"
 
 #include "dataexchange.h"
+#include "numberformat.h"
 #include "prompt.h"
 #include "sharecount.h"
+#include "tickerobj.h"
 #include "typednumber.h"
 
 #include <QComboBox>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 QValidator::State CUpperCaseValidator::validate(QString& input, int&) const {
     input = input.toUpper();
@@ -78,6 +82,29 @@ void CDialogForm::AddRow(int id, const QString& label, QWidget* field) {
     auto* text = new QLabel(label, m_pDialog);
     text->setBuddy(field);
     m_pForm->addRow(text, field);
+}
+
+QLabel* CDialogForm::AddNoteUnder(QWidget* field, const QString& name) {
+    int row = -1;
+    QFormLayout::ItemRole role;
+    m_pForm->getWidgetPosition(field, &row, &role);
+    auto* note = new QLabel(m_pDialog);
+    note->setObjectName(name);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->hide();
+    m_pForm->insertRow(row + 1, static_cast<QWidget*>(nullptr), note);
+    // A hidden note takes no room, nor does its empty label.
+    m_pForm->setRowVisible(note, false);
+    return note;
+}
+
+QString LastTradeNote(const CTickerObj& record) {
+    if (!(record.m_dLastTrade > 0.0) || !std::isfinite(record.m_dLastTrade))
+        return QString();
+    const bool dated =
+        record.m_dtLastTrade.GetStatus() == COleDateTime::valid && record.m_dtLastTrade.m_dt != 0.0;
+    return QStringLiteral("Last trade %1").arg(CNumberFormat::Fixed2(record.m_dLastTrade)) +
+           (dated ? QStringLiteral(" at ") + record.m_dtLastTrade.Format() : QString());
 }
 
 QLineEdit* CDialogForm::AddLine(int id, const QString& label, bool editable) {
