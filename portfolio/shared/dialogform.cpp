@@ -151,7 +151,8 @@ QPlainTextEdit* CDialogForm::AddText(int id, const QString& label, bool editable
     auto* edit = new QPlainTextEdit(m_pDialog);
     edit->setReadOnly(!editable);
     edit->setTabChangesFocus(true);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4);
+    // Three lines: the forms fit a small screen at twice the size; a longer comment scrolls.
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 2 * edit->frameWidth() + 8);
     AddRow(id, label, edit);
     return edit;
 }
