@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 struct ToolButton {
@@ -164,15 +166,16 @@ bool CMainFrame::Create() {
 
 void CMainFrame::SetFirstStartGeometry() {
     // Most of a large screen, so a portfolio and a stock watch show all their
-    // columns side by side; never smaller than 1000 by 700.
+    // columns side by side; 1000 by 700 on a smaller one, but never beyond the screen
+    // (a small screen at twice the size has less than that).
     const QSize least(1000, 700);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), least);
     const QSize most = available.size() * 9 / 10;
-    const QSize size = most.width() >= least.width() && most.height() >= least.height() ? most : least;
+    const QSize size =
+        most.width() >= least.width() && most.height() >= least.height() ? most : least.boundedTo(most);
     resize(size);
-    if (size == most)
-        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void CMainFrame::CreateCommands() {
@@ -266,7 +269,9 @@ void CMainFrame::CreateToolBar() {
         AddIdleUpdateAction(action);
         auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));
         if (button) {
-            button->setMinimumWidth(50);
+            // Never narrower than its label: a bar too short for every button moves the last
+            // ones into its overflow menu instead of cutting their labels.
+            button->setMinimumWidth(std::clamp(button->sizeHint().width(), 50, 150));
             button->setMaximumWidth(150);
         }
         if (b.id == ID_FAVORITES && button) {

@@ -171,12 +171,19 @@ CHoldingChart* ShowHoldingChart(QWidget* parent, CProfile& profile, const QStrin
         area = main->centralWidget();
     QRect room =
         area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size()) : chart->screen()->availableGeometry();
+    const QRect screen = (top ? top->screen() : chart->screen())->availableGeometry();
     if (room.width() < 200 || room.height() < 150)
-        room = (top ? top->screen() : chart->screen())->availableGeometry();
-    const QSize size = QSize(760, 480).boundedTo(room.size()).expandedTo(chart->minimumSizeHint());
+        room = screen;
+    const QSize size =
+        QSize(760, 480).boundedTo(room.size()).expandedTo(chart->minimumSizeHint()).boundedTo(screen.size());
     chart->resize(size);
     QRect placed(QPoint(0, 0), size);
     placed.moveCenter(room.center());
+    // Larger than the area (a small screen): as near its middle as the screen lets it be.
+    placed.moveLeft(
+        std::clamp(placed.left(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
+    placed.moveTop(
+        std::clamp(placed.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
     chart->move(placed.topLeft());
     chart->show();
     return chart;

@@ -5,6 +5,9 @@
 
 namespace {
 
+// Light text on a dark alarm row: well beyond the least, so black text would not read better.
+constexpr double kDarkRowContrast = 7.0;
+
 double Linear(int channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -63,6 +66,7 @@ QColor ReadableOn(const QColor& text, const QColor& background, double least) {
 QColor RowShadeFor(const QColor& fill, const QColor& listBackground, const QColor& textColour) {
     if (!IsDarkBackground(listBackground))
         return fill;
-    // The fill darkened until the light text reads on it.
-    return LeastMove(fill.toRgb(), textColour.toRgb(), false, kReadableContrast);
+    // The fill darkened until the light text reads on it well, so the row is plainly a dark one
+    // and every text of it, coloured or plain, is drawn light.
+    return LeastMove(fill.toRgb(), textColour.toRgb(), false, kDarkRowContrast);
 }
