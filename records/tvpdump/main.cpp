@@ -76,9 +76,7 @@ const Command kCommands[] = {
     {nullptr, 1, 1, false, dump, "tvpdump FILE\n"},
     {"--restore", 1, 1, false, restore, "tvpdump --restore FILE < FILE.json\n"},
     {"--import-csv", 2, -1, false, ImportCsvCommand,
-     "tvpdump --import-csv FILE.csv PORTFOLIO.tvp [--map ROLE=COLUMN]... [--consolidate]\n"
-     "               [--encoding utf-8|windows-1252] [--separator comma|semicolon|tab]\n"
-     "               [--decimal point|comma] [--date iso|us|european]\n"},
+     "tvpdump --import-csv FILE.csv PORTFOLIO.tvp [IMPORT OPTION]...\n"},
     {"--performance", 0, -1, true, PerformanceCommand,
      "tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n"},
 };
@@ -99,12 +97,20 @@ const char* const kAbout =
     "                       is refused with a message and FILE left as it was\n"
     "  --import-csv FILE.csv PORTFOLIO.tvp\n"
     "                       book the transactions of a CSV file into a portfolio and print\n"
-    "                       the summary; --map names a column by its header or its number\n"
-    "                       from 1 (none for no column), the other options replace what is\n"
-    "                       guessed; --consolidate adds purchases to held stocks\n"
+    "                       the summary\n"
     "  --performance FILE   print the performance figures of a portfolio as JSON, for the\n"
     "                       period --from to --to (YYYY-MM-DD; the first entry to today),\n"
     "                       with prices from --server URL or the quote server of the settings\n"
+    "\n"
+    "Import options (each replaces what is guessed from the file):\n"
+    "  --map ROLE=COLUMN    the column of Date, Type, Symbol, Quantity, Price, Commission,\n"
+    "                       Amount, Company or Comment, by its header or its number from 1\n"
+    "                       (none for no column); may be given for each role\n"
+    "  --encoding utf-8|windows-1252\n"
+    "  --separator comma|semicolon|tab\n"
+    "  --decimal point|comma\n"
+    "  --date iso|us|european\n"
+    "  --consolidate        add purchases of held stocks to those holdings\n"
     "\n"
     "Options:\n"
     "  -h, --help           print this help and exit\n"
