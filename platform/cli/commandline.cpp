@@ -48,12 +48,14 @@ int Finish(const char* program, int rc) {
     static bool s_reported = false;
     if (s_reported)
         return kFailure;
+    // A write that failed earlier (the buffer then dropped) leaves only the error flag, and its
+    // reason in errno, unless something failed since.
+    const int earlier = errno;
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
-    const int reason = errno;
+    const int reason = flushed ? earlier : errno;
     if (flushed && !std::ferror(stdout))
         return rc;
-    // A failure of an earlier write shows in the error flag alone; the flush tries the rest again.
     s_reported = true;
     Say(program, QStringLiteral("cannot write: %1")
                      .arg(QString::fromLocal8Bit(std::strerror(reason != 0 ? reason : EIO))));

@@ -230,9 +230,16 @@ private slots:
         QCOMPARE(docfixtures::contents(out), old);
     }
 
+    void dumpToAFullDisk_data() {
+        QTest::addColumn<int>("holdings");
+        QTest::newRow("within one buffer") << 0;
+        // Fails inside the write, where the C library drops what it could not write.
+        QTest::newRow("many buffers") << 400;
+    }
     void dumpToAFullDisk() {
+        QFETCH(int, holdings);
         const QString in = m_dir.filePath(QStringLiteral("full.tvp"));
-        QVERIFY(writeFile(in, portfolio("Full", 1)));
+        QVERIFY(writeFile(in, portfolio("Full", 1, QList<QByteArray>(holdings, record("IBM")))));
         QProcess p;
         p.setStandardOutputFile(QStringLiteral("/dev/full"));
         p.start(QStringLiteral(TVPDUMP_PATH), {in});
