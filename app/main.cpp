@@ -17,9 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibrary>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <future>
 #include <thread>
 
@@ -61,10 +61,14 @@ bool FileArguments(const QStringList& args, QStringList* files, QString* wrong) 
     return true;
 }
 
+// Through the C loader, not QLibrary: a Qt object made on this thread before the application object
+// would have Qt take this thread for the main one ("QApplication was not created in the main()
+// thread"). The library stays loaded for Qt's own use.
 void PrepareFonts() {
-    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
-    if (auto init = reinterpret_cast<int (*)()>(fontconfig.resolve("FcInit")))
-        init();
+    if (void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW)) {
+        if (auto init = reinterpret_cast<int (*)()>(dlsym(fontconfig, "FcInit")))
+            init();
+    }
 }
 
 } // namespace
