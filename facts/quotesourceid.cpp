@@ -84,10 +84,12 @@ QString CQuoteSourceId::FolderName() const {
     for (const auto& [key, value] : m_params) {
         // A short readable value stays readable; a path or address becomes a digest of itself.
         const bool plain = value.size() <= 24 && std::all_of(value.begin(), value.end(), SourceIdNameChar);
-        out += u'-' + key + u'-' +
-               (plain ? value
-                      : QString::fromLatin1(
-                            QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
+        out +=
+            u'-' + key + u'-' +
+            (plain ? value
+                   : QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256)
+                                             .toHex()
+                                             .left(16)));
     }
     return out;
 }

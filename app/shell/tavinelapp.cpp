@@ -5,12 +5,12 @@
 #include "commandids.h"
 #include "datafolder.h"
 #include "doctemplate.h"
+#include "gatewaystatus.h"
 #include "mainframe.h"
 #include "mainmenus.h"
 #include "newdocdlg.h"
 #include "profile.h"
 #include "prompt.h"
-#include "gatewaystatus.h"
 #include "quotegateprocess.h"
 #include "recentfilelist.h"
 #include "servinggateway.h"
@@ -165,19 +165,21 @@ void CTavinelApp::StartQuoteGate() {
         m_pMainFrame->statusBar()->showMessage(message);
     });
     gate->Start(m_strQuoteServerURL, QuoteSource());
-    if (gate->GetState() == CQuoteGateProcess::State::NotNeeded || gate->GetState() == CQuoteGateProcess::State::Failed) {
+    if (gate->GetState() == CQuoteGateProcess::State::NotNeeded ||
+        gate->GetState() == CQuoteGateProcess::State::Failed) {
         if (gate->GetState() == CQuoteGateProcess::State::NotNeeded)
             serving.Serve(QString(), CQuoteSourceId());
         // Another server the user chose serves as set; what it names decides the note and the cache.
         auto* status = new CGatewayStatus(m_pMainFrame);
-        QObject::connect(status, &CGatewayStatus::Answered, m_pMainFrame, [this, status](const CQuoteSourceId& id) {
-            status->deleteLater();
-            if (CServingGateway::Instance().GetState() == CServingGateway::State::Serving &&
-                CServingGateway::Instance().Address().isEmpty()) {
-                CServingGateway::Instance().Serve(QString(), id);
-                ShowServingSource();
-            }
-        });
+        QObject::connect(status, &CGatewayStatus::Answered, m_pMainFrame,
+                         [this, status](const CQuoteSourceId& id) {
+                             status->deleteLater();
+                             if (CServingGateway::Instance().GetState() == CServingGateway::State::Serving &&
+                                 CServingGateway::Instance().Address().isEmpty()) {
+                                 CServingGateway::Instance().Serve(QString(), id);
+                                 ShowServingSource();
+                             }
+                         });
         status->Ask(QUrl(m_strQuoteServerURL.trimmed()));
     }
 }

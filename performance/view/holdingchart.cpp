@@ -114,7 +114,8 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
         return;
     }
     const CServingGateway& gateway = CServingGateway::Instance();
-    m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...") : gateway.Why());
+    m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...")
+                                               : gateway.Why());
     connect(
         &CServingGateway::Instance(), &CServingGateway::Changed, this,
         [this, fetch] {

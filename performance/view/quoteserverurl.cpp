@@ -10,7 +10,7 @@ QUrl SettingsQuoteServer(const CProfile& profile) {
 
 ServingHistory ServingHistoryOf(const CProfile& profile) {
     const CServingGateway& gateway = CServingGateway::Instance();
-    const QUrl server =
-        gateway.Address().isEmpty() ? SettingsQuoteServer(profile) : QUrl(gateway.Address(), QUrl::StrictMode);
+    const QUrl server = gateway.Address().isEmpty() ? SettingsQuoteServer(profile)
+                                                    : QUrl(gateway.Address(), QUrl::StrictMode);
     return {server, CHistoryCache::FolderFor(gateway.SourceId(), server)};
 }

@@ -28,7 +28,10 @@ void CQuoteServer::SetHistorySource(CHistorySource* pHistory) {
 
 void CQuoteServer::SetSourceId(const CQuoteSourceId& id) {
     m_sourceId = id;
-    m_pHttp->SetCommonHeaders({{QByteArray(CQuoteSourceId::kHeader), id.ToHeader()}});
+    if (id.IsEmpty())
+        m_pHttp->SetCommonHeaders({});
+    else
+        m_pHttp->SetCommonHeaders({{QByteArray(CQuoteSourceId::kHeader), id.ToHeader()}});
 }
 
 bool CQuoteServer::Listen(const QHostAddress& address, quint16 nPort) {

@@ -38,8 +38,9 @@ void CGatewayStatus::Ask(const QUrl& server, int nMsecs) {
         QNetworkReply* reply = m_pReply;
         m_pReply = nullptr;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const CQuoteSourceId id = status == 200 ? CQuoteSourceId::Parse(reply->rawHeader(CQuoteSourceId::kHeader))
-                                                : CQuoteSourceId();
+        const CQuoteSourceId id = status == 200
+                                      ? CQuoteSourceId::Parse(reply->rawHeader(CQuoteSourceId::kHeader))
+                                      : CQuoteSourceId();
         reply->deleteLater();
         emit Answered(id);
     });

@@ -13,8 +13,7 @@
 #include <unistd.h>
 #endif
 
-CQuoteGateProcess::CQuoteGateProcess(QObject* parent)
-    : QObject(parent), m_pStatus(new CGatewayStatus(this)) {
+CQuoteGateProcess::CQuoteGateProcess(QObject* parent) : QObject(parent), m_pStatus(new CGatewayStatus(this)) {
     connect(m_pStatus, &CGatewayStatus::Answered, this, &CQuoteGateProcess::OnStatus);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -98,9 +97,10 @@ void CQuoteGateProcess::Check() {
     const ListenerOwner::Owner owner = m_ownerCheck ? m_ownerCheck(nPort) : ListenerOwner::OfPort(nPort);
     if (owner != ListenerOwner::Owner::Mine) {
         // Whatever it answers: another user decides what it serves.
-        m_strNotice = owner == ListenerOwner::Owner::Other
-                          ? QStringLiteral("The quote gateway at %1 belongs to another user").arg(DefaultHostPort())
-                          : QStringLiteral("Whose the quote gateway at %1 is cannot be told").arg(DefaultHostPort());
+        m_strNotice =
+            owner == ListenerOwner::Owner::Other
+                ? QStringLiteral("The quote gateway at %1 belongs to another user").arg(DefaultHostPort())
+                : QStringLiteral("Whose the quote gateway at %1 is cannot be told").arg(DefaultHostPort());
         Launch(true);
         return;
     }
@@ -117,11 +117,11 @@ void CQuoteGateProcess::OnStatus(const CQuoteSourceId& id) {
             emit Ready();
             return;
         }
-        m_strNotice = id.IsEmpty()
-                          ? QStringLiteral("The server at %1 does not say which quote source it serves")
-                                .arg(DefaultHostPort())
-                          : QStringLiteral("The quote gateway at %1 serves %2, not %3 as the settings ask")
-                                .arg(DefaultHostPort(), id.Describe(), CQuoteSourceId(m_strSource).Describe());
+        m_strNotice =
+            id.IsEmpty() ? QStringLiteral("The server at %1 does not say which quote source it serves")
+                               .arg(DefaultHostPort())
+                         : QStringLiteral("The quote gateway at %1 serves %2, not %3 as the settings ask")
+                               .arg(DefaultHostPort(), id.Describe(), CQuoteSourceId(m_strSource).Describe());
         Launch(true);
     } else if (m_state == State::Starting && !m_strServing.isEmpty()) {
         // Our own names what it serves too (the simulated market's seed, for the price cache).

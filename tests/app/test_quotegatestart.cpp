@@ -75,7 +75,8 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed_data() {
     QTest::addColumn<bool>("simulated");
     QTest::newRow("simulated market there, a live source asked for")
         << QStringList{u"--source"_s, u"simulate"_s} << u"yahoo"_s
-        << u"The quote gateway at 127.0.0.1:%1 serves the simulated market (seed 1), not Yahoo Finance as the "
+        << u"The quote gateway at 127.0.0.1:%1 serves the simulated market (seed 1), not Yahoo Finance as "
+           u"the "
            "settings ask: Tavinel uses its own at 127.0.0.1:%2 for this run."_s
         << false;
     QTest::newRow("a replay there, the simulated market asked for")
@@ -109,7 +110,8 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
 
     const QString path = fx.MakePortfolio(u"Mine"_s, 1000.0, {{u"IBM"_s, 10, 100.0, 100.0}});
     fx.Profile().WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s, address);
-    QSettings(u"Kestrune Development"_s, u"Vavud Azidazo"_s).setValue(u"Tavinel/Settings/Quote Server/URL"_s, address);
+    QSettings(u"Kestrune Development"_s, u"Vavud Azidazo"_s)
+        .setValue(u"Tavinel/Settings/Quote Server/URL"_s, address);
     fx.Profile().WriteProfileInt(u"Settings\\Refresh Interval"_s, u"Auto Update"_s, 1);
     qputenv("TAVINEL_QUOTE_SOURCE", source.toLatin1());
     // The live source's upstream is a dead loopback port: nothing leaves the machine.
@@ -127,7 +129,8 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
     auto* pane = fx.Frame().findChild<QLabel*>(u"SourcePane"_s);
     QVERIFY(pane);
     QCOMPARE(pane->text(), simulated ? u"Simulated quotes"_s : QString());
-    QCOMPARE(fx.Windows().first()->windowTitle(), simulated ? u"Portfolio: Mine (simulated quotes)"_s : u"Portfolio: Mine"_s);
+    QCOMPARE(fx.Windows().first()->windowTitle(),
+             simulated ? u"Portfolio: Mine (simulated quotes)"_s : u"Portfolio: Mine"_s);
 
     auto* view = dynamic_cast<CTavinelView*>(fx.Windows().first()->GetActiveView());
     QVERIFY(view && view->QuoteControl().HasControl());

@@ -102,24 +102,27 @@ private slots:
         QTest::addColumn<bool>("used");
         QTest::addColumn<QByteArray>("serving");
         QTest::addColumn<QString>("notice");
-        const QStringList simulate5{QStringLiteral("--source"), QStringLiteral("simulate"), QStringLiteral("--seed"),
-                                    QStringLiteral("5")};
+        const QStringList simulate5{QStringLiteral("--source"), QStringLiteral("simulate"),
+                                    QStringLiteral("--seed"), QStringLiteral("5")};
         QTest::newRow("this user's, the source asked for")
             << simulate5 << false << QStringLiteral("simulate") << true << QByteArray("simulate; seed=5")
             << QString();
         QTest::newRow("this user's, another source")
             << simulate5 << false << QStringLiteral("yahoo") << false
             << QByteArray("yahoo; base=http://127.0.0.1:%1") // the test's dead upstream
-            << QStringLiteral("The quote gateway at 127.0.0.1:%1 serves the simulated market (seed 5), not Yahoo "
-                              "Finance as the settings ask: Tavinel uses its own at 127.0.0.1:%2 for this run.");
+            << QStringLiteral(
+                   "The quote gateway at 127.0.0.1:%1 serves the simulated market (seed 5), not Yahoo "
+                   "Finance as the settings ask: Tavinel uses its own at 127.0.0.1:%2 for this run.");
         QTest::newRow("another user's, the source asked for")
             << simulate5 << true << QStringLiteral("simulate") << false << QByteArray("simulate; seed=1")
-            << QStringLiteral("The quote gateway at 127.0.0.1:%1 belongs to another user: Tavinel uses its own at "
-                              "127.0.0.1:%2 for this run.");
+            << QStringLiteral(
+                   "The quote gateway at 127.0.0.1:%1 belongs to another user: Tavinel uses its own at "
+                   "127.0.0.1:%2 for this run.");
         QTest::newRow("a server that names no source")
             << QStringList() << false << QStringLiteral("simulate") << false << QByteArray("simulate; seed=1")
-            << QStringLiteral("The server at 127.0.0.1:%1 does not say which quote source it serves: Tavinel uses "
-                              "its own at 127.0.0.1:%2 for this run.");
+            << QStringLiteral(
+                   "The server at 127.0.0.1:%1 does not say which quote source it serves: Tavinel uses "
+                   "its own at 127.0.0.1:%2 for this run.");
     }
     void aGatewayAlreadyThere() {
         QFETCH(QStringList, there);
@@ -137,8 +140,8 @@ private slots:
         if (there.isEmpty()) {
             QVERIFY(silent.listen(QHostAddress::LocalHost, m_nPort));
         } else {
-            run = std::make_unique<CGateRun>(there + QStringList{QStringLiteral("--listen"),
-                                                                 QStringLiteral("127.0.0.1:%1").arg(m_nPort)});
+            run = std::make_unique<CGateRun>(
+                there + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_nPort)});
             QCOMPARE(run->WaitListening(), m_nPort);
         }
         CQuoteGateProcess gate;
@@ -149,7 +152,8 @@ private slots:
         QSignalSpy failed(&gate, &CQuoteGateProcess::Failed);
         gate.Start(m_strAddress, source);
         QVERIFY2(ready.wait(30000), failed.isEmpty() ? "" : qPrintable(failed[0][0].toString()));
-        QCOMPARE(gate.GetState(), used ? CQuoteGateProcess::State::External : CQuoteGateProcess::State::Running);
+        QCOMPARE(gate.GetState(),
+                 used ? CQuoteGateProcess::State::External : CQuoteGateProcess::State::Running);
         QCOMPARE(gate.ServingSource().ToHeader(), serving);
         QCOMPARE(gate.IsSimulated(), serving.startsWith("simulate"));
         const QUrl url(gate.ServingAddress());
@@ -175,12 +179,12 @@ private slots:
         other.setProgram(QStringLiteral("setpriv"));
         other.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                             QStringLiteral("--clear-groups"), QStringLiteral(QUOTEGATE_PROGRAM),
-                            QStringLiteral("--source"), QStringLiteral("simulate"), QStringLiteral("--listen"),
-                            QStringLiteral("127.0.0.1:%1").arg(m_nPort)});
+                            QStringLiteral("--source"), QStringLiteral("simulate"),
+                            QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_nPort)});
         other.start();
         QVERIFY(other.waitForStarted(30000));
-        QVERIFY(QTest::qWaitFor([&] { return LoopbackAnswers(m_nPort) || other.state() == QProcess::NotRunning; },
-                                30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return LoopbackAnswers(m_nPort) || other.state() == QProcess::NotRunning; }, 30000));
         if (other.state() == QProcess::NotRunning)
             QSKIP(qPrintable(QStringLiteral("the gateway cannot run as nobody here: ") +
                              QString::fromLocal8Bit(other.readAllStandardError())));
@@ -203,10 +207,12 @@ private slots:
     void listenerOwners_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QList<uint>>("uids");
-        const QByteArray head = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid\n";
+        const QByteArray head =
+            "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid\n";
         const auto row = [&](const char* local, const char* state, const char* uid) -> QByteArray {
             return head + "   0: " + local + " 00000000:0000 " + state +
-                   " 00000000:00000000 00:00000000 00000000  " + uid + "        0 548110 1 0000 100 0 0 10 0\n";
+                   " 00000000:00000000 00:00000000 00000000  " + uid +
+                   "        0 548110 1 0000 100 0 0 10 0\n";
         };
         QTest::newRow("127.0.0.1, listening") << row("0100007F:21FD", "0A", "1000") << QList<uint>{1000};
         QTest::newRow("any address") << row("00000000:21FD", "0A", "33") << QList<uint>{33};
@@ -214,9 +220,10 @@ private slots:
         QTest::newRow("connected, not listening") << row("0100007F:21FD", "01", "1000") << QList<uint>{};
         QTest::newRow("another interface") << row("0501A8C0:21FD", "0A", "1000") << QList<uint>{};
         QTest::newRow("::1") << row("00000000000000000000000001000000:21FD", "0A", "7") << QList<uint>{7};
-        QTest::newRow(":: (any)") << row("00000000000000000000000000000000:21FD", "0A", "8") << QList<uint>{8};
-        QTest::newRow("::ffff:127.0.0.1") << row("0000000000000000FFFF00000100007F:21FD", "0A", "9")
-                                          << QList<uint>{9};
+        QTest::newRow(":: (any)") << row("00000000000000000000000000000000:21FD", "0A", "8")
+                                  << QList<uint>{8};
+        QTest::newRow("::ffff:127.0.0.1")
+            << row("0000000000000000FFFF00000100007F:21FD", "0A", "9") << QList<uint>{9};
         QTest::newRow("IPv6 of another interface")
             << row("B80D0120000000000000000001000000:21FD", "0A", "9") << QList<uint>{};
     }

@@ -104,11 +104,10 @@ private slots:
         QTest::newRow("simulated market, no seed")
             << QStringList{QStringLiteral("--source"), QStringLiteral("simulate")}
             << QByteArray("simulate; seed=1") << QStringLiteral("\"name\":\"simulate\"");
-        QTest::newRow("replay")
-            << QStringList{QStringLiteral("--source"), QStringLiteral("replay"),
-                           QStringLiteral(QUOTEGATE_TEST_DATA "/replay.csv")}
-            << QByteArray("replay; file=" QUOTEGATE_TEST_DATA "/replay.csv")
-            << QStringLiteral("\"file\":\"" QUOTEGATE_TEST_DATA "/replay.csv\"");
+        QTest::newRow("replay") << QStringList{QStringLiteral("--source"), QStringLiteral("replay"),
+                                               QStringLiteral(QUOTEGATE_TEST_DATA "/replay.csv")}
+                                << QByteArray("replay; file=" QUOTEGATE_TEST_DATA "/replay.csv")
+                                << QStringLiteral("\"file\":\"" QUOTEGATE_TEST_DATA "/replay.csv\"");
         QTest::newRow("live source, another upstream")
             << QStringList{QStringLiteral("--source"), QStringLiteral("yahoo"), QStringLiteral("--yahoo-url"),
                            QStringLiteral("http://127.0.0.1:9")}

@@ -98,18 +98,19 @@ private slots:
         QTest::newRow("quotes") << "GET " + Get("IBM") + " HTTP/1.1\r\n\r\n" << 200;
         QTest::newRow("status") << QByteArray("GET /status HTTP/1.1\r\n\r\n") << 200;
         QTest::newRow("no history source")
-            << QByteArray("GET /download/history.csv?SYMBOL=IBM&from=2024-01-02&to=2024-01-04 HTTP/1.1\r\n\r\n")
+            << QByteArray(
+                   "GET /download/history.csv?SYMBOL=IBM&from=2024-01-02&to=2024-01-04 HTTP/1.1\r\n\r\n")
             << 503;
         QTest::newRow("unknown path") << QByteArray("GET /index.html HTTP/1.1\r\n\r\n") << 404;
-        QTest::newRow("status by POST") << QByteArray("POST /status HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
-                                        << 405;
+        QTest::newRow("status by POST")
+            << QByteArray("POST /status HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << 405;
         QTest::newRow("malformed") << QByteArray("GARBAGE\r\n\r\n") << 400;
     }
     void namesTheSourceOnEveryAnswer() {
         QFETCH(QByteArray, request);
         QFETCH(int, status);
-        m_pServer->SetSourceId(CQuoteSourceId(QStringLiteral("replay"),
-                                              {{QStringLiteral("file"), QStringLiteral("/data/my quotes;1.csv")}}));
+        m_pServer->SetSourceId(CQuoteSourceId(
+            QStringLiteral("replay"), {{QStringLiteral("file"), QStringLiteral("/data/my quotes;1.csv")}}));
         CRawHttp http(m_pServer->Port());
         http.Send(request);
         const CRawAnswer a = http.Next(30000);
@@ -120,13 +121,15 @@ private slots:
     }
 
     void statusSaysTheSource() {
-        m_pServer->SetSourceId(CQuoteSourceId(QStringLiteral("simulate"), {{QStringLiteral("seed"), QStringLiteral("42")}}));
+        m_pServer->SetSourceId(
+            CQuoteSourceId(QStringLiteral("simulate"), {{QStringLiteral("seed"), QStringLiteral("42")}}));
         CRawHttp http(m_pServer->Port());
         http.Get("/status");
         const CRawAnswer a = http.Next(30000);
         QCOMPARE(a.m_nStatus, 200);
-        QCOMPARE(a.m_body, QByteArray("{\"description\":\"replay of replay\",\"history\":false,"
-                                      "\"name\":\"simulate\",\"seed\":\"42\",\"source\":\"simulate; seed=42\"}\n"));
+        QCOMPARE(a.m_body,
+                 QByteArray("{\"description\":\"replay of replay\",\"history\":false,"
+                            "\"name\":\"simulate\",\"seed\":\"42\",\"source\":\"simulate; seed=42\"}\n"));
     }
 
     // Each bad request gets its status; the connection, where it stays open, and the server go on.
