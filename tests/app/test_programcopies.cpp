@@ -330,9 +330,8 @@ private slots:
             }
             return CTestQuoteServer::Request();
         };
-        QVERIFY(WaitFor([&] {
-            return !quoteRequest().target.isEmpty() || program.state() == QProcess::NotRunning;
-        }));
+        QVERIFY(WaitFor(
+            [&] { return !quoteRequest().target.isEmpty() || program.state() == QProcess::NotRunning; }));
         QCOMPARE(quoteRequest().tickers, QStringList{u"MSFT"_s});
         // Killed by SIGXFSZ it would end at once, taking the prices with it.
         QVERIFY(!program.waitForFinished(3000));
