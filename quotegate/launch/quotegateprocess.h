@@ -25,7 +25,8 @@ public:
     static inline const QString kDefaultAddress = QString::fromUtf16(kDefaultQuoteServerURL);
     static constexpr int kProbeMsecs = 500;
     static constexpr int kStartMsecs = 5000;
-    static constexpr int kStatusMsecs = 3000;
+    // A busy machine answers slowly; a server silent this long names no source.
+    static constexpr int kStatusMsecs = 10000;
 
     enum class State {
         Idle,      // nothing started; also after Stop
