@@ -28,6 +28,7 @@ private slots:
     void sourcesAndNote_data();
     void sourcesAndNote();
     void otherAddressStartsNothing();
+    void otherAddressOnTheSimulatedMarket();
     void gatewayOfAnotherSourceIsNotUsed_data();
     void gatewayOfAnotherSourceIsNotUsed();
 };
@@ -66,6 +67,32 @@ void TestQuoteGateStart::otherAddressStartsNothing() {
     fx.Start();
     QCOMPARE(fx.App().GetQuoteGate()->GetState(), CQuoteGateProcess::State::NotNeeded);
     qunsetenv("TAVINEL_QUOTE_SOURCE");
+}
+
+// A server the user chose at another address is used as set; what it names still decides the note.
+void TestQuoteGateStart::otherAddressOnTheSimulatedMarket() {
+    CAppFixture fx;
+    const quint16 port = FreeLoopbackPort();
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + u"/quotegate"_s,
+                {u"--source"_s, u"simulate"_s, u"--listen"_s, u"127.0.0.1:%1"_s.arg(port)});
+    QVERIFY(other.waitForStarted(30000));
+    QVERIFY(QTest::qWaitFor([&] { return LoopbackAnswers(port); }, 30000));
+    fx.MakePortfolio(u"Mine"_s, 1000.0);
+    fx.Profile().WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s,
+                                    u"http://127.0.0.1:%1"_s.arg(port));
+    qputenv("TAVINEL_QUOTE_SOURCE", "yahoo");
+    fx.Start();
+    QCOMPARE(fx.App().GetQuoteGate()->GetState(), CQuoteGateProcess::State::NotNeeded);
+    QVERIFY(fx.App().OpenDocumentFile(fx.DataFile(u"Mine.tvp"_s)));
+    auto* pane = fx.Frame().findChild<QLabel*>(u"SourcePane"_s);
+    QVERIFY(pane);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->text(), u"Simulated quotes"_s, 30000);
+    QCOMPARE(fx.Windows().first()->windowTitle(), u"Portfolio: Mine (simulated quotes)"_s);
+    fx.Stop();
+    qunsetenv("TAVINEL_QUOTE_SOURCE");
+    other.terminate();
+    QVERIFY(other.waitForFinished(30000));
 }
 
 void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed_data() {
