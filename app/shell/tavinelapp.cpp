@@ -155,20 +155,16 @@ void CTavinelApp::StartQuoteGate() {
         if (!gate->Notice().isEmpty())
             m_pMainFrame->statusBar()->showMessage(gate->Notice());
     });
-    QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this, gate](const QString& message) {
-        // A gateway passed over stays unused; otherwise the settings' server, which says why it fails.
-        if (!gate->Notice().isEmpty() && gate->ServingAddress().isEmpty())
-            CServingGateway::Instance().Block(message);
-        else
-            CServingGateway::Instance().Serve(QString(), CQuoteSourceId());
+    QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this](const QString& message) {
+        // No gateway of ours serves the default address: whatever else answers there (another
+        // user's, one started later) is not known to serve the settings' source, so none is used.
+        CServingGateway::Instance().Block(message);
         ShowServingSource();
         m_pMainFrame->statusBar()->showMessage(message);
     });
     gate->Start(m_strQuoteServerURL, QuoteSource());
-    if (gate->GetState() == CQuoteGateProcess::State::NotNeeded ||
-        gate->GetState() == CQuoteGateProcess::State::Failed) {
-        if (gate->GetState() == CQuoteGateProcess::State::NotNeeded)
-            serving.Serve(QString(), CQuoteSourceId());
+    if (gate->GetState() == CQuoteGateProcess::State::NotNeeded) {
+        serving.Serve(QString(), CQuoteSourceId());
         // Another server the user chose serves as set; what it names decides the note and the cache.
         auto* status = new CGatewayStatus(m_pMainFrame);
         QObject::connect(status, &CGatewayStatus::Answered, m_pMainFrame,

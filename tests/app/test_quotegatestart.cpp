@@ -10,7 +10,9 @@
 #include "loopbackport.h"
 #include "performanceview.h"
 #include "quotegateprocess.h"
+#include "servinggateway.h"
 #include "tavinelview.h"
+#include "testquoteserver.h"
 #include "viewquotecontrol.h"
 
 #include <QLabel>
@@ -29,6 +31,7 @@ private slots:
     void sourcesAndNote();
     void otherAddressStartsNothing();
     void otherAddressOnTheSimulatedMarket();
+    void passedOverAndOwnFailedFetchesNothing();
     void gatewayOfAnotherSourceIsNotUsed_data();
     void gatewayOfAnotherSourceIsNotUsed();
 };
@@ -93,6 +96,36 @@ void TestQuoteGateStart::otherAddressOnTheSimulatedMarket() {
     qunsetenv("TAVINEL_QUOTE_SOURCE");
     other.terminate();
     QVERIFY(other.waitForFinished(30000));
+}
+
+// The server on the address names no source and our own gateway cannot start: nothing is fetched
+// from anywhere, and the status bar says both.
+void TestQuoteGateStart::passedOverAndOwnFailedFetchesNothing() {
+    CAppFixture fx;
+    qunsetenv("TWELVEDATA_API_KEY");
+    CTestQuoteServer there;
+    QVERIFY(there.Listen());
+    fx.Profile().WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s, there.BaseUrl());
+    fx.Profile().WriteProfileInt(u"Settings\\Refresh Interval"_s, u"Auto Update"_s, 1);
+    fx.MakePortfolio(u"Mine"_s, 1000.0, {{u"IBM"_s, 10, 100.0, 100.0}});
+    qputenv("TAVINEL_QUOTE_SOURCE", "twelvedata");
+    fx.Start({}, there.BaseUrl());
+    QVERIFY(fx.App().OpenDocumentFile(fx.DataFile(u"Mine.tvp"_s)));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.App().GetQuoteGate()->GetState(), CQuoteGateProcess::State::Failed, 30000);
+    QVERIFY2(fx.Frame().statusBar()->currentMessage().startsWith(
+                 u"The server at 127.0.0.1:%1 does not say which quote source it serves; the quote gateway "
+                 "stopped: --source twelvedata needs an API key"_s.arg(there.Port())),
+             qPrintable(fx.Frame().statusBar()->currentMessage()));
+    QCOMPARE(CServingGateway::Instance().GetState(), CServingGateway::State::Blocked);
+    // Refresh asks nothing either: the server was asked for its source only.
+    auto* view = dynamic_cast<CTavinelView*>(fx.Windows().first()->GetActiveView());
+    QVERIFY(view);
+    view->Cycle().Refresh();
+    QCoreApplication::processEvents();
+    for (const CTestQuoteServer::Request& r : there.Requests())
+        QCOMPARE(r.target, QByteArray("/status"));
+    fx.Stop();
+    qunsetenv("TAVINEL_QUOTE_SOURCE");
 }
 
 void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed_data() {
