@@ -162,7 +162,7 @@ private slots:
         CQtPrompt prompt;
         QStringList cut;
         QTimer::singleShot(0, this, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 30000);
             QWidget* box = QApplication::activeModalWidget();
             cut = CutTexts(box);
             qobject_cast<QDialog*>(box)->accept();

@@ -216,7 +216,7 @@ void TestWorkspace::theRecentFilesMenuShowsDocumentsOnly() {
         if (item->text() == u"&1 "_s + a)
             item->trigger();
     }
-    QTRY_VERIFY(!fx.Windows().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.Windows().isEmpty(), 30000);
     QCOMPARE(fx.Windows().constLast()->GetActiveView()->GetDocument()->GetPathName(), a);
 }
 

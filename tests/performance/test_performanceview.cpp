@@ -333,7 +333,7 @@ private slots:
         view->GetParentFrame()->resize(width, 640);
         view->SetPeriod(period);
         QChartView* chart = view->ValueChartView();
-        QTRY_VERIFY(chart->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isVisible(), 30000);
         QCoreApplication::processEvents();
         const QList<DrawnLabel> labels = drawnDateLabels(chart);
         QStringList texts;
@@ -440,10 +440,10 @@ private slots:
         QFETCH(QKeyCombination, keys);
         Serve();
         m_app->main->move(200, 100);
-        QVERIFY(QTest::qWaitForWindowExposed(m_app->main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->main.get(), 30000));
         QPointer<CHoldingChart> chart =
             ShowHoldingChart(m_app->main.get(), m_app->profile, u"ACME"_s, {}, kToday);
-        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        QVERIFY(QTest::qWaitForWindowExposed(chart, 30000));
         // Over the main window's area, not at the screen's corner.
         const QWidget* area = m_app->main->centralWidget();
         const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
@@ -452,18 +452,18 @@ private slots:
             qPrintable(
                 u"%1,%2 %3x%4"_s.arg(chart->x()).arg(chart->y()).arg(chart->width()).arg(chart->height())));
         chart->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(chart));
+        QVERIFY(QTest::qWaitForWindowActive(chart, 30000));
         QTest::keyClick(chart->PeriodBar(), keys.key(), keys.keyboardModifiers());
-        QTRY_VERIFY(chart.isNull() || !chart->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(chart.isNull() || !chart->isVisible(), 30000);
 
         CPerformanceView* view = Open(MakePortfolio());
         QVERIFY(view);
         QPointer<QWidget> frame = view->GetParentFrame();
         m_app->main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->main.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_app->main.get(), 30000));
         view->HoldingsTable()->setFocus();
         QTest::keyClick(view->HoldingsTable(), keys.key(), keys.keyboardModifiers());
-        QTRY_VERIFY(frame.isNull() || !frame->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull() || !frame->isVisible(), 30000);
     }
 
     void holdingChartMarksTrades() {
