@@ -196,10 +196,14 @@ CHoldingChart* ShowHoldingChart(QWidget* parent, CProfile& profile, const QStrin
     const QRect screen = (top ? top->screen() : chart->screen())->availableGeometry();
     if (room.width() < 200 || room.height() < 150)
         room = screen;
-    const QSize size =
-        QSize(760, 480).boundedTo(room.size()).expandedTo(chart->minimumSizeHint()).boundedTo(screen.size());
+    // The window manager's frame around it, as around the main window.
+    const QSize frame = top ? (top->frameGeometry().size() - top->size()).expandedTo(QSize(0, 0)) : QSize();
+    const QSize size = QSize(760, 480)
+                           .boundedTo(room.size() - frame)
+                           .expandedTo(chart->minimumSizeHint())
+                           .boundedTo(screen.size() - frame);
     chart->resize(size);
-    QRect placed(QPoint(0, 0), size);
+    QRect placed(QPoint(0, 0), size + frame);
     placed.moveCenter(room.center());
     // Larger than the area (a small screen): as near its middle as the screen lets it be.
     placed.moveLeft(

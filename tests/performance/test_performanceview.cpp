@@ -439,7 +439,8 @@ private slots:
     void chartAndPerformanceCloseFromTheKeyboard() {
         QFETCH(QKeyCombination, keys);
         Serve();
-        m_app->main->move(200, 100);
+        // Away from the screen's corner, and on the screen.
+        m_app->main->setGeometry(60, 40, 700, 520);
         QVERIFY(QTest::qWaitForWindowExposed(m_app->main.get(), 30000));
         QPointer<CHoldingChart> chart =
             ShowHoldingChart(m_app->main.get(), m_app->profile, u"ACME"_s, {}, kToday);
@@ -447,10 +448,10 @@ private slots:
         // Over the main window's area, not at the screen's corner.
         const QWidget* area = m_app->main->centralWidget();
         const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
-        QVERIFY2(
-            room.contains(chart->geometry()),
-            qPrintable(
-                u"%1,%2 %3x%4"_s.arg(chart->x()).arg(chart->y()).arg(chart->width()).arg(chart->height())));
+        const auto where = [](const QRect& r) {
+            return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(room.contains(chart->geometry()), qPrintable(where(chart->geometry()) + u" in "_s + where(room)));
         chart->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(chart, 30000));
         QTest::keyClick(chart->PeriodBar(), keys.key(), keys.keyboardModifiers());
