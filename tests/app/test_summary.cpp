@@ -233,16 +233,16 @@ void TestSummary::performanceWindowShowsItsPortfolio() {
     const QString b = fx.MakePortfolio(u"B"_s, 10.0, {{u"DELL"_s, 4, 10.0, 12.5}});
     fx.Start();
     QVERIFY(fx.App().OpenDocumentFile(a));
-    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(), (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}),
-                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
+                              (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}), 30000);
     // The Performance window of another portfolio: that one's summary.
     fx.App().OpenPerformance(b);
     QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetMenuResource(), IDR_PERFORMANCE, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
                               (CSummaryRow{u"DELL"_s, u"$ 10.00"_s}), 30000);
     fx.Frame().MDIActivate(fx.Windows().front());
-    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(), (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}),
-                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
+                              (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}), 30000);
 }
 
 QTEST_MAIN(TestSummary)

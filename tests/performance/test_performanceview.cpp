@@ -451,7 +451,8 @@ private slots:
         const auto where = [](const QRect& r) {
             return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         };
-        QVERIFY2(room.contains(chart->geometry()), qPrintable(where(chart->geometry()) + u" in "_s + where(room)));
+        QVERIFY2(room.contains(chart->geometry()),
+                 qPrintable(where(chart->geometry()) + u" in "_s + where(room)));
         chart->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(chart, 30000));
         QTest::keyClick(chart->PeriodBar(), keys.key(), keys.keyboardModifiers());
