@@ -58,12 +58,7 @@ void Fill(CListCtrl& list, const QPalette& palette, const QList<QStringList>& ro
 
 QImage Shot(CListCtrl& list) {
     QCoreApplication::processEvents();
-    const QImage img = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (qEnvironmentVariableIsSet("CONTRAST_SHOTS"))
-        img.save(qEnvironmentVariable("CONTRAST_SHOTS") + u'/' +
-                 QString::fromLatin1(QTest::currentTestFunction()) + u'-' +
-                 QString::fromLatin1(QTest::currentDataTag()) + u".png"_s);
-    return img;
+    return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Each non-empty cell of every row: its ink reads on its background; returns the inks by cell.
