@@ -193,10 +193,10 @@ void TestWorkspace::pathsDifferingInCaseStayApart() {
 void TestWorkspace::theRecentFilesMenuShowsDocumentsOnly() {
     CAppFixture fx;
     const QString a = fx.MakePortfolio(u"Alpha"_s, 10.0);
-    // The browser window of the last run is an entry of the workspace, not a document.
-    fx.Profile().WriteProfileString(kRecent, u"File1"_s, QDir::current().filePath(u"build/bin/tavbrowser"_s));
-    fx.Profile().WriteProfileString(kRecent, u"File2"_s, a);
     fx.Start();
+    // The browser window's workspace entry (written at exit) is no document.
+    fx.App().AddToRecentFileList(a);
+    fx.App().AddToRecentFileList(QDir::current().filePath(u"build/bin/tavbrowser"_s));
     QMenu* file = nullptr;
     for (QAction* top : fx.Frame().menuBar()->actions()) {
         if (top->menu() && top->text() == u"&File"_s)
