@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QStatusBar>
 
 #include <csignal>
 #include <future>
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     else
         frame->show();
     ArmStartupReport(frame);
+    if (!single.Notice().isEmpty())
+        frame->statusBar()->showMessage(single.Notice());
 
     const int rc = QApplication::exec();
     app.ExitInstance();
