@@ -3,6 +3,7 @@
 // failed, a History window that follows its file, a file another program changed
 // or holds locked.
 
+#include "accountdoc.h"
 #include "appfixture.h"
 #include "commandids.h"
 #include "doctemplate.h"
@@ -382,6 +383,9 @@ private slots:
         QTest::newRow("close command, cancel") << 1 << false << QList<int>{3} << false << QString();
         QTest::newRow("window's close, cancel") << 2 << false << QList<int>{3} << false << QString();
         QTest::newRow("window's close, save as") << 2 << false << QList<int>{1} << true << u"Copy.tvp"_s;
+        // A logout that lets programs ask: Cancel cancels the logout.
+        QTest::newRow("session end, discard") << 3 << false << QList<int>{2} << true << QString();
+        QTest::newRow("session end, cancel") << 3 << false << QList<int>{3} << false << QString();
     }
     void unsavedChangesAreAskedAbout() {
         QFETCH(int, how);
@@ -417,6 +421,10 @@ private slots:
         bool gone = false;
         if (how == 0) {
             gone = fx.Frame().close();
+        } else if (how == 3) {
+            bool cancelled = false;
+            fx.App().OnSessionEnd(true, &cancelled);
+            gone = !cancelled;
         } else {
             if (how == 1)
                 QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_CLOSE));
@@ -446,6 +454,34 @@ private slots:
             QCOMPARE(Tickers(Stored(copy)->m_holdings), (QStringList{u"MSFT"_s, u"NEWCO"_s}));
         // Nothing was put beside the file.
         QCOMPARE(QDir(fx.DataFolder()).entryList({u"*unsaved changes*"_s}), QStringList());
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    // A stock watch window opened read-only asks the same.
+    void unsavedWatchChangesAreAskedAbout() {
+        CAppFixture fx;
+        const QString path = fx.MakePortfolio(u"Watch"_s, 0.0, {{u"MSFT"_s, 0, 0.0, 41.0}}, {}, u".tvpw"_s);
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        WriteLock(path, holder.processId(), u"sleep"_s);
+        fx.Start();
+        fx.Prompt().PushAnswer(IDYES);
+        auto* watch = dynamic_cast<CAccountDoc*>(fx.App().OpenDocumentFile(path));
+        QVERIFY(watch);
+        watch->m_pUserObj->m_holdings.AddNew()->m_strTicker = u"NEWCO"_s;
+        QVERIFY(!watch->SaveToFile());
+        fx.Prompt().clear();
+        fx.Prompt().PushAnswer(3);
+        QVERIFY(!fx.Frame().close());
+        QCOMPARE(fx.Prompt().texts().size(), 1);
+        QVERIFY2(
+            fx.Prompt().texts().first().startsWith(
+                u"The changes made in this window to %1 are not saved: it is in use by sleep"_s.arg(path)),
+            qPrintable(fx.Prompt().texts().first()));
+        fx.Prompt().PushAnswer(2);
+        QVERIFY(fx.Frame().close());
         holder.kill();
         holder.waitForFinished();
     }
