@@ -19,6 +19,11 @@ struct Trade {
     double price = 0.0;        // per share, bought or sold at
     double commission = 0.0;   // of the purchase or of the sale
     double amount = 0.0;       // of a dividend or interest
+    // The lot a sale or split entry was copied from: its purchase date and time and, for a sale,
+    // its purchase price per share then. A purchase names itself.
+    double lotTime = 0.0;
+    double lotPrice = 0.0;
+    const CTickerObj* entry = nullptr; // the history entry read
 };
 
 // The entries that move money or shares, oldest first (entries of one day keep their order).
