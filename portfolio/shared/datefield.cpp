@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,6 +67,11 @@ void showPicker(QLineEdit* edit) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* calendar = new QCalendarWidget(popup);
     calendar->setGridVisible(true);
+    // Weekends in the palette's text colour: the default red is hard to read on a dark palette.
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(calendar->palette().color(QPalette::Text));
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
     calendar->setSelectedDate(fieldDay(edit));
     layout->addWidget(calendar);
     // Enter or a click takes the day; Esc closes the calendar and keeps the text.
