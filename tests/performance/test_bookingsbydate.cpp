@@ -129,11 +129,8 @@ private slots:
     // figures' total, per holding and per year.
     void oneRealisedFigure() {
         TradeBook book;
-        CTickerObj* lotA = book.buyLot(d(2026, 1, 5), u"MSFT"_s, 100, 10);
-        lotA->m_dCommission = 10;
-        book.account.m_history.GetAt(0)->m_dCommission = 10;
-        book.buyLot(d(2026, 2, 2), u"MSFT"_s, 50, 20);
-        book.account.m_history.GetAt(1)->m_dCommission = 5;
+        CTickerObj* lotA = book.buyLot(d(2026, 1, 5), u"MSFT"_s, 100, 10, 10);
+        book.buyLot(d(2026, 2, 2), u"MSFT"_s, 50, 20, 5);
         BookSale(book.account, lotA, {70, 30, 7, at(d(2026, 3, 2))});
         // 70 x 30 - 7 - (70 x 10 + 10 x 70 / 100) = 1386; the stored profit leaves commissions out.
         const CTickerObj* sale = lastEntry(book.account);
