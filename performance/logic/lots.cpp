@@ -40,17 +40,16 @@ double LotBook::Take(size_t i, double q) {
 double LotBook::Sell(const Trade& t) {
     if (!(t.shares > 0.0))
         return 0.0;
-    // The lot the sale entry was copied from: same purchase time, same price if one has it.
+    // The lot the sale entry was copied from: its purchase time, and its price or (a price edited
+    // since) its shares. A consolidated holding is more than its newest lot: it sells the oldest.
     std::ptrdiff_t named = -1;
-    for (size_t i = 0; i < m_lots.size(); ++i) {
+    for (size_t i = 0; i < m_lots.size() && named < 0; ++i) {
         const Lot& lot = m_lots[i];
         if (lot.time != t.lotTime || !lotCovers(lot.shares, t.shares))
             continue;
-        if (samePrice(lot.price, t.lotPrice)) {
-            named = std::ptrdiff_t(i);
-            break;
-        }
-        if (named < 0)
+        if (samePrice(lot.price, t.lotPrice) ||
+            (t.sharesBefore > 0.0 && lotCovers(lot.shares, t.sharesBefore) &&
+             lotCovers(t.sharesBefore, lot.shares)))
             named = std::ptrdiff_t(i);
     }
     if (named >= 0)

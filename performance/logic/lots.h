@@ -2,8 +2,9 @@
 // The lots of one ticker while its trades are walked oldest first: what each sale costs. A lot is
 // one purchase; its cost is what was paid for it, price x shares and its purchase commission. A
 // sale takes the cost of the shares it sells, pro rata, from the lot its entry was copied from
-// (found by that lot's purchase date and price), or from the oldest lots first when no lot is
-// that one (a consolidated holding, an older file). A split scales the lot its entry names.
+// (found by that lot's purchase date and its price or shares), or from the oldest lots first when
+// no lot is that one (a consolidated holding, an older file). A split scales the lot its entry
+// names.
 
 #include "trades.h"
 

@@ -40,6 +40,7 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
             t.price = r->m_dSalePrice;
             t.commission = r->m_dSaleCommission;
             t.lotPrice = r->m_dPurchasePrice;
+            t.sharesBefore = SharesBeforeSplit(*r); // the same copy of the holding, taken then
             break;
         case CTickerObj::Split:
             t.kind = Trade::Split;

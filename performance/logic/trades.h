@@ -15,7 +15,8 @@ struct Trade {
     QDate date;
     QString ticker;
     double shares = 0.0;       // bought or sold; for a split the shares of its lot after it
-    double sharesBefore = 0.0; // for a split, the shares of its lot before it; 0 when the entry cannot tell
+    double sharesBefore = 0.0; // for a split, the shares of its lot before it; for a sale, the shares of
+                               // the holding it sold from; 0 when the entry cannot tell
     double price = 0.0;        // per share, bought or sold at
     double commission = 0.0;   // of the purchase or of the sale
     double amount = 0.0;       // of a dividend or interest

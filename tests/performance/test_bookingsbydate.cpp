@@ -148,6 +148,21 @@ private slots:
         QCOMPARE(r.holdings.at(0).shares, 80.0);
     }
 
+    // A consolidated holding (100 at 10, then 50 at 20 merged into it) is more than its newest lot:
+    // a sale of 40 from it sells the oldest shares, 40 x 30 - 40 x 10 = 800.
+    void saleOfAConsolidatedHoldingSellsTheOldest() {
+        TradeBook book;
+        book.buy(d(2026, 1, 5), u"MSFT"_s, 100, 10);
+        book.buy(d(2026, 2, 2), u"MSFT"_s, 50, 20);
+        QCOMPARE(book.account.m_holdings.GetCount(), 1);
+        book.sell(d(2026, 3, 2), u"MSFT"_s, 40, 30);
+        QCOMPARE(RealisedBySale(book.account).value(lastEntry(book.account)), 800.0);
+        const PerformanceReport r =
+            ComputePerformance(TradesOf(book.account), book.prices, d(2026, 1, 1), d(2026, 3, 31));
+        QCOMPARE(r.total.realised, 800.0);
+        QCOMPARE(r.total.invested, 60 * 10 + 50 * 20.0);
+    }
+
     // An import's sale sells the oldest lots first; the commission goes with the first part.
     void importedSaleSellsTheOldestLots() {
         TradeBook book;
