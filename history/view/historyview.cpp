@@ -9,6 +9,7 @@
 #include "historycsv.h"
 #include "historydoc.h"
 #include "historyrows.h"
+#include "lots.h"
 #include "mdiframe.h"
 #include "prompt.h"
 #include "winapp.h"
@@ -117,6 +118,7 @@ void CHistoryView::FillRows() {
         return; // an empty portfolio file: no account record, no rows
     CListCtrl& list = GetListCtrl();
     m_entryIndex.clear();
+    const QHash<const CTickerObj*, double> realised = RealisedBySale(*user);
     int n = 0;
     for (const auto& entry : user->m_history) {
         m_entryIndex.insert(entry.get(), n);
@@ -124,7 +126,13 @@ void CHistoryView::FillRows() {
         const int row = list.InsertItem(n++, texts[0], entry.get());
         for (int c = 1; c < kHistoryColumnCount; ++c)
             list.SetItemText(row, c, texts[size_t(c)]);
-        list.SetItemToolTip(row, HistoryComment(*entry));
+        // Its comment (a split's ratio and date), and what a sale realised.
+        QStringList tip;
+        if (const QString comment = HistoryComment(*entry); !comment.isEmpty())
+            tip << comment;
+        if (const auto it = realised.constFind(entry.get()); it != realised.constEnd())
+            tip << RealisedTip(*it);
+        list.SetItemToolTip(row, tip.join(u'\n'));
     }
     SortRows();
 }

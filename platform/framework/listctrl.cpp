@@ -49,8 +49,6 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return row.texts[size_t(index.column())];
-    case Qt::ToolTipRole:
-        return row.tip.isEmpty() ? QVariant() : QVariant(row.tip);
     case Qt::TextAlignmentRole: {
         const int fmt = m_columns[size_t(index.column())].format;
         const Qt::Alignment h = fmt == LVCFMT_RIGHT    ? Qt::AlignRight
@@ -60,6 +58,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::UserRole:
         return QVariant::fromValue(reinterpret_cast<quintptr>(row.data));
+    case Qt::ToolTipRole:
+        return row.toolTip.isEmpty() ? QVariant() : QVariant(row.toolTip);
     default:
         return QVariant();
     }
@@ -214,6 +214,17 @@ void CListCtrl::DeleteAllItems() {
     m_pModel->endResetModel();
 }
 
+bool CListCtrl::SetItemToolTip(int nItem, const QString& text) {
+    if (!ValidItem(nItem))
+        return false;
+    m_pModel->m_rows[size_t(nItem)].toolTip = text;
+    return true;
+}
+
+QString CListCtrl::GetItemToolTip(int nItem) const {
+    return ValidItem(nItem) ? m_pModel->m_rows[size_t(nItem)].toolTip : QString();
+}
+
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const QString& text) {
     if (!ValidItem(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount())
         return false;
@@ -253,13 +264,6 @@ void CListCtrl::AnnounceChanges() {
     if (top < 0 || left < 0)
         return;
     emit m_pModel->dataChanged(m_pModel->index(top, left), m_pModel->index(bottom, right), {Qt::DisplayRole});
-}
-
-bool CListCtrl::SetItemToolTip(int nItem, const QString& tip) {
-    if (!ValidItem(nItem))
-        return false;
-    m_pModel->m_rows[size_t(nItem)].tip = tip;
-    return true;
 }
 
 QString CListCtrl::GetItemText(int nItem, int nSubItem) const {

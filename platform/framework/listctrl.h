@@ -80,7 +80,7 @@ private:
     struct Row {
         std::vector<QString> texts; // one per column
         void* data = nullptr;
-        QString tip; // shown over every cell of the row
+        QString toolTip; // of the whole row
     };
     struct Column {
         QString heading;
@@ -123,12 +123,13 @@ public:
     void DeleteAllItems();
     int GetItemCount() const { return int(m_pModel->m_rows.size()); }
     bool SetItemText(int nItem, int nSubItem, const QString& text);
+    // The tip shown over every cell of the row (empty: none).
+    bool SetItemToolTip(int nItem, const QString& text);
+    QString GetItemToolTip(int nItem) const;
     QString GetItemText(int nItem, int nSubItem) const;
     // The row's text without a copy; valid until the list changes.
     const QString& ItemText(int nItem, int nSubItem) const;
     bool SetItemData(int nItem, void* data);
-    // The tool tip over the row (empty: none).
-    bool SetItemToolTip(int nItem, const QString& tip);
     void* GetItemData(int nItem) const;
     template <class T> T* GetItemPtr(int nItem) const { return static_cast<T*>(GetItemData(nItem)); }
 
