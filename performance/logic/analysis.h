@@ -13,17 +13,21 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 struct AnalysisInput {
-    std::vector<Trade> trades;   // the whole history's, oldest first
-    std::vector<CashMove> moves; // its deposits and withdrawals
-    double cashToday = 0.0;      // the portfolio's cash now
-    PriceBook prices;            // the holdings' closes
-    QString benchmark;           // the benchmark's symbol
+    std::vector<Trade> trades;                    // the whole history's, oldest first
+    std::vector<CashMove> moves;                  // its deposits and withdrawals
+    double cashToday = 0.0;                       // the portfolio's cash now
+    PriceBook prices;                             // the holdings' closes
+    QString benchmark;                            // the benchmark's symbol
     const CloseSeries* benchmarkCloses = nullptr; // null when the server did not know it
     QDate from, to;
+    // Days the caller knows its holdings' prices lack ("ACME 2024-01-02/2024-01-05": not fetched),
+    // beside the days held before any close, which Analyse finds itself.
+    QStringList missingPrices;
 };
 
 struct PerformanceAnalysis {
@@ -35,6 +39,9 @@ struct PerformanceAnalysis {
     RiskFigures risk;
     std::vector<Trade> trades;   // as given, for the explanations
     std::vector<CashMove> moves; // as given
+    // The holdings' days without prices: as given, then each ticker's days held before its first
+    // close ("ACME 2024-01-02/2024-01-05"), valued at its trade price.
+    QStringList missingPrices;
 };
 
 PerformanceAnalysis Analyse(const AnalysisInput& input);

@@ -36,10 +36,10 @@ struct BenchmarkFigures {
     double startClose = 0.0;
     QDate endDate; // the date of the last close on or before `to`
     double endClose = 0.0;
-    double startValue = 0.0; // the holdings' value of day 0, the shadow's first purchase
-    double units = 0.0;      // the shadow's units at the end
-    std::vector<ShadowTrade> shadow;    // the shadow's first purchase (day 0), then each flow
-    std::vector<QDate> missingDays;     // days with a close of a held ticker but none of the benchmark
+    double startValue = 0.0;             // the holdings' value of day 0, the shadow's first purchase
+    double units = 0.0;                  // the shadow's units at the end
+    std::vector<ShadowTrade> shadow;     // the shadow's first purchase (day 0), then each flow
+    std::vector<QDate> missingDays;      // days with a close of a held ticker but none of the benchmark
     std::vector<double> dailyCumulative; // per day from..to, close / startClose - 1 (the chart's line);
                                          // empty when the figures are null
 };

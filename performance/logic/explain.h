@@ -20,9 +20,9 @@ struct ExplainedFlow {
 };
 
 struct Explanation {
-    QString key;     // as in the JSON: "ttwror", "portfolio.irr", "risk.max_drawdown", ...
-    QString title;   // the figure's name in words
-    QString formula; // how it is made, in words
+    QString key;                 // as in the JSON: "ttwror", "portfolio.irr", "risk.max_drawdown", ...
+    QString title;               // the figure's name in words
+    QString formula;             // how it is made, in words
     std::optional<double> value; // the figure; none where the JSON has null
     bool money = false;          // an amount of dollars, else a ratio
     QDate startDate;             // day 0 (the day before `from`), or the first day the figure counts

@@ -38,9 +38,9 @@ struct IncomeFigures {
     QDate trailingFrom, trailingTo;   // the trailing twelve months: to - 364 .. to
     double dividends12m = 0.0;
     double interest12m = 0.0;
-    double trailing12m = 0.0;               // dividends12m + interest12m
-    std::vector<Trade> trailingEntries;     // the dividends and interest of those days, oldest first
-    std::vector<HoldingIncome> perHolding;  // every ticker of the report, by ticker
+    double trailing12m = 0.0;              // dividends12m + interest12m
+    std::vector<Trade> trailingEntries;    // the dividends and interest of those days, oldest first
+    std::vector<HoldingIncome> perHolding; // every ticker of the report, by ticker
 };
 
 // trades: the whole history's, oldest first; report: the holdings view of the period (its tickers,

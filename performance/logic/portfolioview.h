@@ -14,13 +14,13 @@
 #include <vector>
 
 struct PortfolioViewFigures {
-    double valueStart = 0.0;  // holdings value + cash at the close of day 0 (the day before `from`)
-    double valueEnd = 0.0;    // holdings value + cash at the close of `to`
-    double cashStart = 0.0;   // the cash of day 0, worked back
-    double cashEnd = 0.0;     // the cash at the close of `to`
-    double deposits = 0.0;    // the period's deposits, summed
-    double withdrawals = 0.0; // the period's withdrawals, summed as a positive number
-    PeriodRates rates;        // ttwror, ttwror_annualised, irr, irr_annualised of V_t and the flows
+    double valueStart = 0.0;        // holdings value + cash at the close of day 0 (the day before `from`)
+    double valueEnd = 0.0;          // holdings value + cash at the close of `to`
+    double cashStart = 0.0;         // the cash of day 0, worked back
+    double cashEnd = 0.0;           // the cash at the close of `to`
+    double deposits = 0.0;          // the period's deposits, summed
+    double withdrawals = 0.0;       // the period's withdrawals, summed as a positive number
+    PeriodRates rates;              // ttwror, ttwror_annualised, irr, irr_annualised of V_t and the flows
     std::vector<CashMove> flows;    // the period's deposits and withdrawals, oldest first
     std::vector<double> dailyValue; // V_t, one per day from `from` to `to`
     std::vector<double> dailyCash;  // the cash at the close of each of those days

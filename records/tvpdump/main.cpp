@@ -2,7 +2,8 @@
 // tvpdump --restore FILE: writes FILE from such JSON on standard input.
 // tvpdump --import-csv FILE.csv PORTFOLIO.tvp [options]: books the transactions
 // of a CSV file into a portfolio.
-// tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]: the figures of its history.
+// tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL] [--benchmark TICKER]
+// [--explain KEY]: the figures of its history, or how one of them was reached.
 // All go through the documents' own reading and saving code.
 
 #include "appnames.h"
@@ -26,7 +27,8 @@ int usage() {
                "       tvpdump --import-csv FILE.csv PORTFOLIO.tvp [--map ROLE=COLUMN]... [--consolidate]\n"
                "               [--encoding utf-8|windows-1252] [--separator comma|semicolon|tab]\n"
                "               [--decimal point|comma] [--date iso|us|european]\n"
-               "       tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n",
+               "       tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n"
+               "               [--benchmark TICKER] [--explain KEY]\n",
                stderr);
     return 2;
 }
