@@ -62,6 +62,12 @@ PerformanceAnalysis Analyse(const AnalysisInput& in) {
     a.monthly = ComputeMonthly(a.report);
     a.income = ComputeIncome(in.trades, a.report);
     a.risk = ComputeRisk(a.report);
+    a.holdingsCumulative.reserve(a.report.dailyGrowth.size());
+    double growth = 1.0;
+    for (double g : a.report.dailyGrowth) {
+        growth *= g;
+        a.holdingsCumulative.push_back(growth - 1.0);
+    }
     a.trades = in.trades;
     a.moves = in.moves;
     a.missingPrices = in.missingPrices + heldBeforeAnyClose(in.trades, in.prices, in.from, in.to);

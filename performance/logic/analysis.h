@@ -37,6 +37,9 @@ struct PerformanceAnalysis {
     MonthlyReturns monthly;
     IncomeFigures income;
     RiskFigures risk;
+    // The chart's line from 0 %, one value per day from `from` to `to`: the holdings view's chained
+    // return so far (beside benchmark.dailyCumulative and portfolio.dailyCumulative).
+    std::vector<double> holdingsCumulative;
     std::vector<Trade> trades;   // as given, for the explanations
     std::vector<CashMove> moves; // as given
     // The holdings' days without prices: as given, then each ticker's days held before its first

@@ -145,6 +145,52 @@ std::vector<KeyRow> keyRows(const PerformanceAnalysis& a) {
         QStringLiteral("the commissions of the period's purchases and sales, summed"), true,
         [&] { return std::optional<double>(r.total.commissions); }, true);
 
+    // Each holding, its own flows beside it.
+    for (const HoldingFigures& h : r.holdings) {
+        const Figures& hf = h.figures;
+        const auto holding = [&](const char* key, const char* title, const QString& words, bool money,
+                                 std::optional<double> value) {
+            rows.push_back(
+                {QStringLiteral("per_holding.%1.%2").arg(h.ticker, QLatin1String(key)), [=](Builder& b) {
+                     b.e.title = QStringLiteral("%1 of %2").arg(QLatin1String(title), h.ticker);
+                     b.e.formula = words;
+                     b.e.money = money;
+                     b.e.value = value;
+                     b.e.endDate = b.a.report.to;
+                     b.e.endValue = hf.value;
+                     b.e.flows = holdingsFlows(b.a, h.ticker);
+                     for (const QString& m : b.a.missingPrices) {
+                         if (m.startsWith(h.ticker + u' '))
+                             b.e.missingDays += m;
+                     }
+                     b.e.notes += QStringLiteral("%1 shares held at the end").arg(h.shares, 0, 'g', 12);
+                 }});
+        };
+        holding("value", "Value",
+                QStringLiteral("the shares held at the end times the last close on or before `to`"), true,
+                hf.value);
+        holding("invested", "Invested",
+                QStringLiteral("the cost of the shares held at the end, purchase commissions included"), true,
+                hf.invested);
+        holding("irr", "IRR", kIrrWords + QStringLiteral(", with this holding's flows alone"), false, hf.irr);
+        holding("ttwror", "TTWROR",
+                kTtwrorWords + QStringLiteral(", with this holding's value and flows alone"), false,
+                hf.ttwror);
+        holding("realised", "Realised",
+                QStringLiteral("each sale's proceeds less its commission and the cost of the shares sold"),
+                true, hf.realised);
+        holding("unrealised", "Unrealised",
+                QStringLiteral("value at the end minus the cost of the shares then held"), true,
+                hf.unrealised);
+        holding("dividends", "Dividends", QStringLiteral("its Dividend entries of the period, summed"), true,
+                hf.dividends);
+        holding("interest", "Interest", QStringLiteral("its Interest entries of the period, summed"), true,
+                hf.interest);
+        holding("commissions", "Commissions",
+                QStringLiteral("the commissions of its purchases and sales in the period"), true,
+                hf.commissions);
+    }
+
     // The portfolio view.
     const PortfolioViewFigures& p = a.portfolio;
     const auto portfolio = [&](const char* key, const char* title, const QString& words, bool money,

@@ -49,6 +49,7 @@ PortfolioViewFigures ComputePortfolioView(const PerformanceReport& report, const
 
     f.valueStart = report.valueStart + f.cashStart;
     f.dailyValue.resize(size_t(days));
+    f.dailyCumulative.reserve(size_t(days));
     std::vector<CashFlow> flows;
     if (f.valueStart != 0.0)
         flows.push_back({0.0, -f.valueStart});
@@ -63,6 +64,7 @@ PortfolioViewFigures ComputePortfolioView(const PerformanceReport& report, const
         if (out != 0.0)
             flows.push_back({double(t), out});
         f.dailyValue[size_t(t - 1)] = v;
+        f.dailyCumulative.push_back(growth - 1.0);
         before = v;
     }
     f.valueEnd = before;

@@ -24,6 +24,7 @@ struct PortfolioViewFigures {
     std::vector<CashMove> flows;    // the period's deposits and withdrawals, oldest first
     std::vector<double> dailyValue; // V_t, one per day from `from` to `to`
     std::vector<double> dailyCash;  // the cash at the close of each of those days
+    std::vector<double> dailyCumulative; // the chained return up to each of those days
 };
 
 // report: the holdings view of the same period; trades: the whole history's (oldest first), whose

@@ -379,6 +379,11 @@ void TestMarketFigures::explainTellsTheWay() {
     QCOMPARE(*e.endValue, 44.0);
     QCOMPARE(e.missingDays, QStringList{QStringLiteral("^IDX 2023-01-02")});
 
+    QVERIFY(Explain(a, QStringLiteral("per_holding.ACME.value"), &e));
+    QVERIFY(e.value && cent(*e.value, 990.0));
+    QCOMPARE(int(e.flows.size()), 1);
+
+    QVERIFY(Explain(a, QStringLiteral("benchmark.ttwror"), &e));
     const QString text = ExplanationText(e);
     QVERIFY2(text.contains(QStringLiteral("Start: 2022-12-30 50\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("  ^IDX 2023-01-02\n")), qPrintable(text));
