@@ -108,6 +108,10 @@ inline constexpr CTextSetting kPerformancePeriod{kPerformanceSection, u"Period",
 // The benchmark of a portfolio without one of its own; the value name is the portfolio's path.
 inline constexpr CTextSetting kBenchmark{kBenchmarkSection, u"", u"^GSPC"};
 
+// What an end without questions (a logout, a kill) saved beside the files of
+// windows that could not save: shown at the next start, then removed.
+inline constexpr CTextSetting kUnsavedCopiesNote{u"Settings\\Unsaved Changes", u"Note", u""};
+
 } // namespace Setting
 
 // Where a setting lives in a QSettings store of the program's names:
