@@ -60,7 +60,7 @@ QJsonObject FiguresToJson(const Figures& f) {
     return o;
 }
 
-QByteArray ReportToJson(const PerformanceReport& r) {
+QByteArray ReportToJson(const PerformanceReport& r, const QJsonObject& more) {
     QJsonObject o = FiguresToJson(r.total);
     o.insert(QStringLiteral("from"), r.from.toString(Qt::ISODate));
     o.insert(QStringLiteral("to"), r.to.toString(Qt::ISODate));
@@ -81,5 +81,7 @@ QByteArray ReportToJson(const PerformanceReport& r) {
         years.insert(QString::number(year), f);
     }
     o.insert(QStringLiteral("per_year"), years);
+    for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+        o.insert(it.key(), it.value());
     return QJsonDocument(RoundFigures(o)).toJson(QJsonDocument::Indented);
 }

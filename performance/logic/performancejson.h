@@ -9,4 +9,5 @@
 #include <QJsonObject>
 
 QJsonObject FiguresToJson(const Figures& figures);
-QByteArray ReportToJson(const PerformanceReport& report);
+// more: further keys put beside the report's (the analysis of marketjson.h).
+QByteArray ReportToJson(const PerformanceReport& report, const QJsonObject& more = {});

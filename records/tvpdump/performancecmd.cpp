@@ -1,9 +1,14 @@
 #include "performancecmd.h"
 
+#include "analysis.h"
+#include "benchmarksetting.h"
+#include "cashmoves.h"
+#include "explain.h"
 #include "figures.h"
 #include "gatewaystatus.h"
 #include "historyclient.h"
 #include "listenerowner.h"
+#include "marketjson.h"
 #include "performancejson.h"
 #include "settingkeys.h"
 #include "stderrprompt.h"
@@ -17,6 +22,9 @@
 #include <cstdio>
 
 namespace {
+
+// Days before day 0 the benchmark's closes are asked from.
+constexpr int kBenchmarkLeadDays = 10;
 
 bool parseDate(const QString& text, const char* what, QDate* date) {
     *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
@@ -43,8 +51,12 @@ QString SettingsSource(const QSettings& settings) {
 
 } // namespace
 
+const QString kPerformanceUsage = QStringLiteral(
+    "usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL] [--benchmark TICKER] "
+    "[--explain KEY]");
+
 int PerformanceCommand(const QStringList& arguments) {
-    QString path, serverText;
+    QString path, serverText, benchmark, explainKey;
     QDate from, to;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
@@ -57,17 +69,20 @@ int PerformanceCommand(const QStringList& arguments) {
                 return 2;
         } else if (a == QLatin1String("--server") && hasValue) {
             serverText = arguments.at(++i);
+        } else if (a == QLatin1String("--benchmark") && hasValue &&
+                   !arguments.at(i + 1).trimmed().isEmpty()) {
+            benchmark = arguments.at(++i).trimmed().toUpper();
+        } else if (a == QLatin1String("--explain") && hasValue) {
+            explainKey = arguments.at(++i);
         } else if (!a.startsWith(u'-') && path.isEmpty()) {
             path = a;
         } else {
-            SayOnStderr(
-                QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+            SayOnStderr(kPerformanceUsage);
             return 2;
         }
     }
     if (path.isEmpty()) {
-        SayOnStderr(
-            QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+        SayOnStderr(kPerformanceUsage);
         return 2;
     }
     const bool bSettingsServer = serverText.isEmpty();
@@ -152,6 +167,43 @@ int PerformanceCommand(const QStringList& arguments) {
     for (const QString& p : std::as_const(problems))
         SayOnStderr(p);
 
-    const QByteArray json = ReportToJson(ComputePerformance(trades, prices, from, to));
-    return std::fwrite(json.constData(), 1, size_t(json.size()), stdout) == size_t(json.size()) ? 0 : 1;
+    // The benchmark through the same cache, from a little before day 0 so a close on or before it
+    // is known over a weekend or holidays.
+    if (benchmark.isEmpty())
+        benchmark = ReadBenchmark(settings, path);
+    QStringList benchmarkProblems;
+    const PriceBook benchmarkPrices = client.FetchNow(
+        {benchmark}, std::min(first, from.addDays(-kBenchmarkLeadDays)), to, &benchmarkProblems);
+    for (const QString& p : std::as_const(benchmarkProblems))
+        SayOnStderr(p);
+    const auto benchmarkCloses = benchmarkPrices.constFind(benchmark);
+
+    AnalysisInput input;
+    input.trades = trades;
+    input.moves = doc.m_pUserObj ? DepositsAndWithdrawalsOf(*doc.m_pUserObj) : std::vector<CashMove>();
+    input.cashToday = doc.m_pUserObj ? doc.m_pUserObj->m_dCash : 0.0;
+    input.prices = prices;
+    input.benchmark = benchmark;
+    input.benchmarkCloses = benchmarkCloses == benchmarkPrices.constEnd() ? nullptr : &*benchmarkCloses;
+    input.from = from;
+    input.to = to;
+    const PerformanceAnalysis analysis = Analyse(input);
+    if (!analysis.benchmark.problem.isEmpty())
+        SayOnStderr(analysis.benchmark.problem + QStringLiteral(": its figures are null"));
+
+    QByteArray out;
+    if (!explainKey.isEmpty()) {
+        Explanation e;
+        if (!Explain(analysis, explainKey, &e)) {
+            SayOnStderr(QStringLiteral("--explain knows no figure \"%1\"; it knows %2")
+                            .arg(explainKey, ExplainableKeys(analysis).join(QStringLiteral(", "))));
+            return 2;
+        }
+        out = ExplanationText(e).toUtf8();
+    } else {
+        QJsonObject more;
+        AddAnalysisToJson(analysis, &more);
+        out = ReportToJson(analysis.report, more);
+    }
+    return std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()) ? 0 : 1;
 }
