@@ -1,0 +1,126 @@
+#include "marketfigures.h"
+
+#include "numberformat.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QToolButton>
+
+namespace {
+
+struct FigureRow {
+    const char* group;
+    const char* caption;
+    const char* key;
+};
+
+// One row a figure; the groups are drawn side by side in this order.
+const FigureRow kMarketRows[] = {
+    {"Holdings (securities only)", "TTWROR", "ttwror"},
+    {"Holdings (securities only)", "TTWROR per year", "ttwror_annualised"},
+    {"Holdings (securities only)", "IRR", "irr"},
+    {"Holdings (securities only)", "IRR per year", "irr_annualised"},
+    {"Portfolio (with cash)", "TTWROR", "portfolio.ttwror"},
+    {"Portfolio (with cash)", "TTWROR per year", "portfolio.ttwror_annualised"},
+    {"Portfolio (with cash)", "IRR", "portfolio.irr"},
+    {"Portfolio (with cash)", "IRR per year", "portfolio.irr_annualised"},
+    {"Portfolio (with cash)", "Value at start", "portfolio.value_start"},
+    {"Portfolio (with cash)", "Value at end", "portfolio.value_end"},
+    {"Portfolio (with cash)", "Deposits", "portfolio.deposits"},
+    {"Portfolio (with cash)", "Withdrawals", "portfolio.withdrawals"},
+    {"Benchmark", "Return", "benchmark.ttwror"},
+    {"Benchmark", "Return per year", "benchmark.ttwror_annualised"},
+    {"Benchmark", "Same money: value", "benchmark.same_money_value"},
+    {"Benchmark", "Same money: IRR", "benchmark.same_money_irr"},
+    {"Risk and income", "Volatility (per year)", "risk.volatility"},
+    {"Risk and income", "Largest drawdown", "risk.max_drawdown"},
+    {"Risk and income", "Income, 12 months", "income.trailing_12m"},
+};
+
+QString marketPercent(const std::optional<double>& v, const char* none) {
+    return v ? CNumberFormat::Fixed2(*v * 100.0) + QStringLiteral(" %") : QString::fromLatin1(none);
+}
+
+constexpr const char* kOnlyOverAYear = "periods over a year only";
+
+} // namespace
+
+CMarketFigures::CMarketFigures(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    QString group;
+    QGridLayout* grid = nullptr;
+    for (const FigureRow& r : kMarketRows) {
+        if (group != QLatin1String(r.group)) {
+            group = QLatin1String(r.group);
+            auto* box = new QGroupBox(group, this);
+            grid = new QGridLayout(box);
+            grid->setVerticalSpacing(0);
+            row->addWidget(box);
+        }
+        auto* label = new QLabel(QLatin1String(r.caption) + u':', this);
+        auto* value = new QToolButton(this);
+        value->setAutoRaise(true);
+        value->setObjectName(QLatin1String(r.key));
+        value->setToolTip(QStringLiteral("How this figure was reached"));
+        label->setBuddy(value);
+        const int at = grid->rowCount();
+        grid->addWidget(label, at, 0);
+        grid->addWidget(value, at, 1, Qt::AlignRight);
+        const QString key = QLatin1String(r.key);
+        connect(value, &QToolButton::clicked, this, [this, key] { emit ExplainRequested(key); });
+        m_cells.append({group, QLatin1String(r.caption), key, label, value});
+    }
+    row->addStretch(1);
+}
+
+QToolButton* CMarketFigures::Value(const QString& key) const {
+    for (const Cell& c : m_cells) {
+        if (c.key == key)
+            return c.value;
+    }
+    return nullptr;
+}
+
+QList<QStringList> CMarketFigures::Rows() const {
+    QList<QStringList> out;
+    for (const Cell& c : m_cells)
+        out << QStringList{c.group, c.caption, c.key, c.value->text()};
+    return out;
+}
+
+void CMarketFigures::SetAnalysis(const PerformanceAnalysis& a) {
+    const BenchmarkFigures& b = a.benchmark;
+    const RiskFigures& risk = a.risk;
+    const QLocale english(QLocale::English);
+    const auto day = [&](const QDate& d) { return english.toString(d, QStringLiteral("d MMM yyyy")); };
+    const bool overAYear = a.report.from.daysTo(a.report.to) + 1 > 365;
+    for (const Cell& c : m_cells) {
+        // The value as its explanation gives it, so the two never differ.
+        Explanation e;
+        QString text = QStringLiteral("none");
+        if (Explain(a, c.key, &e) && e.value) {
+            text = e.money ? CNumberFormat::Dollars(*e.value) : marketPercent(e.value, "");
+        } else if (c.key.endsWith(QLatin1String("_annualised")) && !overAYear) {
+            text = QString::fromLatin1(kOnlyOverAYear);
+        }
+        if (c.key == QLatin1String("risk.max_drawdown"))
+            text += risk.peak.isValid() ? QStringLiteral(" (%1 to %2)").arg(day(risk.peak), day(risk.trough))
+                                        : QStringLiteral(" (no fall)");
+        if (c.value->text() != text)
+            c.value->setText(text);
+    }
+    // The benchmark's box names its symbol, and why its figures are missing.
+    for (const Cell& c : m_cells) {
+        if (c.group != QLatin1String("Benchmark"))
+            continue;
+        if (auto* box = qobject_cast<QGroupBox*>(c.value->parentWidget()); box) {
+            box->setTitle(QStringLiteral("Benchmark %1").arg(b.symbol));
+            box->setToolTip(b.problem);
+        }
+        break;
+    }
+}
