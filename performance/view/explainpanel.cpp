@@ -24,6 +24,14 @@ QString explainedNumber(const std::optional<double>& v, bool money) {
     return money ? CNumberFormat::Dollars(*v) : CNumberFormat::Fixed2(*v * 100.0) + QStringLiteral(" %");
 }
 
+// A start or end value: dollars beside a money figure, else the number the ratio was made of (a value
+// of the view or a close).
+QString explainedValue(const std::optional<double>& v, bool money) {
+    if (!v)
+        return QString();
+    return money ? CNumberFormat::Dollars(*v) : CNumberFormat::Fixed2(*v);
+}
+
 QString explainedDate(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
@@ -112,10 +120,10 @@ void CExplainPanel::Fill() {
     rows << QStringList{QStringLiteral("Formula"), QString(), QString(), e.formula};
     if (e.startDate.isValid())
         rows << QStringList{QStringLiteral("Start"), explainedDate(e.startDate),
-                            e.startValue ? explainedNumber(e.startValue, e.money) : QString(), QString()};
+                            explainedValue(e.startValue, e.money), QString()};
     if (e.endDate.isValid())
         rows << QStringList{QStringLiteral("End"), explainedDate(e.endDate),
-                            e.endValue ? explainedNumber(e.endValue, e.money) : QString(), QString()};
+                            explainedValue(e.endValue, e.money), QString()};
     for (const ExplainedFlow& f : e.flows)
         rows << QStringList{QStringLiteral("Flow"), explainedDate(f.date), CNumberFormat::Dollars(f.amount),
                             f.what};

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMonthCols = 12;
 // A month's return at which the tint is at its strongest; a year's tint is made from a tenth of it.
-constexpr double kFullTintMonth = 0.10;
+constexpr double kFullTintMonth = 0.20;
 
 QString monthlyPercent(double v) {
     return CNumberFormat::Fixed2(v * 100.0) + QStringLiteral(" %");

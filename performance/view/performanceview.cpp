@@ -158,11 +158,13 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pViewChoice = new QComboBox(this);
     m_pViewChoice->addItems(
         {QStringLiteral("Holdings (securities only)"), QStringLiteral("Portfolio (with cash)")});
+    m_pViewChoice->setObjectName(QStringLiteral("returnView"));
     viewLabel->setBuddy(m_pViewChoice);
     auto* benchLabel = new QLabel(QStringLiteral("&Benchmark:"), this);
     m_pBenchmarkEdit = new QLineEdit(this);
     m_pBenchmarkEdit->setToolTip(
         QStringLiteral("The ticker this portfolio is compared with (Enter to fetch it)"));
+    m_pBenchmarkEdit->setObjectName(QStringLiteral("benchmark"));
     m_pBenchmarkEdit->setMaxLength(20);
     m_pBenchmarkEdit->setMinimumWidth(
         m_pBenchmarkEdit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWW")));
@@ -221,6 +223,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
 
     m_pReturnChart = new CReturnChart(this);
     m_pChartTabs = new QTabWidget(this);
+    m_pChartTabs->setObjectName(QStringLiteral("chartTabs"));
     m_pChartTabs->addTab(m_pValueView, QStringLiteral("Market &value"));
     m_pChartTabs->addTab(m_pReturnChart, QStringLiteral("&Against the benchmark"));
 
@@ -265,6 +268,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pIncome = new CIncomeChart(this);
     m_pExplain = new CExplainPanel(this);
     auto* tabs = m_pTabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("lowerTabs"));
     tabs->addTab(marketScroll, QStringLiteral("Re&turns"));
     tabs->addTab(m_pHoldings, QStringLiteral("&Holdings"));
     tabs->addTab(m_pYears, QStringLiteral("Per &year"));
