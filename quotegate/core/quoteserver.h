@@ -6,9 +6,11 @@
 
 #include <functional>
 
+class CHistoryRequest;
+
 // The gateway: answers GET /download/quotes.csv?SYMBOLS=... from its source in the reply format,
-// GET /download/history.csv?SYMBOL=..&from=..&to=.. from its history source, and writes one log line
-// per request.
+// GET /download/history.csv?SYMBOL=..&from=..&to=.. (or SYMBOLS=A,B,..) from its history source, and
+// writes one log line per request.
 class CQuoteServer : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
 private:
     void Handle(const CHttpRequest& request, const CHttpResponder& responder);
     void HandleHistory(const CHttpRequest& request, const CHttpResponder& responder);
+    void HandleHistoryList(const CHistoryRequest& request,
+                           const std::function<void(const CHttpResponse&)>& answer);
 
     CQuoteSource* m_pSource;
     CHistorySource* m_pHistory = nullptr;

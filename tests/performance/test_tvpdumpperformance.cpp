@@ -123,7 +123,9 @@ private slots:
     }
 
     void settingsServerAndCache() {
-        // No --server: the one in the program's settings; the second run asks nothing.
+        // No --server: the one in the program's settings; the second run asks only the days after
+        // the last close kept (the server may have had them late), and a run up to that close asks
+        // nothing.
         m_cache = QStringLiteral("cache-of-settings-server");
         {
             QSettings s(m_dir.filePath(QStringLiteral("config/Kestrune Development/Vavud Azidazo.conf")),
@@ -139,7 +141,11 @@ private slots:
         QCOMPARE(m_nAsked, before + 1);
         r = Tvpdump(args);
         QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
-        QCOMPARE(m_nAsked, before + 1);
+        QCOMPARE(m_nAsked, before + 2);
+        r = Tvpdump({Portfolio(), QStringLiteral("--to"), QStringLiteral("2023-01-02")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(m_nAsked, before + 2);
         // Offline: the cache answers, the missing days are told.
         const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort());
         r = Tvpdump(args + QStringList{QStringLiteral("--server"), dead});
