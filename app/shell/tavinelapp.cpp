@@ -146,6 +146,7 @@ void CTavinelApp::StartQuoteGate() {
         // Simulated prices must never pass for real ones.
         m_pMainFrame->SetQuoteSourceNote(gate->IsSimulated() ? QStringLiteral("Simulated quotes")
                                                              : QString());
+        TellPerformanceWindowsServerReady();
     });
     QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this](const QString& message) {
         m_pMainFrame->SetQuoteSourceNote(QString());

@@ -108,6 +108,8 @@ private:
     // portfolios) and reopened after it.
     void SavePerformanceWindows();
     void RestorePerformanceWindows();
+    // Performance windows opened before the quote server answered fetch their prices again.
+    void TellPerformanceWindowsServerReady();
 
     CMainFrame* m_pMainFrame = nullptr;
     // The alarm sounds of the stock watch windows.

@@ -7,9 +7,13 @@ QJsonObject FiguresToJson(const Figures& f) {
     QJsonObject o;
     o.insert(QStringLiteral("value"), f.value);
     o.insert(QStringLiteral("invested"), f.invested);
-    o.insert(QStringLiteral("irr"), f.irr ? QJsonValue(*f.irr) : QJsonValue(QJsonValue::Null));
+    const auto orNull = [](const std::optional<double>& v) {
+        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    };
+    o.insert(QStringLiteral("irr"), orNull(f.irr));
+    o.insert(QStringLiteral("irr_annualised"), orNull(f.irrAnnualised));
     o.insert(QStringLiteral("ttwror"), f.ttwror);
-    o.insert(QStringLiteral("ttwror_annualised"), f.ttwrorAnnualised);
+    o.insert(QStringLiteral("ttwror_annualised"), orNull(f.ttwrorAnnualised));
     o.insert(QStringLiteral("realised"), f.realised);
     o.insert(QStringLiteral("unrealised"), f.unrealised);
     o.insert(QStringLiteral("dividends"), f.dividends);

@@ -20,6 +20,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,16 +30,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int kMaxSlices = 10;
 
-const QStringList kFigureNames{QStringLiteral("Value"),      QStringLiteral("Invested"),
-                               QStringLiteral("TTWROR"),     QStringLiteral("TTWROR annualised"),
-                               QStringLiteral("IRR"),        QStringLiteral("Realised"),
-                               QStringLiteral("Unrealised"), QStringLiteral("Dividends"),
-                               QStringLiteral("Interest"),   QStringLiteral("Commissions")};
+// The period's own returns and, apart, the yearly rates.
+const QStringList kFigureNames{
+    QStringLiteral("Value"),           QStringLiteral("Invested"),   QStringLiteral("TTWROR"),
+    QStringLiteral("TTWROR per year"), QStringLiteral("IRR"),        QStringLiteral("IRR per year"),
+    QStringLiteral("Realised"),        QStringLiteral("Unrealised"), QStringLiteral("Dividends"),
+    QStringLiteral("Interest"),        QStringLiteral("Commissions")};
+const QStringList kFigureCaptions{
+    QStringLiteral("Value"),           QStringLiteral("Invested"),     QStringLiteral("TTWROR (period)"),
+    QStringLiteral("TTWROR per year"), QStringLiteral("IRR (period)"), QStringLiteral("IRR per year"),
+    QStringLiteral("Realised"),        QStringLiteral("Unrealised"),   QStringLiteral("Dividends"),
+    QStringLiteral("Interest"),        QStringLiteral("Commissions")};
+const QString kNoYearlyRate = QStringLiteral("\u2013");
+const QString kNoYearlyRateTip = QStringLiteral("Given only for periods longer than 365 days");
+// What a figure that rests on prices says when some were not known.
+const QString kAtTradePrice = QStringLiteral(" (trade price)");
+const QString kIncomplete = QStringLiteral(" (incomplete)");
 
 QString percent(double v) {
     return CNumberFormat::Fixed2(v * 100.0) + QStringLiteral(" %");
@@ -95,8 +108,13 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     // A long message never squeezes the period buttons; the whole text is in the tool tip.
     m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setMaximumWidth(160);
+    m_pProgress->hide();
     top->addWidget(m_pPeriodBar);
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
+    top->addWidget(m_pProgress);
     layout->addLayout(top);
 
     m_pValueChart = new QChart;
@@ -134,6 +152,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     pieView->setMinimumSize(420, 220);
 
     auto* charts = new QSplitter(Qt::Horizontal, this);
+    m_pCharts = charts;
     charts->addWidget(m_pValueView);
     charts->addWidget(pieView);
     charts->setStretchFactor(0, 3);
@@ -143,21 +162,24 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     auto* grid = new QGridLayout(summary);
     grid->setContentsMargins(4, 0, 4, 0);
     for (int i = 0; i < kFigureNames.size(); ++i) {
-        auto* name = new QLabel(kFigureNames.at(i) + u':', summary);
+        auto* name = new QLabel(kFigureCaptions.at(i) + u':', summary);
         auto* value = new QLabel(summary);
         value->setObjectName(kFigureNames.at(i));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(name, i % 2, (i / 2) * 2);
         grid->addWidget(value, i % 2, (i / 2) * 2 + 1);
+        if (i == 3 || i == 5)
+            value->setToolTip(kNoYearlyRateTip);
         m_figures.append(value);
     }
 
-    m_pHoldings = makeTable({QStringLiteral("Ticker"), QStringLiteral("Shares"), QStringLiteral("Value"),
-                             QStringLiteral("Invested"), QStringLiteral("Unrealised"),
-                             QStringLiteral("Realised"), QStringLiteral("Dividends"),
-                             QStringLiteral("Commissions"), QStringLiteral("TTWROR"), QStringLiteral("IRR")},
-                            this);
+    m_pHoldings =
+        makeTable({QStringLiteral("Ticker"), QStringLiteral("Shares"), QStringLiteral("Value"),
+                   QStringLiteral("Invested"), QStringLiteral("Unrealised"), QStringLiteral("Realised"),
+                   QStringLiteral("Dividends"), QStringLiteral("Commissions"),
+                   QStringLiteral("TTWROR (period)"), QStringLiteral("IRR (period)")},
+                  this);
     m_pYears = makeTable({QStringLiteral("Year"), QStringLiteral("Realised"), QStringLiteral("Dividends"),
                           QStringLiteral("Interest"), QStringLiteral("Commissions")},
                          this);
@@ -165,7 +187,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     tabs->addTab(m_pHoldings, QStringLiteral("&Holdings"));
     tabs->addTab(m_pYears, QStringLiteral("Per &year"));
 
-    auto* lower = new QWidget(this);
+    auto* lower = m_pFigures = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(summary);
@@ -237,7 +259,9 @@ void CPerformanceView::FetchPrices() {
     }
     if (symbols.isEmpty()) {
         m_bLoaded = true;
+        m_unanswered.clear();
         m_pStatus->setText(QStringLiteral("No purchases in this portfolio's history yet."));
+        ShowFetching(false);
         emit PricesReady();
         return;
     }
@@ -247,15 +271,35 @@ void CPerformanceView::FetchPrices() {
         connect(m_pClient, &CHistoryClient::Finished, this, &CPerformanceView::OnPrices);
         connect(m_pClient, &CHistoryClient::Progress, this, [this](int done, int total) {
             m_pStatus->setText(QStringLiteral("Fetching price history... %1 of %2").arg(done).arg(total));
+            m_pProgress->setRange(0, std::max(total, 1));
+            m_pProgress->setValue(done);
         });
     }
+    m_bLoaded = false;
     m_pStatus->setText(QStringLiteral("Fetching price history..."));
+    m_pStatus->setToolTip(m_pStatus->text());
+    m_pProgress->setRange(0, 0); // busy until the first answer tells how many
+    ShowFetching(true);
     const QDate first = m_trades.empty() ? m_today : std::min(m_trades.front().date, m_today);
     m_pClient->Fetch(symbols, first, m_today);
 }
 
-void CPerformanceView::OnUpdate(IView*, long) {
-    // The document keeps the history as read when the window opened, like the history window.
+void CPerformanceView::ShowFetching(bool fetching) {
+    // Until the prices are in, the figures are greyed: they may rest on trade prices only.
+    m_pProgress->setVisible(fetching);
+    m_pFigures->setEnabled(!fetching);
+    m_pCharts->setEnabled(!fetching);
+}
+
+void CPerformanceView::OnUpdate(IView*, long hint) {
+    // The document keeps the history as read when the window opened, like the history window;
+    // a quote server that answers only now (started after a restored window) is asked again.
+    if (hint != kHintQuoteServerReady)
+        return;
+    if (!m_bLoaded)
+        m_bServerReadyMeanwhile = true; // asked again when this fetch comes back short
+    else if (!m_unanswered.isEmpty())
+        FetchPrices();
 }
 
 void CPerformanceView::LoadTrades() {
@@ -265,21 +309,25 @@ void CPerformanceView::LoadTrades() {
 
 void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& problems) {
     m_prices = prices;
+    m_unanswered = m_pClient->Unanswered();
+    m_problems = problems;
     m_bLoaded = true;
-    if (problems.isEmpty())
-        m_pStatus->setText(
-            QStringLiteral("Prices up to %1").arg(QLocale().toString(m_today, QLocale::ShortFormat)));
-    else
-        m_pStatus->setText(QStringLiteral("Some prices are missing; figures use the last known ones."));
-    m_pStatus->setToolTip(problems.isEmpty() ? m_pStatus->text() : problems.join(u'\n'));
+    ShowFetching(false);
     Redraw();
+    if (std::exchange(m_bServerReadyMeanwhile, false) && !m_unanswered.isEmpty()) {
+        FetchPrices();
+        return;
+    }
     emit PricesReady();
 }
 
 void CPerformanceView::SetData(std::vector<Trade> trades, PriceBook prices) {
     m_trades = std::move(trades);
     m_prices = std::move(prices);
+    m_unanswered.clear();
+    m_problems.clear();
     m_bLoaded = true;
+    ShowFetching(false);
     Redraw();
 }
 
@@ -292,21 +340,87 @@ void CPerformanceView::SetPeriod(Period period) {
 void CPerformanceView::Redraw() {
     const QDate first = m_trades.empty() ? QDate() : m_trades.front().date;
     m_report = ComputePerformance(m_trades, m_prices, PeriodStart(m_period, m_today, first), m_today);
+    FindMissing();
+    if (m_bLoaded)
+        FillStatus();
     FillSummary();
     FillHoldings();
     FillYears();
     FillCharts();
 }
 
+QString CPerformanceView::MissingPrices(const HoldingFigures& h) const {
+    QStringList parts;
+    const QLocale locale;
+    const auto day = [&locale](const QDate& d) { return locale.toString(d, QLocale::ShortFormat); };
+    const auto span = [&day](const QDate& a, const QDate& b) {
+        return a == b ? day(a) : QStringLiteral("%1 to %2").arg(day(a), day(b));
+    };
+    bool covered = false;
+    for (const CHistoryCache::Range& r : m_unanswered.value(h.ticker)) {
+        const QDate a = std::max(r.first, m_report.from), b = std::min(r.second, m_report.to);
+        if (a > b || (h.shares == 0.0 && h.unpricedDays == 0))
+            continue;
+        parts += span(a, b) + QStringLiteral(" not fetched");
+        covered = covered || (a <= h.unpricedFrom && h.unpricedTo <= b);
+    }
+    if (h.unpricedDays > 0 && !covered)
+        parts += span(h.unpricedFrom, h.unpricedTo) + QStringLiteral(" without a close");
+    return parts.join(QStringLiteral(", "));
+}
+
+void CPerformanceView::FindMissing() {
+    m_missing.clear();
+    for (const HoldingFigures& h : m_report.holdings) {
+        const QString what = MissingPrices(h);
+        if (!what.isEmpty())
+            m_missing.insert(h.ticker, what);
+    }
+}
+
+void CPerformanceView::FillStatus() {
+    if (m_missing.isEmpty() && m_problems.isEmpty()) {
+        m_pStatus->setText(
+            QStringLiteral("Prices up to %1").arg(QLocale().toString(m_today, QLocale::ShortFormat)));
+        m_pStatus->setToolTip(m_pStatus->text());
+        return;
+    }
+    QStringList named;
+    for (auto it = m_missing.constBegin(); it != m_missing.constEnd(); ++it)
+        named += QStringLiteral("%1 (%2)").arg(it.key(), it.value());
+    m_pStatus->setText(
+        named.isEmpty() ? QStringLiteral("Some prices could not be fetched; the figures do not need them.")
+                        : QStringLiteral("Prices missing: %1. Figures that need them are marked; a holding "
+                                         "without a close is valued at its trade price.")
+                              .arg(named.join(QStringLiteral("; "))));
+    m_pStatus->setToolTip((QStringList{m_pStatus->text()} + m_problems).join(u'\n'));
+}
+
+bool CPerformanceView::AtTradePrice(const HoldingFigures& h) const {
+    return h.unpricedDays > 0 && h.unpricedTo == m_report.to;
+}
+
 void CPerformanceView::FillSummary() {
     const Figures& f = m_report.total;
-    const QStringList texts{CNumberFormat::Dollars(f.value),
+    bool atTradePrice = false;
+    for (const HoldingFigures& h : m_report.holdings)
+        atTradePrice = atTradePrice || (m_missing.contains(h.ticker) && AtTradePrice(h));
+    // The value rests on the last day's prices, the returns and unrealised gain on every day's.
+    const QString valueMark = atTradePrice ? kAtTradePrice : (m_missing.isEmpty() ? QString() : kIncomplete);
+    const QString returnMark = m_missing.isEmpty() ? QString() : kIncomplete;
+    const auto yearly = [&](const std::optional<double>& r, bool solved) -> QString {
+        if (m_report.from.daysTo(m_report.to) + 1 <= 365)
+            return kNoYearlyRate;
+        return (solved ? rate(r) : percent(r.value_or(0.0))) + returnMark;
+    };
+    const QStringList texts{CNumberFormat::Dollars(f.value) + valueMark,
                             CNumberFormat::Dollars(f.invested),
-                            percent(f.ttwror),
-                            percent(f.ttwrorAnnualised),
-                            rate(f.irr),
+                            percent(f.ttwror) + returnMark,
+                            yearly(f.ttwrorAnnualised, false),
+                            rate(f.irr) + (f.irr ? returnMark : QString()),
+                            yearly(f.irrAnnualised, true),
                             CNumberFormat::Dollars(f.realised),
-                            CNumberFormat::Dollars(f.unrealised),
+                            CNumberFormat::Dollars(f.unrealised) + valueMark,
                             CNumberFormat::Dollars(f.dividends),
                             CNumberFormat::Dollars(f.interest),
                             CNumberFormat::Dollars(f.commissions)};
@@ -319,21 +433,37 @@ void CPerformanceView::FillHoldings() {
     m_pHoldings->setUpdatesEnabled(false);
     m_pHoldings->setRowCount(int(m_report.holdings.size()) + 1);
     int row = 0;
-    const auto texts = [](const QString& name, const QString& shares, const Figures& f) {
+    const auto texts = [](const QString& name, const QString& shares, const Figures& f,
+                          const QString& valueMark, const QString& returnMark) {
         return QStringList{name,
                            shares,
-                           CNumberFormat::Dollars(f.value),
+                           CNumberFormat::Dollars(f.value) + valueMark,
                            CNumberFormat::Dollars(f.invested),
-                           CNumberFormat::Dollars(f.unrealised),
+                           CNumberFormat::Dollars(f.unrealised) + valueMark,
                            CNumberFormat::Dollars(f.realised),
                            CNumberFormat::Dollars(f.dividends),
                            CNumberFormat::Dollars(f.commissions),
-                           percent(f.ttwror),
-                           rate(f.irr)};
+                           percent(f.ttwror) + returnMark,
+                           rate(f.irr) + (f.irr ? returnMark : QString())};
     };
-    for (const HoldingFigures& h : m_report.holdings)
-        setRow(m_pHoldings, row++, texts(h.ticker, CNumberFormat::General(h.shares), h.figures));
-    setRow(m_pHoldings, row, texts(QStringLiteral("Total"), QString(), m_report.total), true);
+    bool totalAtTradePrice = false;
+    for (const HoldingFigures& h : m_report.holdings) {
+        const bool missing = m_missing.contains(h.ticker);
+        const bool atTradePrice = missing && AtTradePrice(h);
+        totalAtTradePrice = totalAtTradePrice || atTradePrice;
+        const QString valueMark = atTradePrice ? kAtTradePrice : (missing ? kIncomplete : QString());
+        setRow(m_pHoldings, row,
+               texts(h.ticker, CNumberFormat::General(h.shares), h.figures, valueMark,
+                     missing ? kIncomplete : QString()));
+        m_pHoldings->item(row, 0)->setToolTip(
+            missing ? h.ticker + QStringLiteral(": ") + m_missing.value(h.ticker) : QString());
+        ++row;
+    }
+    const QString totalMark = m_missing.isEmpty() ? QString() : kIncomplete;
+    setRow(m_pHoldings, row,
+           texts(QStringLiteral("Total"), QString(), m_report.total,
+                 totalAtTradePrice ? kAtTradePrice : totalMark, totalMark),
+           true);
     m_pHoldings->resizeColumnsToContents();
     m_pHoldings->setUpdatesEnabled(true);
 }

@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 
 class CHistoryClient;
 class CPerformanceDoc;
@@ -21,12 +23,16 @@ class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QPieSeries;
+class QProgressBar;
 class QTableWidget;
 class QValueAxis;
 
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
+    // Told to every Performance document when the quote server starts answering.
+    static constexpr long kHintQuoteServerReady = 0x50f1;
+
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 
@@ -59,6 +65,9 @@ public:
     QLineSeries* InvestedSeries() const { return m_pInvested; }
     QPieSeries* Allocation() const { return m_pPie; }
     QLabel* StatusLabel() const { return m_pStatus; }
+    QProgressBar* Progress() const { return m_pProgress; }
+    // The holdings whose prices are missing on some day of the period, and which days.
+    const QMap<QString, QString>& MissingPrices() const { return m_missing; }
     QLabel* FigureLabel(const QString& name) const;
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
     QChartView* ValueChartView() const { return m_pValueView; }
@@ -71,6 +80,11 @@ private:
     void LoadTrades();
     void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
+    void ShowFetching(bool fetching);
+    QString MissingPrices(const HoldingFigures& holding) const;
+    void FindMissing();
+    void FillStatus();
+    bool AtTradePrice(const HoldingFigures& holding) const;
     void Redraw();
     void FillSummary();
     void FillHoldings();
@@ -81,13 +95,20 @@ private:
     QDate m_today;
     Period m_period;
     bool m_bLoaded = false;
+    bool m_bServerReadyMeanwhile = false;
     std::vector<Trade> m_trades;
     PriceBook m_prices;
     PerformanceReport m_report;
     CHistoryClient* m_pClient = nullptr;
+    QHash<QString, QList<std::pair<QDate, QDate>>> m_unanswered; // by the last fetch
+    QStringList m_problems;
+    QMap<QString, QString> m_missing; // ticker: the days without prices, in words
 
     CPeriodBar* m_pPeriodBar;
     QLabel* m_pStatus;
+    QProgressBar* m_pProgress;
+    QWidget* m_pFigures;
+    QWidget* m_pCharts;
     QChart* m_pValueChart;
     QChartView* m_pValueView;
     QLineSeries* m_pValue;

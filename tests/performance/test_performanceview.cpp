@@ -11,6 +11,7 @@
 #include "replayhistory.h"
 #include "simulatedsource.h"
 #include "tavineldoc.h"
+#include "testquoteserver.h"
 #include "tradebook.h"
 #include "viewtestapp.h"
 
@@ -23,7 +24,9 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QProgressBar>
 #include <QScatterSeries>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeZone>
@@ -248,11 +251,96 @@ private slots:
                                           u"http://127.0.0.1:%1"_s.arg(FreeLoopbackPort()));
         CPerformanceView* view = Open(MakePortfolio());
         QVERIFY(view);
-        QCOMPARE(view->StatusLabel()->text(), u"Some prices are missing; figures use the last known ones."_s);
+        // The tickers and days without prices are named.
+        QCOMPARE(
+            view->StatusLabel()->text(),
+            u"Prices missing: ACME (1/2/24 to 3/1/24 not fetched); BETA (1/2/24 to 3/1/24 not fetched). "
+            u"Figures that need them are marked; a holding without a close is valued at its trade price."_s);
         QVERIFY(view->StatusLabel()->toolTip().contains(u"did not answer"_s));
-        // The prices of the trades stand in: 6 ACME at 110, 5 BETA at 20.
-        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 760.00"_s);
+        // The prices of the trades stand in (6 ACME at 110, 5 BETA at 20), and the figures say so.
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 760.00 (trade price)"_s);
+        QCOMPARE(view->FigureLabel(u"Unrealised"_s)->text(), u"$ 60.00 (trade price)"_s);
+        QVERIFY(view->FigureLabel(u"TTWROR"_s)->text().endsWith(u" % (incomplete)"_s));
+        // What rests on no price is shown as it is.
         QCOMPARE(view->FigureLabel(u"Realised"_s)->text(), u"$ 40.00"_s);
+        QCOMPARE(view->FigureLabel(u"Invested"_s)->text(), u"$ 700.00"_s);
+        QCOMPARE(rowTexts(view->HoldingsTable(), 0).mid(0, 4),
+                 (QStringList{u"ACME"_s, u"6"_s, u"$ 660.00 (trade price)"_s, u"$ 600.00"_s}));
+        QVERIFY(rowTexts(view->HoldingsTable(), 2).value(2).endsWith(u" (trade price)"_s));
+    }
+
+    // While the prices come the figures are greyed and the progress shows; then they are drawn
+    // with the closes, nothing marked.
+    void showsThatItIsFetching() {
+        CTestQuoteServer server;
+        QVERIFY(server.Listen());
+        CTestQuoteServer::Answer late = CTestQuoteServer::Answer::WithBody(
+            "# ACME 200\r\nDate,Open,High,Low,Close,Volume\r\n2024-01-02,1,1,1,100,1\r\n"
+            "2024-02-15,1,1,1,110,1\r\n2024-03-01,1,1,1,120,1\r\n"
+            "# BETA 200\r\nDate,Open,High,Low,Close,Volume\r\n2024-01-02,1,1,1,20,1\r\n"
+            "2024-03-01,1,1,1,30,1\r\n");
+        late.mode = CTestQuoteServer::Mode::Late;
+        late.delayMs = 500;
+        server.SetDefaultAnswer(late);
+        m_app->profile.WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s, server.BaseUrl());
+        CDocument* doc = m_pTemplate->OpenDocumentFile(MakePortfolio());
+        QVERIFY(doc);
+        auto* view = dynamic_cast<CPerformanceView*>(doc->GetViews().first());
+        QVERIFY(view);
+        QVERIFY(!view->PricesLoaded());
+        QVERIFY(view->Progress()->isVisible());
+        QVERIFY(view->StatusLabel()->text().startsWith(u"Fetching price history..."_s));
+        QVERIFY(!view->FigureLabel(u"Value"_s)->isEnabled());
+        QVERIFY(!view->HoldingsTable()->isEnabled());
+        QVERIFY(!view->ValueChartView()->isEnabled());
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000));
+        QCOMPARE(server.RequestCount(), 1);
+        QVERIFY(!view->Progress()->isVisible());
+        QVERIFY(view->FigureLabel(u"Value"_s)->isEnabled());
+        QVERIFY(view->HoldingsTable()->isEnabled());
+        QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
+    }
+
+    // A window restored before the quote server answers: fetched again once it does.
+    void restoredBeforeTheServerFetchesOnceItAnswers() {
+        const quint16 port = FreeLoopbackPort();
+        m_app->profile.WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s,
+                                          u"http://127.0.0.1:%1"_s.arg(port));
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QVERIFY(view->FigureLabel(u"Value"_s)->text().endsWith(u"(trade price)"_s));
+        m_quotes = std::make_unique<CSimulatedSource>(1, SystemClock());
+        m_history = std::make_unique<CReplayHistory>(m_app->FilePath(u"history"_s));
+        m_server = std::make_unique<CQuoteServer>(m_quotes.get(), [](const QString&) {});
+        m_server->SetHistorySource(m_history.get());
+        QVERIFY(m_server->Listen(QHostAddress::LocalHost, port));
+        QSignalSpy ready(view, &CPerformanceView::PricesReady);
+        view->GetDocument()->UpdateAllViews(nullptr, CPerformanceView::kHintQuoteServerReady);
+        QVERIFY(ready.count() > 0 || ready.wait(30000));
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
+        QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
+        QVERIFY(view->MissingPrices().isEmpty());
+    }
+
+    // Over a year: the yearly rates beside the period's own; up to a year none.
+    void yearlyRatesOnlyBeyondAYear() {
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QCOMPARE(view->FigureLabel(u"TTWROR per year"_s)->text(), u"\u2013"_s);
+        QCOMPARE(view->FigureLabel(u"IRR per year"_s)->text(), u"\u2013"_s);
+        QVERIFY(view->FigureLabel(u"IRR"_s)->text().endsWith(u" %"_s));
+        TradeBook b;
+        b.buy(QDate(2022, 3, 1), u"ACME"_s, 10, 100.0);
+        b.close(u"ACME"_s, QDate(2022, 3, 1), 100.0);
+        b.close(u"ACME"_s, kToday, 121.0);
+        view->SetData(TradesOf(b.account), b.prices);
+        view->SetPeriod(Period::All);
+        // 732 days, from and to counted: 1000 in on the first, 1210 on the last, 731 days later.
+        QCOMPARE(view->FigureLabel(u"TTWROR"_s)->text(), u"21.00 %"_s);
+        QCOMPARE(view->FigureLabel(u"TTWROR per year"_s)->text(), u"9.97 %"_s); // 1.21^(365/732) - 1
+        QCOMPARE(view->FigureLabel(u"IRR per year"_s)->text(), u"9.99 %"_s);    // 1.21^(365/731) - 1
     }
 
     void emptyPortfolio() {

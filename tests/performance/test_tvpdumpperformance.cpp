@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -108,7 +109,11 @@ private slots:
         QCOMPARE(r.json.value(QStringLiteral("dividends")).toDouble(), 0.0);
         QCOMPARE(r.json.value(QStringLiteral("interest")).toDouble(), 0.0);
         QVERIFY(std::fabs(r.json.value(QStringLiteral("ttwror")).toDouble() - 0.198019801980198) < 1e-10);
-        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr")).toDouble() - 0.198019801980198) < 1e-8);
+        // 1010 in on the first day, 1210 out 365 days later: 19.80 % a year, over the 366 days of the
+        // period 1.1980198^(366/365) - 1.
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr_annualised")).toDouble() - 0.198019801980198) <
+                1e-8);
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr")).toDouble() - 0.19861295225387332) < 1e-8);
         QVERIFY(std::fabs(r.json.value(QStringLiteral("ttwror_annualised")).toDouble() -
                           (std::pow(1210.0 / 1010.0, 365.0 / 366.0) - 1.0)) < 1e-10);
         const QJsonObject acme =
@@ -151,6 +156,46 @@ private slots:
         r = Tvpdump(args + QStringList{QStringLiteral("--server"), dead});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains("did not answer"), r.err.constData());
+    }
+
+    // The period's own returns for every period, the yearly rates only beyond 365 days (null up
+    // to it, never a copy of the period's figure).
+    void returnsOfShortAndLongPeriods_data() {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("ttwror");
+        QTest::addColumn<double>("ttwrorAnnualised"); // NaN: null
+        QTest::addColumn<double>("irr");
+        QTest::addColumn<double>("irrAnnualised");
+        const double null = std::numeric_limits<double>::quiet_NaN();
+        // 1010 in on the 2nd, worth 1000 on the 4th: (1000/1010)^(3/2) - 1 over the three days.
+        QTest::newRow("3 days") << QStringLiteral("2023-01-04") << -0.00990099009900991 << null
+                                << -0.01481466315842661 << null;
+        // Worth 1210 on the 400th day: (1210/1010)^(365/399) - 1 a year, ^(400/399) for the period.
+        QTest::newRow("400 days") << QStringLiteral("2024-02-05") << 0.19801980198019797
+                                  << 0.17922966761417114 << 0.19856239667612274 << 0.17971701003170604;
+    }
+    void returnsOfShortAndLongPeriods() {
+        QFETCH(QString, to);
+        QFETCH(double, ttwror);
+        QFETCH(double, ttwrorAnnualised);
+        QFETCH(double, irr);
+        QFETCH(double, irrAnnualised);
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), to, QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        const auto check = [&r](const char* key, double expected) {
+            const QJsonValue v = r.json.value(QLatin1String(key));
+            if (std::isnan(expected))
+                return v.isNull();
+            return v.isDouble() && std::fabs(v.toDouble() - expected) < 1e-9;
+        };
+        QVERIFY(check("ttwror", ttwror));
+        QVERIFY(check("ttwror_annualised", ttwrorAnnualised));
+        QVERIFY(check("irr", irr));
+        QVERIFY(check("irr_annualised", irrAnnualised));
+        const QJsonObject acme =
+            r.json.value(QStringLiteral("per_holding")).toObject().value(QStringLiteral("ACME")).toObject();
+        QCOMPARE(acme.value(QStringLiteral("irr_annualised")).isNull(), std::isnan(irrAnnualised));
     }
 
     void badArguments_data() {
