@@ -22,7 +22,7 @@ QJsonObject FiguresToJson(const Figures& f) {
     return o;
 }
 
-QByteArray ReportToJson(const PerformanceReport& r) {
+QByteArray ReportToJson(const PerformanceReport& r, const QMap<QString, QStringList>& missing) {
     QJsonObject o = FiguresToJson(r.total);
     o.insert(QStringLiteral("from"), r.from.toString(Qt::ISODate));
     o.insert(QStringLiteral("to"), r.to.toString(Qt::ISODate));
@@ -43,5 +43,9 @@ QByteArray ReportToJson(const PerformanceReport& r) {
         years.insert(QString::number(year), f);
     }
     o.insert(QStringLiteral("per_year"), years);
+    QJsonObject lacking;
+    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it)
+        lacking.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    o.insert(QStringLiteral("missing_prices"), lacking);
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }

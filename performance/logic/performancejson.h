@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMap>
+#include <QStringList>
 
 QJsonObject FiguresToJson(const Figures& figures);
-QByteArray ReportToJson(const PerformanceReport& report);
+// missing: "missing_prices", by ticker the days (FROM/TO) its figures lack prices on.
+QByteArray ReportToJson(const PerformanceReport& report, const QMap<QString, QStringList>& missing = {});

@@ -4,6 +4,7 @@
 #include "childframe.h"
 #include "commandids.h"
 #include "historyclient.h"
+#include "missingprices.h"
 #include "numberformat.h"
 #include "performancedoc.h"
 #include "periodbar.h"
@@ -349,30 +350,27 @@ void CPerformanceView::Redraw() {
     FillCharts();
 }
 
-QString CPerformanceView::MissingPrices(const HoldingFigures& h) const {
-    QStringList parts;
+QString CPerformanceView::MissingText(const HoldingFigures& h) const {
     const QLocale locale;
-    const auto day = [&locale](const QDate& d) { return locale.toString(d, QLocale::ShortFormat); };
-    const auto span = [&day](const QDate& a, const QDate& b) {
-        return a == b ? day(a) : QStringLiteral("%1 to %2").arg(day(a), day(b));
+    const auto span = [&locale](const DayRange& r) {
+        const QString a = locale.toString(r.first, QLocale::ShortFormat);
+        return r.first == r.second
+                   ? a
+                   : QStringLiteral("%1 to %2").arg(a, locale.toString(r.second, QLocale::ShortFormat));
     };
-    bool covered = false;
-    for (const CHistoryCache::Range& r : m_unanswered.value(h.ticker)) {
-        const QDate a = std::max(r.first, m_report.from), b = std::min(r.second, m_report.to);
-        if (a > b || (h.shares == 0.0 && h.unpricedDays == 0))
-            continue;
-        parts += span(a, b) + QStringLiteral(" not fetched");
-        covered = covered || (a <= h.unpricedFrom && h.unpricedTo <= b);
-    }
-    if (h.unpricedDays > 0 && !covered)
-        parts += span(h.unpricedFrom, h.unpricedTo) + QStringLiteral(" without a close");
+    const MissingPrices m = MissingPricesOf(h, m_unanswered.value(h.ticker), m_report.from, m_report.to);
+    QStringList parts;
+    for (const DayRange& r : m.notFetched)
+        parts += span(r) + QStringLiteral(" not fetched");
+    if (m.withoutClose.first.isValid())
+        parts += span(m.withoutClose) + QStringLiteral(" without a close");
     return parts.join(QStringLiteral(", "));
 }
 
 void CPerformanceView::FindMissing() {
     m_missing.clear();
     for (const HoldingFigures& h : m_report.holdings) {
-        const QString what = MissingPrices(h);
+        const QString what = MissingText(h);
         if (!what.isEmpty())
             m_missing.insert(h.ticker, what);
     }

@@ -67,7 +67,7 @@ public:
     QLabel* StatusLabel() const { return m_pStatus; }
     QProgressBar* Progress() const { return m_pProgress; }
     // The holdings whose prices are missing on some day of the period, and which days.
-    const QMap<QString, QString>& MissingPrices() const { return m_missing; }
+    const QMap<QString, QString>& MissingPriceTexts() const { return m_missing; }
     QLabel* FigureLabel(const QString& name) const;
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
     QChartView* ValueChartView() const { return m_pValueView; }
@@ -81,7 +81,7 @@ private:
     void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
     void ShowFetching(bool fetching);
-    QString MissingPrices(const HoldingFigures& holding) const;
+    QString MissingText(const HoldingFigures& holding) const;
     void FindMissing();
     void FillStatus();
     bool AtTradePrice(const HoldingFigures& holding) const;

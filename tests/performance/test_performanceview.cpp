@@ -320,7 +320,7 @@ private slots:
         QVERIFY(ready.count() > 0 || ready.wait(30000));
         QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
         QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
-        QVERIFY(view->MissingPrices().isEmpty());
+        QVERIFY(view->MissingPriceTexts().isEmpty());
     }
 
     // Over a year: the yearly rates beside the period's own; up to a year none.

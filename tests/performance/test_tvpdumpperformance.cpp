@@ -4,9 +4,12 @@
 #include "replayhistory.h"
 #include "simulatedsource.h"
 #include "tavineldoc.h"
+#include "testquoteserver.h"
 #include "tradebook.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -196,6 +199,37 @@ private slots:
         const QJsonObject acme =
             r.json.value(QStringLiteral("per_holding")).toObject().value(QStringLiteral("ACME")).toObject();
         QCOMPARE(acme.value(QStringLiteral("irr_annualised")).isNull(), std::isnan(irrAnnualised));
+    }
+
+    // A reply with a close that is no price is refused: nothing kept, the ticker named on standard
+    // error, and the JSON says which days lack prices instead of giving null figures.
+    void closeThatIsNoPrice() {
+        CTestQuoteServer bad;
+        QVERIFY(bad.Listen());
+        bad.SetDefaultAnswer(CTestQuoteServer::Answer::WithBody(
+            "Date,Open,High,Low,Close,Volume\r\n2023-01-02,100,100,100,100.00,5\r\n"
+            "2023-06-01,inf,inf,inf,inf,5\r\n"));
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2023-12-31"),
+                               QStringLiteral("--server"), bad.BaseUrl()});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(
+                     "ACME: the quote server's history has a close that is no price (inf on 2023-06-01)"),
+                 r.err.constData());
+        // Valued at the purchase price, and said so.
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(
+            r.json.value(QStringLiteral("missing_prices")).toObject().value(QStringLiteral("ACME")).toArray(),
+            QJsonArray({QStringLiteral("2023-01-02/2023-12-31")}));
+        QDirIterator files(m_dir.filePath(m_cache), {QStringLiteral("ACME.csv")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY2(!files.next().contains(QString::number(bad.Port())), qPrintable(files.filePath()));
+        // A good answer: nothing is missing.
+        const Run good = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                                  QStringLiteral("--to"), QStringLiteral("2023-12-31"),
+                                  QStringLiteral("--server"), Server()});
+        QCOMPARE(good.json.value(QStringLiteral("missing_prices")).toObject(), QJsonObject());
     }
 
     void badArguments_data() {
