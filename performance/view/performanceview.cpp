@@ -37,17 +37,27 @@ namespace {
 
 constexpr int kMaxSlices = 10;
 
-// The period's own returns and, apart, the yearly rates.
-const QStringList kFigureNames{
-    QStringLiteral("Value"),           QStringLiteral("Invested"),   QStringLiteral("TTWROR"),
-    QStringLiteral("TTWROR per year"), QStringLiteral("IRR"),        QStringLiteral("IRR per year"),
-    QStringLiteral("Realised"),        QStringLiteral("Unrealised"), QStringLiteral("Dividends"),
-    QStringLiteral("Interest"),        QStringLiteral("Commissions")};
-const QStringList kFigureCaptions{
-    QStringLiteral("Value"),           QStringLiteral("Invested"),     QStringLiteral("TTWROR (period)"),
-    QStringLiteral("TTWROR per year"), QStringLiteral("IRR (period)"), QStringLiteral("IRR per year"),
-    QStringLiteral("Realised"),        QStringLiteral("Unrealised"),   QStringLiteral("Dividends"),
-    QStringLiteral("Interest"),        QStringLiteral("Commissions")};
+// The summary's figures in the order FillSummary gives them: the name a test asks for, the caption,
+// and the place in the grid (the period's own returns beside their yearly rates).
+struct FigureRow {
+    const char16_t* name;
+    const char16_t* caption;
+    int row;
+    int column;
+};
+constexpr FigureRow kFigureRows[] = {
+    {u"Value", u"Value", 0, 0},
+    {u"Invested", u"Invested", 1, 0},
+    {u"TTWROR", u"TTWROR (period)", 0, 1},
+    {u"TTWROR per year", u"TTWROR per year", 1, 1},
+    {u"IRR", u"IRR (period)", 2, 1},
+    {u"IRR per year", u"IRR per year", 3, 1},
+    {u"Realised", u"Realised", 0, 2},
+    {u"Unrealised", u"Unrealised", 2, 0},
+    {u"Dividends", u"Dividends", 1, 2},
+    {u"Interest", u"Interest", 2, 2},
+    {u"Commissions", u"Commissions", 3, 2},
+};
 const QString kNoYearlyRate = QStringLiteral("\u2013");
 const QString kNoYearlyRateTip = QStringLiteral("Given only for periods longer than 365 days");
 // What a figure that rests on prices says when some were not known.
@@ -162,15 +172,16 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     auto* summary = new QWidget(this);
     auto* grid = new QGridLayout(summary);
     grid->setContentsMargins(4, 0, 4, 0);
-    for (int i = 0; i < kFigureNames.size(); ++i) {
-        auto* name = new QLabel(kFigureCaptions.at(i) + u':', summary);
+    grid->setHorizontalSpacing(12);
+    for (const FigureRow& f : kFigureRows) {
+        auto* name = new QLabel(QString::fromUtf16(f.caption) + u':', summary);
         auto* value = new QLabel(summary);
-        value->setObjectName(kFigureNames.at(i));
+        value->setObjectName(QString::fromUtf16(f.name));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(name, i % 2, (i / 2) * 2);
-        grid->addWidget(value, i % 2, (i / 2) * 2 + 1);
-        if (i == 3 || i == 5)
+        grid->addWidget(name, f.row, f.column * 2);
+        grid->addWidget(value, f.row, f.column * 2 + 1);
+        if (value->objectName().endsWith(QLatin1String("per year")))
             value->setToolTip(kNoYearlyRateTip);
         m_figures.append(value);
     }
@@ -219,8 +230,11 @@ CPerformanceDoc* CPerformanceView::GetDocument() const {
 }
 
 QLabel* CPerformanceView::FigureLabel(const QString& name) const {
-    const qsizetype i = kFigureNames.indexOf(name);
-    return i < 0 ? nullptr : m_figures.at(i);
+    for (QLabel* label : m_figures) {
+        if (label->objectName() == name)
+            return label;
+    }
+    return nullptr;
 }
 
 QSize CPerformanceView::GetInitialSize(const QSize& area) const {
@@ -383,15 +397,20 @@ void CPerformanceView::FillStatus() {
         m_pStatus->setToolTip(m_pStatus->text());
         return;
     }
-    QStringList named;
+    // Tickers missing the same days are named together: offline that is every one.
+    QMap<QString, QStringList> byDays;
     for (auto it = m_missing.constBegin(); it != m_missing.constEnd(); ++it)
-        named += QStringLiteral("%1 (%2)").arg(it.key(), it.value());
-    m_pStatus->setText(
-        named.isEmpty() ? QStringLiteral("Some prices could not be fetched; the figures do not need them.")
-                        : QStringLiteral("Prices missing: %1. Figures that need them are marked; a holding "
-                                         "without a close is valued at its trade price.")
-                              .arg(named.join(QStringLiteral("; "))));
-    m_pStatus->setToolTip((QStringList{m_pStatus->text()} + m_problems).join(u'\n'));
+        byDays[it.value()] += it.key();
+    QStringList named;
+    for (auto it = byDays.constBegin(); it != byDays.constEnd(); ++it)
+        named += QStringLiteral("%1 (%2)").arg(it.value().join(QStringLiteral(", ")), it.key());
+    m_pStatus->setText(named.isEmpty()
+                           ? QStringLiteral("Some prices could not be fetched; the figures do not need them.")
+                           : QStringLiteral("Prices missing: %1. Figures that need them are marked.")
+                                 .arg(named.join(QStringLiteral("; "))));
+    const QString rule = QStringLiteral("A day without a close takes the last one known; before any, the "
+                                        "holding is valued at its trade price.");
+    m_pStatus->setToolTip((QStringList{m_pStatus->text(), rule} + m_problems).join(u'\n'));
 }
 
 bool CPerformanceView::AtTradePrice(const HoldingFigures& h) const {

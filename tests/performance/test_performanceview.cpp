@@ -254,8 +254,7 @@ private slots:
         // The tickers and days without prices are named.
         QCOMPARE(
             view->StatusLabel()->text(),
-            u"Prices missing: ACME (1/2/24 to 3/1/24 not fetched); BETA (1/2/24 to 3/1/24 not fetched). "
-            u"Figures that need them are marked; a holding without a close is valued at its trade price."_s);
+            u"Prices missing: ACME, BETA (1/2/24 to 3/1/24 not fetched). Figures that need them are marked."_s);
         QVERIFY(view->StatusLabel()->toolTip().contains(u"did not answer"_s));
         // The prices of the trades stand in (6 ACME at 110, 5 BETA at 20), and the figures say so.
         QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 760.00 (trade price)"_s);
