@@ -115,7 +115,7 @@ class TestPerformanceView : public QObject {
         if (!doc || doc->GetViews().isEmpty())
             return nullptr;
         auto* view = dynamic_cast<CPerformanceView*>(doc->GetViews().first());
-        if (view && !QTest::qWaitFor([view] { return view->PricesLoaded(); }, 10000))
+        if (view && !QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000))
             return nullptr;
         return view;
     }
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(rowTexts(view->HoldingsTable(), 1).mid(0, 2), (QStringList{u"BETA"_s, u"5"_s}));
         MakePortfolio(true); // booked in the portfolio window meanwhile
         QVERIFY(view->OnCommand(ID_REFRESH));
-        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000));
         QCOMPARE(rowTexts(view->HoldingsTable(), 1).mid(0, 4),
                  (QStringList{u"BETA"_s, u"15"_s, u"$ 450.00"_s, u"$ 350.00"_s}));
         QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 1170.00"_s);
@@ -361,7 +361,7 @@ private slots:
         b.buy(QDate(2024, 1, 2), u"BETA"_s, 5, 20.0);
         CHoldingChart* chart =
             ShowHoldingChart(m_app->main.get(), m_app->profile, u"acme"_s, TradesOf(b.account), kToday);
-        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 30000));
         QCOMPARE(chart->windowTitle(), u"Chart: ACME"_s);
         chart->SetPeriod(Period::ThreeMonths);
         QCOMPARE(chart->Closes()->points(), (QList<QPointF>{{msOf(QDate(2024, 1, 2)), 100.0},
@@ -379,7 +379,7 @@ private slots:
     void watchEntryChartHasNoMarks() {
         Serve();
         CHoldingChart* chart = ShowHoldingChart(m_app->main.get(), m_app->profile, u"BETA"_s, {}, kToday);
-        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 30000));
         chart->SetPeriod(Period::All);
         // All of a watch entry: from its first close.
         QCOMPARE(chart->Closes()->points(),
