@@ -202,7 +202,7 @@ void CHistoryClient::OnReply(QNetworkReply* reply, const QStringList& symbols, c
         QHash<QString, HistorySection> sections;
         const bool ok = SplitHistorySections(body, &sections);
         for (const QString& s : symbols) {
-            const auto it = sections.constFind(s);
+            const auto it = sections.constFind(s.trimmed().toUpper()); // as the gateway names it
             if (!ok || it == sections.constEnd())
                 Take(s, range, 200, body,
                      QStringLiteral("the quote server's history is not in the expected form"));

@@ -540,6 +540,13 @@ void CPerformanceView::FillCharts() {
         for (const auto& [name, value] : slices)
             m_pPie->append(QStringLiteral("%1 %2").arg(name, percent(value / total)), value);
     }
-    m_pPieChart->setTitle(total > 0.0 ? QStringLiteral("Allocation by market value")
+    // The charts rest on the same prices as the figures: they say so when some are missing.
+    bool atTradePrice = false;
+    for (const HoldingFigures& h : m_report.holdings)
+        atTradePrice = atTradePrice || (m_missing.contains(h.ticker) && AtTradePrice(h));
+    const QString mark = atTradePrice ? kAtTradePrice : (m_missing.isEmpty() ? QString() : kIncomplete);
+    m_pValueChart->setTitle(QStringLiteral("Market value and money invested") +
+                            (m_missing.isEmpty() ? QString() : kIncomplete));
+    m_pPieChart->setTitle(total > 0.0 ? QStringLiteral("Allocation by market value") + mark
                                       : QStringLiteral("Allocation by market value: nothing held"));
 }

@@ -266,6 +266,8 @@ private slots:
         QCOMPARE(rowTexts(view->HoldingsTable(), 0).mid(0, 4),
                  (QStringList{u"ACME"_s, u"6"_s, u"$ 660.00 (trade price)"_s, u"$ 600.00"_s}));
         QVERIFY(rowTexts(view->HoldingsTable(), 2).value(2).endsWith(u" (trade price)"_s));
+        QCOMPARE(view->ValueSeries()->chart()->title(), u"Market value and money invested (incomplete)"_s);
+        QCOMPARE(view->Allocation()->chart()->title(), u"Allocation by market value (trade price)"_s);
     }
 
     // While the prices come the figures are greyed and the progress shows; then they are drawn
@@ -299,6 +301,7 @@ private slots:
         QVERIFY(view->HoldingsTable()->isEnabled());
         QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
         QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
+        QCOMPARE(view->ValueSeries()->chart()->title(), u"Market value and money invested"_s);
     }
 
     // A window restored before the quote server answers: fetched again once it does.
