@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
                                      : QCoreApplication::applicationDirPath() + QStringLiteral("/tvpdump");
 
     QTemporaryDir dir(benchFolder() + QStringLiteral("/tavinel-bench-XXXXXX"));
+    // TAVINEL_BENCH_KEEP=1: the files stay, for a profiler (the gateway does not).
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("TAVINEL_BENCH_KEEP"));
     const QString cacheHome = dir.filePath(QStringLiteral("cache"));
     qputenv("XDG_CACHE_HOME", cacheHome.toLocal8Bit());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -268,6 +270,8 @@ int main(int argc, char** argv) {
     const double win = median(windowMs), mem = median(memoryMs);
     std::printf("%d holdings, %d closes, %zu cache files of %.1f MB; cold run %.0f ms; medians of %d runs\n",
                 kHoldings, rows, size_t(cacheFiles.size()), cacheBytes / 1e6, cold, runs);
+    if (!dir.autoRemove())
+        std::printf("kept: %s\n", qPrintable(dir.path()));
     std::printf("tvpdump --performance, warm      %7.1f ms\n", w);
     std::printf("  the same --to yesterday        %7.1f ms   warm / it  %.2f\n", y, w / y);
     std::printf("  cat of the cache files         %7.1f ms   warm / it  %.2f\n", c, w / c);

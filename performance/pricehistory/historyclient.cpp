@@ -35,9 +35,10 @@ bool ParseHistoryReply(const QByteArray& body, CloseSeries* closes, QString* why
         if (f.size() != 6)
             return fail(QStringLiteral("the quote server's history is not in the expected form"));
         const QDate day = QDate::fromString(QString::fromLatin1(f[0]), Qt::ISODate);
-        const QByteArray& text = f[4];
+        const QByteArray text = f[4].trimmed();
         double close = 0.0;
-        const auto [end, ec] = std::from_chars(text.constBegin(), text.constEnd(), close);
+        const char* begin = text.constBegin() + (text.startsWith('+') ? 1 : 0);
+        const auto [end, ec] = std::from_chars(begin, text.constEnd(), close);
         if (!day.isValid() || end != text.constEnd() ||
             (ec != std::errc() && ec != std::errc::result_out_of_range))
             return fail(QStringLiteral("the quote server's history is not in the expected form"));
