@@ -93,6 +93,7 @@ int main(int argc, char* argv[]) {
     CQuoteServer server(source.get(), Log);
     const std::unique_ptr<CHistorySource> history = MakeHistory(options);
     server.SetHistorySource(history.get());
+    server.SetSourceId(options.SourceId());
     if (!server.Listen(options.m_address, options.m_nPort)) {
         Say(QStringLiteral("cannot listen on %1:%2: %3")
                 .arg(options.m_address.toString())

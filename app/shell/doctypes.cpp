@@ -96,10 +96,3 @@ void CTavinelApp::RegisterDocTemplates() {
         [] { return std::make_unique<CPerformanceDoc>(); },
         [this](CDocument*) { return new CPerformanceView(GetProfile()); }, FrameWithIcon(kIconDocHistory)));
 }
-
-void CTavinelApp::TellPerformanceWindowsServerReady() {
-    if (!m_pPerformanceTemplate)
-        return;
-    for (CDocument* doc : m_pPerformanceTemplate->GetDocuments())
-        doc->UpdateAllViews(nullptr, CPerformanceView::kHintQuoteServerReady);
-}

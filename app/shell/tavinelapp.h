@@ -104,12 +104,12 @@ private:
     void CloseDocumentsOn(const QString& path);
     void RemoveRecentEntries(int first);
     void StartQuoteGate();
+    // The status bar's note and the captions after what the serving gateway names.
+    void ShowServingSource();
     // The Performance windows open at exit, kept apart from the recent file list (their files are
     // portfolios) and reopened after it.
     void SavePerformanceWindows();
     void RestorePerformanceWindows();
-    // Performance windows opened before the quote server answered fetch their prices again.
-    void TellPerformanceWindowsServerReady();
 
     CMainFrame* m_pMainFrame = nullptr;
     // The alarm sounds of the stock watch windows.

@@ -10,6 +10,8 @@
 #include "periodbar.h"
 #include "profile.h"
 #include "quoteserverurl.h"
+#include "servinggateway.h"
+#include "simulatednote.h"
 #include "windowplacement.h"
 
 #include <QChart>
@@ -127,6 +129,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
     top->addWidget(m_pProgress);
     layout->addLayout(top);
+    layout->addWidget(new CSimulatedNote(this));
 
     m_pValueChart = new QChart;
     m_pValueChart->setTitle(QStringLiteral("Market value and money invested"));
@@ -280,9 +283,24 @@ void CPerformanceView::FetchPrices() {
         emit PricesReady();
         return;
     }
+    if (!CServingGateway::Instance().MayFetch()) {
+        // Not from a server not yet known to serve the source the settings ask for. While that is
+        // being decided (a window restored at start) the figures are greyed as during a fetch.
+        const CServingGateway& gateway = CServingGateway::Instance();
+        const bool pending = gateway.GetState() == CServingGateway::State::Pending;
+        m_bLoaded = !pending;
+        m_pProgress->setRange(0, 0);
+        ShowFetching(pending);
+        m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...")
+                                                   : gateway.Why());
+        m_pStatus->setToolTip(m_pStatus->text());
+        connect(&CServingGateway::Instance(), &CServingGateway::Changed, this, &CPerformanceView::FetchPrices,
+                Qt::SingleShotConnection);
+        return;
+    }
     if (!m_pClient) {
-        const QUrl server = SettingsQuoteServer(m_profile);
-        m_pClient = new CHistoryClient(server, CHistoryCache::FolderFor(server), m_today, this);
+        const ServingHistory serving = ServingHistoryOf(m_profile);
+        m_pClient = new CHistoryClient(serving.server, serving.cacheFolder, m_today, this);
         connect(m_pClient, &CHistoryClient::Finished, this, &CPerformanceView::OnPrices);
         connect(m_pClient, &CHistoryClient::Progress, this, [this](int done, int total) {
             m_pStatus->setText(QStringLiteral("Fetching price history... %1 of %2").arg(done).arg(total));
@@ -306,15 +324,8 @@ void CPerformanceView::ShowFetching(bool fetching) {
     m_pCharts->setEnabled(!fetching);
 }
 
-void CPerformanceView::OnUpdate(IView*, long hint) {
-    // The document keeps the history as read when the window opened, like the history window;
-    // a quote server that answers only now (started after a restored window) is asked again.
-    if (hint != kHintQuoteServerReady)
-        return;
-    if (!m_bLoaded)
-        m_bServerReadyMeanwhile = true; // asked again when this fetch comes back short
-    else if (!m_unanswered.isEmpty())
-        FetchPrices();
+void CPerformanceView::OnUpdate(IView*, long) {
+    // The document keeps the history as read when the window opened, like the history window.
 }
 
 void CPerformanceView::LoadTrades() {
@@ -329,10 +340,6 @@ void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& prob
     m_bLoaded = true;
     ShowFetching(false);
     Redraw();
-    if (std::exchange(m_bServerReadyMeanwhile, false) && !m_unanswered.isEmpty()) {
-        FetchPrices();
-        return;
-    }
     emit PricesReady();
 }
 

@@ -30,9 +30,6 @@ class QValueAxis;
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
-    // Told to every Performance document when the quote server starts answering.
-    static constexpr long kHintQuoteServerReady = 0x50f1;
-
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 
@@ -95,7 +92,6 @@ private:
     QDate m_today;
     Period m_period;
     bool m_bLoaded = false;
-    bool m_bServerReadyMeanwhile = false;
     std::vector<Trade> m_trades;
     PriceBook m_prices;
     PerformanceReport m_report;

@@ -4,18 +4,23 @@
 //   ticora-query [--server URL] [--timeout MS] TICKERS...
 //   ticora-query --register | --unregister
 //
-// Prints one JSON object a line for each ticker of the list, in order. A wrong
-// command line exits with 2, a failed request with 1; both say why on standard
-// error, a failure with its code.
+// Prints one JSON object a line for each ticker of the list, in order, after a note
+// on standard error naming the source the server serves (so simulated prices are
+// never taken for real ones). A wrong command line exits with 2, a failed request
+// with 1; both say why on standard error, a failure with its code.
 
+#include "appnames.h"
 #include "cocreate.h"
+#include "gatewaystatus.h"
 #include "quotectlclient.h"
 #include "serverentry.h"
+#include "settingkeys.h"
 #include "ticora_i.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -64,6 +69,24 @@ int Register(bool doRegister) {
         return 1;
     }
     return 0;
+}
+
+// The server the control asks when none is given: the program's setting, as the control reads it.
+QString SettingsServer() {
+    const QSettings settings(QString::fromUtf16(kOrganization), QString::fromUtf16(kApplication));
+    return settings.value(SettingsKeyPath(Setting::kQuoteServerURL), DefaultText(Setting::kQuoteServerURL))
+        .toString();
+}
+
+void SaySource(const QString& server) {
+    const CQuoteSourceId id = CGatewayStatus::AskNow(QUrl(server.trimmed(), QUrl::StrictMode));
+    if (id.IsEmpty())
+        Err(QStringLiteral("note: the server does not say which quote source it serves"));
+    else if (id.IsSimulated())
+        Err(QStringLiteral("note: the quotes come from %1: made-up prices, not real ones")
+                .arg(id.Describe()));
+    else
+        Err(QStringLiteral("note: the quotes come from %1").arg(id.Describe()));
 }
 
 } // namespace
@@ -149,6 +172,7 @@ int main(int argc, char** argv) {
             Err(QStringLiteral("the request failed with %1").arg(Code(result)));
             return 1;
         }
+        SaySource(parser.isSet(server) ? parser.value(server) : SettingsServer());
         static const std::pair<const char16_t*, DISPID> kFields[] = {
             {u"Ticker", DISPID_QUOTE_TICKER}, {u"LastTrade", DISPID_QUOTE_LASTTRADE},
             {u"Date", DISPID_QUOTE_DATE},     {u"Time", DISPID_QUOTE_TIME},

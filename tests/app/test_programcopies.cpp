@@ -322,9 +322,17 @@ private slots:
         });
         program.start(QStringLiteral(TAVINEL_PROGRAM), {path});
         QVERIFY(program.waitForStarted());
-        QVERIFY(
-            WaitFor([&] { return server.RequestCount() > 0 || program.state() == QProcess::NotRunning; }));
-        QCOMPARE(server.Requests().value(0).tickers, QStringList{u"MSFT"_s});
+        // The quotes' request (Tavinel asks the server's /status too, for the source it names).
+        const auto quoteRequest = [&] {
+            for (const CTestQuoteServer::Request& r : server.Requests()) {
+                if (r.target.startsWith("/download/quotes.csv"))
+                    return r;
+            }
+            return CTestQuoteServer::Request();
+        };
+        QVERIFY(WaitFor(
+            [&] { return !quoteRequest().target.isEmpty() || program.state() == QProcess::NotRunning; }));
+        QCOMPARE(quoteRequest().tickers, QStringList{u"MSFT"_s});
         // Killed by SIGXFSZ it would end at once, taking the prices with it.
         QVERIFY(!program.waitForFinished(3000));
         QCOMPARE(program.state(), QProcess::Running);

@@ -9,6 +9,7 @@
 #include "periodbar.h"
 #include "quoteserver.h"
 #include "replayhistory.h"
+#include "servinggateway.h"
 #include "simulatedsource.h"
 #include "tavineldoc.h"
 #include "testquoteserver.h"
@@ -142,6 +143,7 @@ private slots:
         WriteCloses(u"BETA"_s, "2024-01-02,1,1,1,20,1\r\n2024-03-01,1,1,1,30,1\r\n");
     }
     void cleanup() {
+        CServingGateway::Instance().Reset();
         m_app.reset();
         m_server.reset();
         m_history.reset();
@@ -304,22 +306,24 @@ private slots:
         QCOMPARE(view->ValueSeries()->chart()->title(), u"Market value and money invested"_s);
     }
 
-    // A window restored before the quote server answers: fetched again once it does.
-    void restoredBeforeTheServerFetchesOnceItAnswers() {
-        const quint16 port = FreeLoopbackPort();
-        m_app->profile.WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s,
-                                          u"http://127.0.0.1:%1"_s.arg(port));
-        CPerformanceView* view = Open(MakePortfolio());
+    // A window restored while the program still decides which gateway serves it: greyed, with the
+    // progress showing, then fetched and drawn once it is known.
+    void restoredBeforeTheGatewayIsKnown() {
+        Serve();
+        CServingGateway::Instance().Hold();
+        CDocument* doc = m_pTemplate->OpenDocumentFile(MakePortfolio());
+        QVERIFY(doc);
+        auto* view = dynamic_cast<CPerformanceView*>(doc->GetViews().first());
         QVERIFY(view);
-        QVERIFY(view->FigureLabel(u"Value"_s)->text().endsWith(u"(trade price)"_s));
-        m_quotes = std::make_unique<CSimulatedSource>(1, SystemClock());
-        m_history = std::make_unique<CReplayHistory>(m_app->FilePath(u"history"_s));
-        m_server = std::make_unique<CQuoteServer>(m_quotes.get(), [](const QString&) {});
-        m_server->SetHistorySource(m_history.get());
-        QVERIFY(m_server->Listen(QHostAddress::LocalHost, port));
-        QSignalSpy ready(view, &CPerformanceView::PricesReady);
-        view->GetDocument()->UpdateAllViews(nullptr, CPerformanceView::kHintQuoteServerReady);
-        QVERIFY(ready.count() > 0 || ready.wait(30000));
+        QVERIFY(!view->PricesLoaded());
+        QVERIFY(view->Progress()->isVisible());
+        QVERIFY(!view->FigureLabel(u"Value"_s)->isEnabled());
+        QVERIFY(!view->HoldingsTable()->isEnabled());
+        QCOMPARE(view->StatusLabel()->text(), u"Waiting for the quote gateway..."_s);
+        CServingGateway::Instance().Serve(u"http://127.0.0.1:%1"_s.arg(m_server->Port()),
+                                          CQuoteSourceId::Parse("simulate; seed=1"));
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000));
+        QVERIFY(view->FigureLabel(u"Value"_s)->isEnabled());
         QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
         QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
         QVERIFY(view->MissingPriceTexts().isEmpty());

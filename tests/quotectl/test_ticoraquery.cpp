@@ -98,7 +98,13 @@ private slots:
         // The reply's tickers are stored upper-cased, so the lower-case one as given finds none.
         QCOMPARE(r.lines[1], QByteArray("{\"Ticker\": \"msft\", \"found\": false}"));
         QCOMPARE(r.lines[2], QByteArray("{\"Ticker\": \"NOPE\", \"found\": false}"));
-        QCOMPARE(m_server.Requests().last().tickers, (QStringList{u"IBM"_qs, u"msft"_qs, u"NOPE"_qs}));
+        // The quotes' request; the source is asked after it (GET /status).
+        const QList<CTestQuoteServer::Request> asked = m_server.Requests();
+        QVERIFY(asked.size() >= 2);
+        QCOMPARE(asked.at(asked.size() - 2).tickers, (QStringList{u"IBM"_qs, u"msft"_qs, u"NOPE"_qs}));
+        QCOMPARE(asked.last().target, QByteArray("/status"));
+        QVERIFY2(r.err.contains(u"note: the server does not say which quote source it serves"_qs),
+                 qPrintable(r.err));
     }
 
     void failedRequest() {
