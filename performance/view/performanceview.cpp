@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -216,6 +217,14 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     split->setSizes({440, 300}); // the charts first; the tables scroll
     layout->addWidget(split, 1);
 
+    m_pProvisional = new QTimer(this);
+    m_pProvisional->setSingleShot(true);
+    m_pProvisional->setInterval(kProvisionalMsecs);
+    connect(m_pProvisional, &QTimer::timeout, this, [this] {
+        if (!m_bLoaded)
+            Redraw();
+    });
+
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); },
         [this](CCmdUI& ui) { ui.Enable(!m_pClient || !m_pClient->Busy()); });
@@ -254,8 +263,15 @@ void CPerformanceView::OnInitialUpdate() {
     if (CPerformanceDoc* doc = GetDocument(); doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), GetPlacementKey(), false);
     LoadTrades();
-    Redraw(); // at once with the trade prices, the closes follow
     FetchPrices();
+    DrawProvisionally();
+}
+
+void CPerformanceView::DrawProvisionally() {
+    // The cache and the tails usually come at once: drawn once, when they are in. Only a fetch that
+    // takes a while shows figures before (greyed, and marked where they rest on trade prices).
+    if (!m_bLoaded)
+        m_pProvisional->start();
 }
 
 void CPerformanceView::OnRefresh() {
@@ -265,8 +281,8 @@ void CPerformanceView::OnRefresh() {
         doc->Reload();
     m_bLoaded = false;
     LoadTrades();
-    Redraw();
     FetchPrices();
+    DrawProvisionally();
 }
 
 void CPerformanceView::FetchPrices() {
@@ -278,8 +294,11 @@ void CPerformanceView::FetchPrices() {
     if (symbols.isEmpty()) {
         m_bLoaded = true;
         m_unanswered.clear();
-        m_pStatus->setText(QStringLiteral("No purchases in this portfolio's history yet."));
+        m_problems.clear();
         ShowFetching(false);
+        Redraw();
+        m_pStatus->setText(QStringLiteral("No purchases in this portfolio's history yet."));
+        m_pStatus->setToolTip(m_pStatus->text());
         emit PricesReady();
         return;
     }
@@ -291,6 +310,11 @@ void CPerformanceView::FetchPrices() {
         m_bLoaded = !pending;
         m_pProgress->setRange(0, 0);
         ShowFetching(pending);
+        if (!pending) {
+            m_unanswered.clear();
+            m_problems.clear();
+            Redraw(); // no fetch this run: what is known, marked
+        }
         m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...")
                                                    : gateway.Why());
         m_pStatus->setToolTip(m_pStatus->text());
@@ -334,6 +358,7 @@ void CPerformanceView::LoadTrades() {
 }
 
 void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& problems) {
+    m_pProvisional->stop();
     m_prices = prices;
     m_unanswered = m_pClient->Unanswered();
     m_problems = problems;

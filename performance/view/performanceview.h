@@ -24,12 +24,15 @@ class QLabel;
 class QLineSeries;
 class QPieSeries;
 class QProgressBar;
+class QTimer;
 class QTableWidget;
 class QValueAxis;
 
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
+    // How long a fetch may take before the figures are shown without its prices.
+    static constexpr int kProvisionalMsecs = 300;
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 
@@ -78,6 +81,7 @@ private:
     void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
     void ShowFetching(bool fetching);
+    void DrawProvisionally();
     QString MissingText(const HoldingFigures& holding) const;
     void FindMissing();
     void FillStatus();
@@ -103,6 +107,7 @@ private:
     CPeriodBar* m_pPeriodBar;
     QLabel* m_pStatus;
     QProgressBar* m_pProgress;
+    QTimer* m_pProvisional; // figures before the prices, for a fetch that takes a while
     QWidget* m_pFigures;
     QWidget* m_pCharts;
     QChart* m_pValueChart;
