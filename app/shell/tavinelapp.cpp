@@ -70,16 +70,8 @@ bool CTavinelApp::InitInstance(const QStringList& args, const std::function<void
 
     // A file named on the command line opens instead of the workspace; one that
     // cannot be opened ends start-up after its message.
-    const QStringList files = [&] {
-        QStringList out;
-        for (const QString& a : args) {
-            if (!a.startsWith(u'-'))
-                out.append(a);
-        }
-        return out;
-    }();
-    if (!files.isEmpty()) {
-        if (!OpenDocumentFile(files.constFirst()))
+    if (!args.isEmpty()) {
+        if (!OpenDocumentFile(args.constFirst()))
             return false;
     } else if (m_bSaveWorkspace) {
         RestoreWorkspace();

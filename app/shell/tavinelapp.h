@@ -34,7 +34,7 @@ public:
     ~CTavinelApp() override;
 
     // Start-up from the document types on: types, settings, main window, the file
-    // named on the command line (args without the program) or else the workspace.
+    // named on the command line (the files of args, options taken out) or else the workspace.
     // beforeDocuments, when given, runs once the main window is made and before any
     // document opens. False when start-up ends (the program quits).
     bool InitInstance(const QStringList& args = QStringList(),

@@ -19,6 +19,7 @@ QString DefaultListen() {
 
 const char* const kHelp =
     "Usage: quotegate [--listen ADDR:PORT] [--source SOURCE [FILE]] [options]\n"
+    "Serves quotes and daily price history to Tavinel over HTTP.\n"
     "\n"
     "A quote server for Tavinel: answers GET /download/quotes.csv?SYMBOLS=A,B&format=sl&ext=.csv\n"
     "with one line per ticker, \"TICKER\",last,\"M/D/YYYY\",\"H:MMAM\",change,open,high,low,volume,\n"

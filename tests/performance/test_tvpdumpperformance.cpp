@@ -59,8 +59,10 @@ class TestTvpdumpPerformance : public QObject {
     QString Portfolio() const { return m_dir.filePath(QStringLiteral("Retire.tvp")); }
     QString Server() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server->Port()); }
 
-    Run Tvpdump(const QStringList& args) {
+    Run Tvpdump(const QStringList& args, const QString& output = QString()) {
         QProcess p;
+        if (!output.isEmpty())
+            p.setStandardOutputFile(output);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(m_cache));
@@ -145,6 +147,13 @@ private slots:
         QCOMPARE(
             years.value(QStringLiteral("2023")).toObject().value(QStringLiteral("commissions")).toDouble(),
             10.0);
+    }
+
+    void figuresToAFullDisk() {
+        const Run r =
+            Tvpdump({Portfolio(), QStringLiteral("--server"), Server()}, QStringLiteral("/dev/full"));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QByteArray("tvpdump: cannot write: No space left on device\n"));
     }
 
     void settingsServerAndCache() {
