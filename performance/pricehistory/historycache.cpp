@@ -165,6 +165,7 @@ bool parseCacheLines(const QByteArray& bytes, CHistoryCache::Kept* k) {
         if (!k->closes.empty() && k->closes.back().date >= day) {
             if (k->closes.back().date == day) { // appended after the day it replaces
                 k->closes.back().close = close;
+                ++k->superseded;
                 continue;
             }
             sorted = false;
@@ -177,14 +178,18 @@ bool parseCacheLines(const QByteArray& bytes, CHistoryCache::Kept* k) {
         CloseSeries unique;
         unique.reserve(k->closes.size());
         for (const DailyClose& c : k->closes) {
-            if (!unique.empty() && unique.back().date == c.date)
+            if (!unique.empty() && unique.back().date == c.date) {
                 unique.back() = c;
-            else
+                ++k->superseded;
+            } else {
                 unique.push_back(c);
+            }
         }
         k->closes.swap(unique);
     }
+    k->superseded += int(k->asked.size());
     k->asked = mergedRanges(k->asked);
+    k->superseded -= int(k->asked.size());
     return true;
 }
 
@@ -367,7 +372,11 @@ bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& 
     }
     const QString path = PathOf(symbol);
     QString why;
-    if (!dayGone) {
+    // Today's close appended run after run (or an asked line a day) piles up: past a bound the
+    // file is written anew with each day once.
+    const bool compact =
+        kept->superseded > std::max<qsizetype>(kMinSupersededToCompact, qsizetype(kept->closes.size()) / 4);
+    if (!dayGone && !compact) {
         switch (appendTo(path, added, &why)) {
         case Appended::Done:
             return true;
@@ -388,5 +397,6 @@ bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& 
         *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
+    kept->superseded = 0;
     return true;
 }

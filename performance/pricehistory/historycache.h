@@ -21,12 +21,15 @@ public:
     using Range = std::pair<QDate, QDate>; // both days included
     // Ten years of days take some 150 KB; a file far beyond any history is no cache file.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // Replaced lines a file may carry before it is written anew (and a quarter of its days).
+    static constexpr int kMinSupersededToCompact = 64;
 
     // What one symbol's file holds.
     struct Kept {
         QList<Range> asked; // merged, oldest first
         CloseSeries closes; // oldest first, one a day
         QString dropped;    // why the file was dropped as damaged (then empty otherwise)
+        int superseded = 0; // lines of the file a later line of the same day or range replaced
     };
 
     explicit CHistoryCache(const QString& folder);

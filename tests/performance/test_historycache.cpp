@@ -179,6 +179,27 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ACME.csv")});
     }
 
+    // Today's close, kept run after run while it trades, does not pile up in the file.
+    void todaysCloseDoesNotPileUp() {
+        QTemporaryDir dir;
+        CHistoryCache cache(dir.path());
+        QString error;
+        QVERIFY(cache.Store(QStringLiteral("ACME"), {{d(2), 1.0}, {d(3), 2.0}}, d(2), d(19), d(20), &error));
+        for (int run = 1; run <= 300; ++run) {
+            CHistoryCache::Kept kept = cache.Load(QStringLiteral("ACME"));
+            QVERIFY(cache.Store(QStringLiteral("ACME"), &kept, {{d(20), 10.0 + run}}, d(20), d(20), d(20),
+                                &error));
+        }
+        QFile f(dir.filePath(QStringLiteral("ACME.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const qsizetype lines = f.readAll().count('\n');
+        QVERIFY2(lines < 100, qPrintable(QString::number(lines))); // 300 runs appended would be 303
+        const CloseSeries closes = cache.Closes(QStringLiteral("ACME"));
+        QCOMPARE(closes.size(), size_t(3));
+        QCOMPARE(closes.back().close, 310.0);
+        QCOMPARE(cache.Missing(QStringLiteral("ACME"), d(2), d(20), d(20)), (Ranges{{d(20), d(20)}}));
+    }
+
     void storeReplacesTheRangeAndKeepsTheRest() {
         QTemporaryDir dir;
         CHistoryCache cache(dir.path());
