@@ -3,6 +3,7 @@
 
 #include "tavinelapp.h"
 
+#include "accountdoc.h"
 #include "childframe.h"
 #include "doctemplate.h"
 #include "document.h"
@@ -23,6 +24,11 @@ QString RecentEntry(int n) {
 
 bool CTavinelApp::SaveAllModified() {
     SaveWorkspace();
+    // Changes only in memory are asked about (or saved beside their files) first.
+    for (CAccountDoc* doc : DocumentsWithUnsavedChanges()) {
+        if (!CanCloseDocument(doc))
+            return false;
+    }
     return CWinApp::SaveAllModified();
 }
 

@@ -1,8 +1,11 @@
 #include "childframe.h"
 
+#include "document.h"
 #include "mdiframe.h"
 #include "view.h"
+#include "winapp.h"
 
+#include <QCloseEvent>
 #include <QMenu>
 
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
@@ -39,6 +42,16 @@ QRect CChildFrame::NormalGeometry() const {
 void CChildFrame::RememberNormalGeometry() {
     if (!isMaximized() && !isMinimized())
         m_rcNormal = geometry();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    CDocument* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CWinApp* app = m_pMainFrame ? m_pMainFrame->GetApp() : nullptr;
+    if (doc && app && doc->GetViews().size() == 1 && !app->CanCloseDocument(doc)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void CChildFrame::moveEvent(QMoveEvent* event) {

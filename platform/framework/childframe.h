@@ -46,6 +46,8 @@ public:
     virtual void OnMenuSelect(QAction* item, UINT flags, QMenu* menu);
 
 protected:
+    // The last window of a document asks the application first.
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -60,6 +60,9 @@ public:
     // The framework's check before the main window closes; nothing is ever
     // modified, so the default only says yes.
     virtual bool SaveAllModified() { return true; }
+    // Before the last window of doc closes (its close, File > Close): false keeps
+    // it open. The default lets every document go.
+    virtual bool CanCloseDocument(CDocument*) { return true; }
     void CloseAllDocuments();
 
     // Print Setup (57606): the page setup on the kept printer; OK keeps the

@@ -117,6 +117,43 @@ private slots:
         m_quotes.reset();
     }
 
+    // Two lots of ACME, 100 at 10 (commission 10) and 50 at 20 (commission 5), then a sale of 70 of
+    // the first at 30 (commission 7): realised 70 x 30 - 7 - (70 x 10 + 10 x 70 / 100) = 1386 in the
+    // total, the holding's and the year's figures alike.
+    void realisedOfTheLotSold() {
+        TradeBook b;
+        CTickerObj* first = b.buyLot(QDate(2023, 1, 2), QStringLiteral("ACME"), 100, 10.0, 10.0);
+        b.buyLot(QDate(2023, 2, 1), QStringLiteral("ACME"), 50, 20.0, 5.0);
+        BookSale(b.account, first, {70, 30.0, 7.0, TradeBook::at(QDate(2023, 3, 1))});
+        CTavinelDoc doc;
+        doc.m_pUserObj = std::make_unique<CUserObj>(QStringLiteral("Lots"), 2000.0);
+        for (const auto& r : b.account.m_history)
+            doc.m_pUserObj->m_history.AddNew()->CopyFrom(*r);
+        doc.SetPathName(m_dir.filePath(QStringLiteral("Lots.tvp")));
+        QVERIFY(doc.SaveToFile());
+        const Run r = Tvpdump({doc.GetPathName(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2024-01-02"),
+                               QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value(QStringLiteral("realised")).toDouble(), 1386.0);
+        QCOMPARE(r.json.value(QStringLiteral("per_holding"))
+                     .toObject()
+                     .value(QStringLiteral("ACME"))
+                     .toObject()
+                     .value(QStringLiteral("realised"))
+                     .toDouble(),
+                 1386.0);
+        QCOMPARE(r.json.value(QStringLiteral("per_year"))
+                     .toObject()
+                     .value(QStringLiteral("2023"))
+                     .toObject()
+                     .value(QStringLiteral("realised"))
+                     .toDouble(),
+                 1386.0);
+        // Left: 30 of the first lot (303 with their part of its commission) and the second (1005).
+        QCOMPARE(r.json.value(QStringLiteral("invested")).toDouble(), 1308.0);
+    }
+
     void figuresAsJson() {
         const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
                                QStringLiteral("--to"), QStringLiteral("2024-01-02"),

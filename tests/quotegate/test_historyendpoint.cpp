@@ -225,6 +225,31 @@ private slots:
         QCOMPARE(Ask(Target("MSFT", "2024-01-02", "2024-01-04")).m_nStatus, 503);
     }
 
+    // A history upstream that sends the gateway to another host is not followed:
+    // that host never sees the request or the key.
+    void redirectToAnotherHostIsNotFollowed_data() {
+        QTest::addColumn<bool>("twelveData");
+        QTest::newRow("Twelve Data") << true;
+        QTest::newRow("Yahoo") << false;
+    }
+    void redirectToAnotherHostIsNotFollowed() {
+        QFETCH(bool, twelveData);
+        CFakeUpstream other([](const CHttpRequest&) { return QStringLiteral("any"); });
+        other.Set(QStringLiteral("any"), {200, "application/json", Recorded("twelvedata-timeseries.json")});
+        QUrl elsewhere = other.Base();
+        elsewhere.setHost(QStringLiteral("localhost"));
+        elsewhere.setPath(QStringLiteral("/time_series"));
+        CFakeUpstream upstream([](const CHttpRequest&) { return QStringLiteral("any"); });
+        upstream.SetRedirect(QStringLiteral("any"), 302, elsewhere.toEncoded());
+        if (twelveData)
+            Serve(new CTwelveDataHistory(upstream.Base(), "k3y"));
+        else
+            Serve(new CYahooHistory(upstream.Base()));
+        QCOMPARE(Ask(Target("IBM", "2024-01-02", "2024-01-04")).m_nStatus, 503);
+        QCOMPARE(upstream.m_requests.size(), 1);
+        QCOMPARE(other.m_requests.size(), 0);
+    }
+
     void upstreamFailureServesWhatIsKept() {
         CFakeUpstream upstream(SymbolParameter);
         upstream.Set(QStringLiteral("IBM"),
