@@ -281,10 +281,10 @@ private slots:
             "Date,Open,High,Low,Close,Volume\r\n2023-01-02,100,100,100,100.00,5\r\n"
             "2023-06-01,inf,inf,inf,inf,5\r\n"));
         // ACME its own benchmark, so the test server's one-symbol reply answers the one request.
-        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
-                               QStringLiteral("--to"), QStringLiteral("2023-12-31"),
-                               QStringLiteral("--server"), bad.BaseUrl(), QStringLiteral("--benchmark"),
-                               QStringLiteral("ACME")});
+        const Run r =
+            Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                     QStringLiteral("--to"), QStringLiteral("2023-12-31"), QStringLiteral("--server"),
+                     bad.BaseUrl(), QStringLiteral("--benchmark"), QStringLiteral("ACME")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains(
                      "ACME: the quote server's history has a close that is no price (inf on 2023-06-01)"),
