@@ -24,9 +24,6 @@
 
 namespace {
 
-// Days before day 0 the benchmark's closes are asked from.
-constexpr int kBenchmarkLeadDays = 10;
-
 bool parseDate(const QString& text, const char* what, QDate* date) {
     *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date->isValid())
@@ -155,20 +152,11 @@ int PerformanceCommand(const QStringList& arguments) {
             QStringLiteral("warning: the quote server at %1 is on %2: the figures use its made-up prices")
                 .arg(hostPort, source.Describe()));
 
-    QStringList symbols;
-    for (const Trade& t : trades) {
-        if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
-            symbols += t.ticker;
-    }
     if (benchmark.isEmpty())
         benchmark = ReadBenchmark(settings, path);
-    if (!symbols.contains(benchmark))
-        symbols += benchmark;
-    // Closes from the first trade on, so a period starting later still knows the price before it,
-    // and from a little before day 0, so the benchmark's close on or before it is known over a
-    // weekend or holidays. One fetch, so the tails of all go in one request.
-    const QDate first = std::min(trades.empty() ? from : std::min(trades.front().date, from),
-                                 from.addDays(-kBenchmarkLeadDays));
+    // The benchmark's closes in the same fetch, so the tails of all go in one request.
+    const QStringList symbols = SymbolsToFetch(trades, benchmark);
+    const QDate first = FetchStart(trades, from);
     CHistoryClient client(server, CHistoryCache::FolderFor(source, server), today);
     QStringList problems;
     const PriceBook prices = client.FetchNow(symbols, first, to, &problems);
