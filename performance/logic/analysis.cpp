@@ -74,3 +74,19 @@ PerformanceAnalysis Analyse(const AnalysisInput& in) {
     a.missingPrices.removeDuplicates();
     return a;
 }
+
+QStringList SymbolsToFetch(const std::vector<Trade>& trades, const QString& benchmark) {
+    QStringList symbols;
+    for (const Trade& t : trades) {
+        if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
+            symbols += t.ticker;
+    }
+    if (!benchmark.isEmpty() && !symbols.contains(benchmark))
+        symbols += benchmark;
+    return symbols;
+}
+
+QDate FetchStart(const std::vector<Trade>& trades, const QDate& from) {
+    const QDate dayBefore = from.addDays(-kBenchmarkLeadDays);
+    return trades.empty() ? dayBefore : std::min(trades.front().date, dayBefore);
+}

@@ -48,3 +48,11 @@ struct PerformanceAnalysis {
 };
 
 PerformanceAnalysis Analyse(const AnalysisInput& input);
+
+// What to fetch for it, the same in the window and on the command line: the tickers whose closes
+// the figures need (every traded or paid ticker, interest aside) with the benchmark last, from the
+// first trade on and from a little before day 0, so the benchmark's close on or before it is known
+// over a weekend or holidays.
+inline constexpr int kBenchmarkLeadDays = 10;
+QStringList SymbolsToFetch(const std::vector<Trade>& trades, const QString& benchmark);
+QDate FetchStart(const std::vector<Trade>& trades, const QDate& from);

@@ -11,14 +11,14 @@
 
 namespace {
 
-struct FigureRow {
+struct MarketFigureRow {
     const char* group;
     const char* caption;
     const char* key;
 };
 
 // One row a figure; the groups are drawn side by side in this order.
-const FigureRow kMarketRows[] = {
+const MarketFigureRow kMarketRows[] = {
     {"Holdings (securities only)", "TTWROR", "ttwror"},
     {"Holdings (securities only)", "TTWROR per year", "ttwror_annualised"},
     {"Holdings (securities only)", "IRR", "irr"},
@@ -53,7 +53,7 @@ CMarketFigures::CMarketFigures(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     QString group;
     QGridLayout* grid = nullptr;
-    for (const FigureRow& r : kMarketRows) {
+    for (const MarketFigureRow& r : kMarketRows) {
         if (group != QLatin1String(r.group)) {
             group = QLatin1String(r.group);
             auto* box = new QGroupBox(group, this);

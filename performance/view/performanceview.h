@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 
 class CDateAxis;
 class CExplainPanel;
@@ -32,13 +34,17 @@ class QChartView;
 class QLabel;
 class QLineSeries;
 class QPieSeries;
+class QProgressBar;
 class QTabWidget;
+class QTimer;
 class QTableWidget;
 class QValueAxis;
 
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
+    // How long a fetch may take before the figures are shown without its prices.
+    static constexpr int kProvisionalMsecs = 300;
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 
@@ -73,6 +79,9 @@ public:
     QLineSeries* InvestedSeries() const { return m_pInvested; }
     QPieSeries* Allocation() const { return m_pPie; }
     QLabel* StatusLabel() const { return m_pStatus; }
+    QProgressBar* Progress() const { return m_pProgress; }
+    // The holdings whose prices are missing on some day of the period, and which days.
+    const QMap<QString, QString>& MissingPriceTexts() const { return m_missing; }
     QLabel* FigureLabel(const QString& name) const;
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
     QChartView* ValueChartView() const { return m_pValueView; }
@@ -109,6 +118,12 @@ private:
     void LoadTrades();
     void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
+    void ShowFetching(bool fetching);
+    void DrawProvisionally();
+    QString MissingText(const HoldingFigures& holding) const;
+    void FindMissing();
+    void FillStatus();
+    bool AtTradePrice(const HoldingFigures& holding) const;
     void Redraw();
     void FillSummary();
     void FillHoldings();
@@ -120,6 +135,8 @@ private:
     void OnBenchmarkEdited();
     // The portfolio file's settings value name ("" without a file).
     QString PortfolioSettingName() const;
+    // The first trade's day (today without one): every period's fetch starts before it.
+    QDate FirstDay() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CProfile& m_profile;
@@ -138,9 +155,16 @@ private:
     bool m_bBenchmarkKnown = false;
     bool m_bBenchmarkOnly = false; // the fetch running asks for the benchmark alone
     CHistoryClient* m_pClient = nullptr;
+    QHash<QString, QList<std::pair<QDate, QDate>>> m_unanswered; // by the last fetch
+    QStringList m_problems;
+    QMap<QString, QString> m_missing; // ticker: the days without prices, in words
 
     CPeriodBar* m_pPeriodBar;
     QLabel* m_pStatus;
+    QProgressBar* m_pProgress;
+    QTimer* m_pProvisional; // figures before the prices, for a fetch that takes a while
+    QWidget* m_pFigures;
+    QWidget* m_pCharts;
     QChart* m_pValueChart;
     QChartView* m_pValueView;
     QLineSeries* m_pValue;

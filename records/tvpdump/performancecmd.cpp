@@ -9,6 +9,7 @@
 #include "historyclient.h"
 #include "listenerowner.h"
 #include "marketjson.h"
+#include "missingprices.h"
 #include "performancejson.h"
 #include "settingkeys.h"
 #include "stderrprompt.h"
@@ -22,9 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-// Days before day 0 the benchmark's closes are asked from.
-constexpr int kBenchmarkLeadDays = 10;
 
 bool parseDate(const QString& text, const char* what, QDate* date) {
     *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
@@ -154,29 +152,18 @@ int PerformanceCommand(const QStringList& arguments) {
             QStringLiteral("warning: the quote server at %1 is on %2: the figures use its made-up prices")
                 .arg(hostPort, source.Describe()));
 
-    QStringList symbols;
-    for (const Trade& t : trades) {
-        if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
-            symbols += t.ticker;
-    }
-    // Closes from the first trade on, so a period starting later still knows the price before it.
-    const QDate first = trades.empty() ? from : std::min(trades.front().date, from);
+    if (benchmark.isEmpty())
+        benchmark = ReadBenchmark(settings, path);
+    // The benchmark's closes in the same fetch, so the tails of all go in one request.
+    const QStringList symbols = SymbolsToFetch(trades, benchmark);
+    const QDate first = FetchStart(trades, from);
     CHistoryClient client(server, CHistoryCache::FolderFor(source, server), today);
     QStringList problems;
     const PriceBook prices = client.FetchNow(symbols, first, to, &problems);
     for (const QString& p : std::as_const(problems))
         SayOnStderr(p);
-
-    // The benchmark through the same cache, from a little before day 0 so a close on or before it
-    // is known over a weekend or holidays.
-    if (benchmark.isEmpty())
-        benchmark = ReadBenchmark(settings, path);
-    QStringList benchmarkProblems;
-    const PriceBook benchmarkPrices = client.FetchNow(
-        {benchmark}, std::min(first, from.addDays(-kBenchmarkLeadDays)), to, &benchmarkProblems);
-    for (const QString& p : std::as_const(benchmarkProblems))
-        SayOnStderr(p);
-    const auto benchmarkCloses = benchmarkPrices.constFind(benchmark);
+    const QHash<QString, QList<DayRange>> unanswered = client.Unanswered();
+    const auto benchmarkCloses = prices.constFind(benchmark);
 
     AnalysisInput input;
     input.trades = trades;
@@ -184,10 +171,26 @@ int PerformanceCommand(const QStringList& arguments) {
     input.cashToday = doc.m_pUserObj ? doc.m_pUserObj->m_dCash : 0.0;
     input.prices = prices;
     input.benchmark = benchmark;
-    input.benchmarkCloses = benchmarkCloses == benchmarkPrices.constEnd() ? nullptr : &*benchmarkCloses;
+    input.benchmarkCloses = benchmarkCloses == prices.constEnd() ? nullptr : &*benchmarkCloses;
     input.from = from;
     input.to = to;
-    const PerformanceAnalysis analysis = Analyse(input);
+    PerformanceAnalysis analysis = Analyse(input);
+    // The days each holding's figures lack prices on, so a script need not read standard error.
+    QMap<QString, QStringList> missing;
+    for (const HoldingFigures& h : analysis.report.holdings) {
+        const MissingPrices m = MissingPricesOf(h, unanswered.value(h.ticker), from, to);
+        QList<DayRange> days = m.notFetched;
+        if (m.withoutClose.first.isValid())
+            days.append(m.withoutClose);
+        for (const DayRange& r : std::as_const(days))
+            missing[h.ticker] += r.first.toString(Qt::ISODate) + u'/' + r.second.toString(Qt::ISODate);
+    }
+    // The explanations name the same days, as the window marks them.
+    analysis.missingPrices.clear();
+    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it) {
+        for (const QString& r : it.value())
+            analysis.missingPrices += it.key() + u' ' + r;
+    }
     if (!analysis.benchmark.problem.isEmpty())
         SayOnStderr(analysis.benchmark.problem + QStringLiteral(": its figures are null"));
 
@@ -203,7 +206,7 @@ int PerformanceCommand(const QStringList& arguments) {
     } else {
         QJsonObject more;
         AddAnalysisToJson(analysis, &more);
-        out = ReportToJson(analysis.report, more);
+        out = ReportToJson(analysis.report, missing, more);
     }
     return std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()) ? 0 : 1;
 }

@@ -85,6 +85,7 @@ private slots:
     void risk_data();
     void risk();
     void explainTellsTheWay();
+    void whatToFetch();
 };
 
 void TestMarketFigures::portfolioView_data() {
@@ -393,6 +394,20 @@ void TestMarketFigures::explainTellsTheWay() {
              csv.constData());
     QVERIFY2(csv.contains("Flow,2023-01-03,500.00,Deposit\r\nFlow,2023-01-04,-300.00,Withdrawal\r\n"),
              csv.constData());
+}
+
+// The holdings' tickers and the benchmark, from before day 0 so its close then is known.
+void TestMarketFigures::whatToFetch() {
+    TradeBook b;
+    b.buy(d(2023, 1, 2), kAcme, 10, 100.0);
+    b.other(d(2023, 2, 1), CTickerObj::Interest, QStringLiteral("BANK"), 1.0);
+    b.other(d(2023, 3, 1), CTickerObj::Dividend, QStringLiteral("DIVI"), 1.0);
+    const std::vector<Trade> trades = TradesOf(b.account);
+    QCOMPARE(SymbolsToFetch(trades, kIndex), (QStringList{kAcme, QStringLiteral("DIVI"), kIndex}));
+    QCOMPARE(SymbolsToFetch(trades, kAcme), (QStringList{kAcme, QStringLiteral("DIVI")}));
+    QCOMPARE(FetchStart(trades, d(2023, 1, 2)), d(2022, 12, 23));
+    QCOMPARE(FetchStart(trades, d(2024, 1, 1)), d(2023, 1, 2));
+    QCOMPARE(FetchStart({}, d(2024, 1, 1)), d(2023, 12, 22));
 }
 
 QTEST_GUILESS_MAIN(TestMarketFigures)
