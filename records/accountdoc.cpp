@@ -1,5 +1,7 @@
 #include "accountdoc.h"
 
+#include <algorithm>
+
 CAccountDoc::CAccountDoc(const QString& titlePrefix) : m_strTitlePrefix(titlePrefix) {
     CDocument::SetTitle(m_strTitlePrefix);
 }
@@ -37,6 +39,26 @@ void CAccountDoc::Serialize(CArchive& ar) {
     if (m_pUserObj)
         m_oldUserObjs.push_back(std::move(m_pUserObj));
     m_pUserObj = std::move(user);
+    ++m_nGeneration;
+}
+
+void CAccountDoc::RowsShown(const IView* view) {
+    const QList<IView*>& views = GetViews();
+    // Views that went away show nothing.
+    std::erase_if(m_rowsShown, [&views](const auto& shown) { return !views.contains(shown.first); });
+    auto it = std::find_if(m_rowsShown.begin(), m_rowsShown.end(),
+                           [view](const auto& shown) { return shown.first == view; });
+    if (it == m_rowsShown.end())
+        m_rowsShown.emplace_back(view, m_nGeneration);
+    else
+        it->second = m_nGeneration;
+    const bool allShowIt = std::all_of(views.begin(), views.end(), [this](const IView* v) {
+        return std::any_of(m_rowsShown.begin(), m_rowsShown.end(), [this, v](const auto& shown) {
+            return shown.first == v && shown.second == m_nGeneration;
+        });
+    });
+    if (allShowIt)
+        m_oldUserObjs.clear();
 }
 
 QByteArray CAccountDoc::StoreToBytes() {
@@ -80,8 +102,10 @@ bool CAccountDoc::SaveToFile() {
 }
 
 CUserObj* CAccountDoc::EnsureUserObj() {
-    if (!m_pUserObj)
+    if (!m_pUserObj) {
         m_pUserObj = std::make_unique<CUserObj>();
+        ++m_nGeneration;
+    }
     return m_pUserObj.get();
 }
 
@@ -137,9 +161,11 @@ bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
     if (check == SaveCheck::Reloaded)
         return false;
     LoadFromBytes(bytes, GetPathName());
-    if (check == SaveCheck::Refused || !SaveWholeFile(path, bytes))
-        return true;
-    m_lastFileBytes = bytes;
+    // True after a refused or failed write too: the content is taken as every change
+    // is, in memory with the failure reported once, and the window must show it
+    // (its rows point into the record just replaced). Only the file's bytes stay.
+    if (check == SaveCheck::Write && SaveWholeFile(path, bytes))
+        m_lastFileBytes = bytes;
     return true;
 }
 

@@ -142,17 +142,20 @@ void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeText
 }
 
 void CTavinelView::FillRows() {
+    CTavinelDoc* doc = GetDocument();
     CUserObj* u = GetUserObj();
-    if (!u)
-        return;
-    CListCtrl& list = GetListCtrl();
-    CTimeTexts times;
-    int n = 0;
-    for (const auto& h : u->m_holdings) {
-        const int row = list.InsertItem(n++, h->m_strTicker, h.get());
-        h->UpdateValues();
-        SetRowTexts(row, *h, kColumnCount - 1, &times);
+    if (u) {
+        CListCtrl& list = GetListCtrl();
+        CTimeTexts times;
+        int n = 0;
+        for (const auto& h : u->m_holdings) {
+            const int row = list.InsertItem(n++, h->m_strTicker, h.get());
+            h->UpdateValues();
+            SetRowTexts(row, *h, kColumnCount - 1, &times);
+        }
     }
+    if (doc)
+        doc->RowsShown(this);
 }
 
 void CTavinelView::RefreshRows() {
@@ -560,6 +563,9 @@ void CTavinelView::ShowNewContent() {
     BuildTickerList();
     SendSummaryIfActive();
     Cycle().ArmSoon();
+    // The other windows on this portfolio show the record just replaced.
+    if (CTavinelDoc* doc = GetDocument())
+        doc->UpdateAllViews(this, IView::kHintReloaded);
 }
 
 void CTavinelView::OnBrokerLink() {

@@ -130,16 +130,18 @@ void CStockWatchView::FillRows() {
     }
     SortRows();
     BuildTickerList();
+    if (CStockWatchDoc* doc = GetDocument())
+        doc->RowsShown(this);
 }
 
 void CStockWatchView::OnUndo(bool undo) {
     // The rows go before the records they show.
     GetListCtrl().DeleteAllItems();
-    if (undo)
-        m_pUndo->Undo();
-    else
-        m_pUndo->Redo();
+    const bool restored = undo ? m_pUndo->Undo() : m_pUndo->Redo();
     FillRows();
+    // The other windows on this list show the record just replaced.
+    if (CStockWatchDoc* doc = GetDocument(); restored && doc)
+        doc->UpdateAllViews(this, IView::kHintReloaded);
     EvaluateAlarms();
     NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
     Cycle().ArmSoon();
