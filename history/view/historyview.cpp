@@ -117,14 +117,14 @@ void CHistoryView::FillRows() {
         doc->RowsShown(this); // once the rows below are in, they point into no replaced record
     if (!user)
         return; // an empty portfolio file: no account record, no rows
-    CListCtrl& list = GetListCtrl();
-    int n = 0;
-    for (const auto& entry : user->m_history) {
-        const CHistoryRowTexts texts = HistoryRowTexts(*entry);
-        const int row = list.InsertItem(n++, texts[0], entry.get());
-        for (int c = 1; c < kHistoryColumnCount; ++c)
-            list.SetItemText(row, c, texts[size_t(c)]);
-    }
+    GetListCtrl().SetAllItems(
+        user->m_history.GetCount(),
+        [user](int row) { return static_cast<void*>(user->m_history.GetAt(row)); },
+        [](void* record, QString* texts) {
+            CHistoryRowTexts made = HistoryRowTexts(*static_cast<CTickerObj*>(record));
+            for (int c = 0; c < kHistoryColumnCount; ++c)
+                texts[c] = std::move(made[size_t(c)]);
+        });
 }
 
 void CHistoryView::OnRefresh() {

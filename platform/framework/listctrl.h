@@ -78,15 +78,19 @@ public:
 private:
     friend class CListCtrl;
     struct Row {
-        std::vector<QString> texts; // one per column
+        std::vector<QString> texts; // one per column, unless pending
         void* data = nullptr;
+        bool pending = false; // texts to be made by m_make
     };
+    // The row with its texts made.
+    Row& Ready(size_t row) const;
     struct Column {
         QString heading;
         int format = LVCFMT_LEFT;
     };
-    std::vector<Row> m_rows;
+    mutable std::vector<Row> m_rows;
     std::vector<Column> m_columns;
+    std::function<void(void*, QString*)> m_make;
 };
 
 class CListCtrl : public QTreeView {
@@ -120,6 +124,14 @@ public:
     int InsertItem(int nItem, const QString& text, void* data = nullptr);
     bool DeleteItem(int nItem);
     void DeleteAllItems();
+    // Writes the texts of the row of record data, one per column.
+    using TextMaker = std::function<void(void* data, QString* texts)>;
+    // Replaces every row at once and announces it once: row i shows the record
+    // record(i); its texts are made by make when first asked for (painted, read),
+    // so a list of a million rows costs its records' pointers until scrolled.
+    void SetAllItems(int count, const std::function<void*(int row)>& record, TextMaker make);
+    // Every row made by make again when next asked for (the records changed), announced once.
+    void RemakeAllTexts();
     int GetItemCount() const { return int(m_pModel->m_rows.size()); }
     bool SetItemText(int nItem, int nSubItem, const QString& text);
     QString GetItemText(int nItem, int nSubItem) const;

@@ -144,33 +144,33 @@ void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeText
 void CTavinelView::FillRows() {
     CTavinelDoc* doc = GetDocument();
     CUserObj* u = GetUserObj();
-    if (u) {
-        CListCtrl& list = GetListCtrl();
-        CTimeTexts times;
-        int n = 0;
-        for (const auto& h : u->m_holdings) {
-            const int row = list.InsertItem(n++, h->m_strTicker, h.get());
-            h->UpdateValues();
-            SetRowTexts(row, *h, kColumnCount - 1, &times);
-        }
-    }
+    const int count = u ? u->m_holdings.GetCount() : 0;
+    for (int i = 0; i < count; ++i)
+        u->m_holdings.GetAt(i)->UpdateValues();
+    GetListCtrl().SetAllItems(
+        count, [u](int row) { return static_cast<void*>(u->m_holdings.GetAt(row)); }, RowTextMaker());
     if (doc)
         doc->RowsShown(this);
 }
 
+CListCtrl::TextMaker CTavinelView::RowTextMaker() {
+    // The dates of the rows made since the list was filled or refreshed, made once each.
+    return [times = std::make_shared<CTimeTexts>()](void* record, QString* texts) {
+        auto& h = *static_cast<CTickerObj*>(record);
+        texts[0] = h.m_strTicker;
+        for (int col = 1; col < kColumnCount; ++col)
+            texts[col] = CellText(kPortfolioColumns, h, col, times.get());
+    };
+}
+
 void CTavinelView::RefreshRows() {
-    if (!GetUserObj())
+    CUserObj* u = GetUserObj();
+    if (!u)
         return;
-    CListCtrl& list = GetListCtrl();
-    CTimeTexts times;
-    for (int row = list.GetNextItem(-1, LVNI_ALL); row >= 0; row = list.GetNextItem(row, LVNI_ALL)) {
-        auto* h = list.GetItemPtr<CTickerObj>(row);
-        if (!h)
-            continue;
+    for (const auto& h : u->m_holdings)
         h->UpdateValues();
-        list.SetItemText(row, 0, h->m_strTicker);
-        SetRowTexts(row, *h, kColumnCount - 1, &times);
-    }
+    CListCtrl& list = GetListCtrl();
+    list.RemakeAllTexts();
     // The change icons sit in the strip at the left.
     list.viewport()->update(QRect(0, 0, 16, list.viewport()->height()));
 }

@@ -110,6 +110,8 @@ private:
     void RegisterCommands();
     void InsertColumns();
     void SetRowTexts(int row, CTickerObj& holding, int lastColumn, CTimeTexts* times = nullptr);
+    // The texts of a holding's row, made when the row is first painted or read.
+    static CListCtrl::TextMaker RowTextMaker();
     CTickerObj* SelectedHolding() const;
     int RowOf(const CTickerObj* holding) const;
     void Save();

@@ -118,16 +118,19 @@ void CStockWatchView::OnInitialUpdate() {
 }
 
 void CStockWatchView::FillRows() {
-    CListCtrl& list = GetListCtrl();
-    if (CUserObj* user = GetUserObj()) {
-        CTimeTexts times;
-        for (const auto& entry : user->m_holdings) {
-            if (entry->m_dtLastTrade.GetStatus() == COleDateTime::invalid)
-                entry->m_dtLastTrade = COleDateTime(0.0);
-            const int row = list.InsertItem(list.GetItemCount(), entry->m_strTicker, entry.get());
-            SetRowTexts(row, *entry, &times);
-        }
+    CUserObj* user = GetUserObj();
+    const int count = user ? user->m_holdings.GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        CTickerObj* entry = user->m_holdings.GetAt(i);
+        if (entry->m_dtLastTrade.GetStatus() == COleDateTime::invalid)
+            entry->m_dtLastTrade = COleDateTime(0.0);
     }
+    GetListCtrl().SetAllItems(
+        count, [user](int row) { return static_cast<void*>(user->m_holdings.GetAt(row)); },
+        [times = std::make_shared<CTimeTexts>()](void* record, QString* texts) {
+            for (int c = 0; c < kWatchColumnCount; ++c)
+                texts[c] = WatchCellText(*static_cast<CTickerObj*>(record), c, times.get());
+        });
     SortRows();
     BuildTickerList();
     if (CStockWatchDoc* doc = GetDocument())
