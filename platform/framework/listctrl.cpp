@@ -432,6 +432,23 @@ bool CListCtrl::SortItems(const std::function<int(void*, void*)>& compare) {
     return true;
 }
 
+bool CListCtrl::SortItemsByKey(const std::function<QString(void*)>& key, bool ascending) {
+    const auto& rows = m_pModel->m_rows;
+    std::vector<QString> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys[i] = key(rows[i].data);
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (ascending)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[size_t(b)] < keys[size_t(a)]; });
+    ApplyPermutation(order);
+    return true;
+}
+
 void CListCtrl::ApplyPermutation(const std::vector<int>& order) {
     emit m_pModel->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(order.size());

@@ -41,6 +41,11 @@ inline int ByTicker(const CTickerObj& a, const CTickerObj& b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+// ByTicker's key: the ticker with its case folded.
+inline QString TickerKey(const CTickerObj& record) {
+    return record.m_strTicker.toCaseFolded();
+}
+
 inline QString ChangeText(CTickerObj& record, CTimeTexts*) {
     return SignedChangeText(record);
 }

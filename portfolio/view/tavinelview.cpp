@@ -2,6 +2,7 @@
 
 #include "bookkeeping.h"
 #include "childframe.h"
+#include "columnsort.h"
 #include "columnwidths.h"
 #include "commandids.h"
 #include "csvexport.h"
@@ -181,11 +182,6 @@ void CTavinelView::BuildTickerList() {
     m_nHoldingsCount = u ? u->m_holdings.GetCount() : 0;
 }
 
-int CTavinelView::CompareRows(void* a, void* b, qintptr param) {
-    return CompareHoldings(static_cast<const CTickerObj*>(a), static_cast<const CTickerObj*>(b), int(param),
-                           SortDirection());
-}
-
 CTickerObj* CTavinelView::SelectedHolding() const {
     if (!GetUserObj())
         return nullptr;
@@ -213,7 +209,7 @@ void CTavinelView::OnInitialUpdate() {
     update();
     InsertColumns();
     FillRows();
-    GetListCtrl().SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     ShowSortColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     CTavinelDoc* doc = GetDocument();
     if (doc)
@@ -240,7 +236,7 @@ void CTavinelView::OnUpdate(IView* sender, long hint) {
     if (CTavinelDoc* doc = GetDocument())
         doc->EnsureUserObj();
     FillRows();
-    list.SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     BuildTickerList();
     SendSummaryIfActive();
 }
@@ -559,7 +555,7 @@ void CTavinelView::ShowNewContent() {
     CListCtrl& list = GetListCtrl();
     list.DeleteAllItems();
     FillRows();
-    list.SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     BuildTickerList();
     SendSummaryIfActive();
     Cycle().ArmSoon();
@@ -578,7 +574,7 @@ void CTavinelView::OnBrokerLink() {
 
 void CTavinelView::OnColumnClick(int column) {
     ClickSortColumn(column, m_nSortColumn, SortDirection());
-    GetListCtrl().SortItems(&CompareRows, column);
+    SortRowsByColumn(GetListCtrl(), kPortfolioColumns, column, SortDirection());
     ShowSortColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     CListSettings(m_profile, kSection).SaveSortDirection(SortDirection());
 }

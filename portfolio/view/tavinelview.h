@@ -65,8 +65,6 @@ public:
     void BuildTickerList();
     const QString& GetTickerList() const { return m_strTickerList; }
 
-    // The list's comparison; param is the sort column, the direction the shared flag.
-    static int CompareRows(void* a, void* b, qintptr param);
     // The sort direction flag shared by every portfolio window.
     static int& SortDirection();
     int GetSortColumn() const { return m_nSortColumn; }

@@ -2,6 +2,7 @@
 
 #include "alarmsettings.h"
 #include "childframe.h"
+#include "columnsort.h"
 #include "columnwidths.h"
 #include "commandids.h"
 #include "desktopnotifier.h"
@@ -180,10 +181,7 @@ void CStockWatchView::BuildTickerList() {
 void CStockWatchView::SortRows() {
     const int column = m_nSortColumn;
     const int direction = s_nSortDirection;
-    GetListCtrl().SortItems([column, direction](void* a, void* b) {
-        return CompareWatchEntries(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), column,
-                                   direction);
-    });
+    SortRowsByColumn(GetListCtrl(), kWatchColumns, column, direction);
     ShowSortColumn(GetListCtrl(), kWatchColumns, column, direction);
 }
 
