@@ -65,8 +65,9 @@ double ResidentMb() {
     return 0;
 }
 
-// Portfolio Properties with a new cash amount, answered as a user would.
-void ChangeCash(CTavinelView* view, const QString& cash) {
+// A command whose dialog takes an amount (Portfolio Properties: the cash; Other Entry:
+// the entry's amount), answered as a user would.
+void Answer(CTavinelView* view, UINT command, const QString& cash) {
     QTimer::singleShot(0, [cash] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dlg)
@@ -74,7 +75,7 @@ void ChangeCash(CTavinelView* view, const QString& cash) {
         dlg->findChild<QLineEdit*>(QStringLiteral("1012"))->setText(cash);
         dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
-    view->OnCommand(ID_PORTFOLIO_PROPERTIES);
+    view->OnCommand(command);
 }
 
 CTavinelView* Open(CUndoBenchApp& app, const QString& path) {
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         CTavinelView* view = Open(app, path);
         if (!view)
             return 1;
-        ChangeCash(view, QStringLiteral("1234.5"));
+        Answer(view, ID_PORTFOLIO_PROPERTIES, QStringLiteral("1234.5"));
         view->OnCommand(ID_EDIT_UNDO);
         view->OnCommand(ID_EDIT_REDO);
         const double heap = HeapMb();
@@ -137,18 +138,19 @@ int main(int argc, char** argv) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        std::vector<double> undo, redo, change, raw;
-        for (int i = 0; i < 5; ++i) {
-            change.push_back(Time([&] { ChangeCash(view, QString::number(1000 + i)); }));
+        std::vector<double> undo, redo, booking, raw;
+        for (int i = 0; i < 9; ++i) {
+            booking.push_back(Time([&] { Answer(view, ID_OTHER_ENTRY, QString::number(10 + i)); }));
             undo.push_back(Time([&] { view->OnCommand(ID_EDIT_UNDO); }));
             redo.push_back(Time([&] { view->OnCommand(ID_EDIT_REDO); }));
             raw.push_back(RawWriteAndSync(bench.dir.filePath(QStringLiteral("raw.tvp")), bytes));
         }
         std::printf(
-            "100,000 holdings (%.1f MB): Undo %.0f ms, Redo %.0f ms, the change with its dialog %.0f ms; "
-            "raw write + fsync %.0f ms (Undo %.2fx); heap %.0f MB (medians of 5)\n",
-            double(bytes.size()) / (1 << 20), Median(undo), Median(redo), Median(change), Median(raw),
-            Median(undo) / Median(raw), HeapMb());
+            "100,000 holdings (%.1f MB), medians of 9: raw write + fsync of the file %.0f ms; one booking "
+            "(Other Entry, its dialog answered at once) %.0f ms (%.2fx); Undo %.0f ms (%.2fx), Redo %.0f ms; "
+            "heap %.0f MB\n",
+            double(bytes.size()) / (1 << 20), Median(raw), Median(booking), Median(booking) / Median(raw),
+            Median(undo), Median(undo) / Median(raw), Median(redo), HeapMb());
         // The parts of an Undo: the records read from the bytes, the file written, the rows built.
         CTavinelDoc* doc = view->GetDocument();
         std::vector<double> read, write, rows;
