@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -11,6 +12,8 @@ constexpr qsizetype kSmallestSearched = 256;
 // Bytes looked up to anchor a match inside a differing middle.
 constexpr qsizetype kProbeLength = 48;
 constexpr int kDeepestSearch = 48;
+// How far around the same place a probe is looked for first.
+constexpr qsizetype kNearby = 8192;
 
 qsizetype CommonPrefix(const char* a, const char* b, qsizetype n) {
     qsizetype i = 0;
@@ -90,7 +93,17 @@ void CByteDelta::Match(const char* from, qsizetype fromBegin, qsizetype fromEnd,
             --m_nSearchesLeft;
             for (const qsizetype at : {toLength / 2, toLength / 4, toLength * 3 / 4}) {
                 probe = toBegin + std::min(at, toLength - kProbeLength);
-                found = haystack.indexOf(QByteArrayView(to + probe, kProbeLength));
+                const QByteArrayView needle(to + probe, kProbeLength);
+                // First where it would be if what differs were shifted only a little.
+                const qsizetype near = std::clamp(probe - toBegin - kNearby, qsizetype(0), haystack.size());
+                const qsizetype nearEnd = std::min(haystack.size(), probe - toBegin + kNearby + kProbeLength);
+                if (nearEnd > near) {
+                    found = haystack.sliced(near, nearEnd - near).indexOf(needle);
+                    if (found >= 0)
+                        found += near;
+                }
+                if (found < 0)
+                    found = haystack.indexOf(needle);
                 if (found >= 0) {
                     found += fromBegin;
                     break;

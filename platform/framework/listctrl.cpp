@@ -432,19 +432,27 @@ bool CListCtrl::SortItems(const std::function<int(void*, void*)>& compare) {
     return true;
 }
 
-bool CListCtrl::SortItemsByKey(const std::function<QString(void*)>& key, bool ascending) {
+bool CListCtrl::SortItemsByKey(const std::function<void(void* data, QString& keys)>& key, bool ascending) {
     const auto& rows = m_pModel->m_rows;
-    std::vector<QString> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys[i] = key(rows[i].data);
+    // All keys in one text: a row's key runs from its start to the next row's.
+    QString keys;
+    keys.reserve(qsizetype(rows.size()) * 8);
+    std::vector<qsizetype> starts(rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        starts[i] = keys.size();
+        key(rows[i].data, keys);
+    }
+    starts[rows.size()] = keys.size();
+    const QStringView all(keys);
+    const auto keyOf = [&](int row) {
+        return all.sliced(starts[size_t(row)], starts[size_t(row) + 1] - starts[size_t(row)]);
+    };
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     if (ascending)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyOf(a) < keyOf(b); });
     else
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return keys[size_t(b)] < keys[size_t(a)]; });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyOf(b) < keyOf(a); });
     ApplyPermutation(order);
     return true;
 }

@@ -156,9 +156,9 @@ public:
     // Sorts the rows; selection and focus stay with their rows.
     bool SortItems(CompareFunc compare, qintptr param);
     bool SortItems(const std::function<int(void*, void*)>& compare);
-    // The same by a text made once per row's record, compared as plain text: a
-    // large list sorts without a comparison of records per pair.
-    bool SortItemsByKey(const std::function<QString(void*)>& key, bool ascending);
+    // The same by a text made once per row's record (key appends it to keys),
+    // compared as plain text: a large list sorts without comparing records per pair.
+    bool SortItemsByKey(const std::function<void(void* data, QString& keys)>& key, bool ascending);
 
     void SetImageList(const CImageList* images) { m_pImages = images; }
     const CImageList* GetImageList() const { return m_pImages; }
