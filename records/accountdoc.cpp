@@ -1,6 +1,12 @@
 #include "accountdoc.h"
 
+#include <QThread>
+
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 CAccountDoc::CAccountDoc(const QString& titlePrefix) : m_strTitlePrefix(titlePrefix) {
     CDocument::SetTitle(m_strTitlePrefix);
@@ -57,8 +63,16 @@ void CAccountDoc::RowsShown(const IView* view) {
             return shown.first == v && shown.second == m_nGeneration;
         });
     });
-    if (allShowIt)
+    // Not from inside a dialog's own event loop (a file read again while it was open): the
+    // command that opened it may still hold a record it replaced, until it returns.
+    if (allShowIt && QThread::currentThread()->loopLevel() <= 1 && !m_oldUserObjs.empty()) {
         m_oldUserObjs.clear();
+#ifdef __GLIBC__
+        // The C library keeps what a large record freed in its free lists; the pages go
+        // back to the system, so the program's memory stays as it was before the step.
+        malloc_trim(0);
+#endif
+    }
 }
 
 QByteArray CAccountDoc::StoreToBytes() {

@@ -61,7 +61,8 @@ public:
     // never used again, where an address may be (a freed record's).
     quint64 Generation() const { return m_nGeneration; }
     // view's rows now show the record the document has, and none replaced; once every
-    // view of the document has said so, the replaced records are freed.
+    // view of the document has said so, the replaced records are freed (not while a
+    // dialog's event loop runs: the command waiting for it may hold one).
     void RowsShown(const IView* view);
     // Replaced records not freed yet.
     size_t ReplacedRecordCount() const { return m_oldUserObjs.size(); }
