@@ -1,6 +1,7 @@
 #include "figures.h"
 
 #include "irr.h"
+#include "lots.h"
 
 #include <QHash>
 
@@ -15,6 +16,7 @@ struct Position {
     CloseCursor closes;
     double tradePrice = 0.0;
     bool traded = false;
+    LotBook lots;
     double shares = 0.0;
     double cost = 0.0;
     double valuePrev = 0.0;
@@ -28,6 +30,19 @@ struct Position {
         const bool known = closes.AdvanceTo(day);
         return known ? closes.Last() : (traded ? tradePrice : 0.0);
     }
+    // The same inside the period, where a day held without a close is counted.
+    double PriceInPeriod(const QDate& day) {
+        const bool known = closes.AdvanceTo(day);
+        if (!known && shares != 0.0) {
+            if (!unpricedFrom.isValid())
+                unpricedFrom = day;
+            unpricedTo = day;
+            ++unpricedDays;
+        }
+        return known ? closes.Last() : (traded ? tradePrice : 0.0);
+    }
+    int unpricedDays = 0;
+    QDate unpricedFrom, unpricedTo;
 };
 
 // Applies one trade to its position; money is counted only when `counted` (inside the period).
@@ -43,8 +58,9 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
     switch (t.kind) {
     case Trade::Buy: {
         const double in = t.price * t.shares + t.commission;
-        p->shares += t.shares;
-        p->cost += in;
+        p->lots.Buy(t);
+        p->shares = p->lots.Shares();
+        p->cost = p->lots.Cost();
         p->in += in;
         p->tradePrice = t.price;
         p->traded = true;
@@ -53,10 +69,10 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
     }
     case Trade::Sell: {
         const double out = t.price * t.shares - t.commission;
-        const double average = p->shares > 0.0 ? p->cost / p->shares : 0.0;
-        const double sold = std::min(t.shares, std::max(p->shares, 0.0));
-        p->cost -= average * sold;
-        p->shares -= sold;
+        // The cost of the lot sold, its purchase commission pro rata: the sale's one realised figure.
+        const double soldCost = p->lots.Sell(t);
+        p->shares = p->lots.Shares();
+        p->cost = p->lots.Cost();
         if (p->shares <= 1e-12) {
             p->shares = 0.0;
             p->cost = 0.0;
@@ -64,7 +80,7 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
         p->out += out;
         p->tradePrice = t.price;
         p->traded = true;
-        count(&Figures::realised, &YearFigures::realised, out - average * sold);
+        count(&Figures::realised, &YearFigures::realised, RealisedOf(t, soldCost));
         count(&Figures::commissions, &YearFigures::commissions, t.commission);
         break;
     }
@@ -75,7 +91,8 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
         const double before = lotKnown ? t.sharesBefore : p->shares;
         if (before > 0.0 && t.shares > 0.0 && p->traded)
             p->tradePrice *= before / t.shares;
-        p->shares = lotKnown ? p->shares - t.sharesBefore + t.shares : t.shares;
+        p->lots.Split(t);
+        p->shares = p->lots.Shares();
         break;
     }
     case Trade::Dividend:
@@ -93,9 +110,16 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
 
 void finish(Figures* f, double growth, std::vector<CashFlow>* flows, double valueEnd, int days) {
     f->ttwror = growth - 1.0;
-    f->ttwrorAnnualised = days > 365 ? std::pow(growth, 365.0 / days) - 1.0 : f->ttwror;
     flows->push_back({double(days), valueEnd});
-    f->irr = SolveIrr(*flows);
+    const std::optional<double> rate = SolveIrr(*flows);
+    // A yearly rate of a few days' gain is a huge number that says nothing: over a short period
+    // only the period's own return is given.
+    if (rate)
+        f->irr = std::expm1(days / 365.0 * std::log1p(*rate));
+    if (days > 365) {
+        f->ttwrorAnnualised = std::pow(growth, 365.0 / days) - 1.0;
+        f->irrAnnualised = rate;
+    }
 }
 
 void addFlow(std::vector<CashFlow>* flows, int day, double amount) {
@@ -171,7 +195,7 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
         }
         double value = 0.0, invested = 0.0;
         for (Position& p : positions) {
-            const double v = p.shares * p.Price(day);
+            const double v = p.shares * p.PriceInPeriod(day);
             if (p.valuePrev + p.in != 0.0)
                 p.growth *= (v + p.out) / (p.valuePrev + p.in);
             addFlow(&p.flows, t, p.out - p.in);
@@ -197,7 +221,8 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
         p.figures.unrealised = p.valuePrev - p.cost;
         finish(&p.figures, p.growth, &p.flows, p.valuePrev, days);
         report.total.invested += p.cost;
-        report.holdings.push_back({p.ticker, p.shares, p.figures});
+        report.holdings.push_back(
+            {p.ticker, p.shares, p.figures, p.unpricedDays, p.unpricedFrom, p.unpricedTo});
     }
     report.total.unrealised = report.total.value - report.total.invested;
     finish(&report.total, growth, &flows, report.total.value, days);

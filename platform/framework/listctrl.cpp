@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -68,6 +69,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::UserRole:
         return QVariant::fromValue(reinterpret_cast<quintptr>(row.data));
+    case Qt::ToolTipRole:
+        return row.toolTip.isEmpty() ? QVariant() : QVariant(row.toolTip);
     default:
         return QVariant();
     }
@@ -252,6 +255,17 @@ void CListCtrl::RemakeAllTexts() {
         UpdateRow(0, 0);
         UpdateRow(GetItemCount() - 1, GetColumnCount() - 1);
     }
+}
+
+bool CListCtrl::SetItemToolTip(int nItem, const QString& text) {
+    if (!ValidItem(nItem))
+        return false;
+    m_pModel->m_rows[size_t(nItem)].toolTip = text;
+    return true;
+}
+
+QString CListCtrl::GetItemToolTip(int nItem) const {
+    return ValidItem(nItem) ? m_pModel->m_rows[size_t(nItem)].toolTip : QString();
 }
 
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const QString& text) {
@@ -591,6 +605,17 @@ void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     if (m_pOwner && event->button() == Qt::LeftButton)
         m_pOwner->OnDoubleClick();
+}
+
+void CListCtrl::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && m_pOwner && GetSelectedCount() > 0) {
+        m_pOwner->OnDoubleClick();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void CListCtrl::contextMenuEvent(QContextMenuEvent* event) {

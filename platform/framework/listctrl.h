@@ -81,6 +81,7 @@ private:
         std::vector<QString> texts; // one per column, unless pending
         void* data = nullptr;
         bool pending = false; // texts to be made by m_make
+        QString toolTip;      // of the whole row
     };
     // The row with its texts made.
     Row& Ready(size_t row) const;
@@ -134,6 +135,9 @@ public:
     void RemakeAllTexts();
     int GetItemCount() const { return int(m_pModel->m_rows.size()); }
     bool SetItemText(int nItem, int nSubItem, const QString& text);
+    // The tip shown over every cell of the row (empty: none).
+    bool SetItemToolTip(int nItem, const QString& text);
+    QString GetItemToolTip(int nItem) const;
     QString GetItemText(int nItem, int nSubItem) const;
     // The row's text without a copy; valid until the list changes.
     const QString& ItemText(int nItem, int nSubItem) const;
@@ -184,6 +188,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Enter on a chosen row does what a double-click does.
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "csvtable.h"
 
 #include "cp1252.h"
+#include "csvwriter.h"
 
 #include <QStringDecoder>
 
@@ -100,7 +101,7 @@ std::vector<CsvRecord> SplitCsv(const QString& text, QChar separator) {
             } else if (c == u'"') {
                 quoted = true;
             } else if (c == separator) {
-                record.fields.append(field);
+                record.fields.append(CCsvWriter::Unguarded(field));
                 field.clear();
             } else if (c == u'\n') {
                 ++line;
@@ -109,7 +110,7 @@ std::vector<CsvRecord> SplitCsv(const QString& text, QChar separator) {
                 field.append(c);
             }
         }
-        record.fields.append(field);
+        record.fields.append(CCsvWriter::Unguarded(field));
         records.push_back(std::move(record));
     }
     return records;

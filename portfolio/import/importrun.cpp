@@ -222,23 +222,16 @@ private:
         if (shares > total + kShareEpsilon)
             throw Refusal{QStringLiteral("only %1 shares of %2 held, %3 to sell")
                               .arg(Shares(total), ticker, Shares(shares))};
-        // The oldest holdings are sold first; the commission goes with the first
-        // sale. Every part is checked before any is booked.
-        std::vector<std::pair<CTickerObj*, SaleValues>> parts;
-        double left = shares;
-        double fee = commission;
-        for (CTickerObj* h : holdings) {
-            if (left <= kShareEpsilon)
-                break;
-            const double q = left >= h->m_dShares - kShareEpsilon ? h->m_dShares : left;
-            left -= q;
-            parts.push_back({h, {q, price, fee, date}});
-            Refuse(SaleRefusal(m_account, *h, parts.back().second));
-            fee = 0.0;
-        }
+        // The oldest holdings bought by the sale's date are sold first (the shared
+        // bookkeeping's plan); every part is checked before any is booked.
+        QString why;
+        std::vector<SalePart> parts = PlanSale(m_account, ticker, {shares, price, commission, date}, &why);
+        Refuse(why);
+        for (const SalePart& part : parts)
+            Refuse(SaleRefusal(m_account, *part.holding, part.sale));
         Refuse(CashRefusal(m_account.m_dCash + price * shares - commission));
-        for (auto& [h, sale] : parts) {
-            if (BookSale(m_account, h, sale))
+        for (const SalePart& part : parts) {
+            if (BookSale(m_account, part.holding, part.sale))
                 m_held[ticker] -= 1;
         }
         return QStringLiteral("Sale of %1 %2 at %3").arg(Shares(shares), ticker, Money(price));

@@ -172,6 +172,8 @@ void CTavinelView::RefreshRows() {
         h->UpdateValues();
     CListCtrl& list = GetListCtrl();
     list.RemakeAllTexts();
+    // A list sorted by a column stays so when its values change.
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     // The change icons sit in the strip at the left.
     list.viewport()->update(QRect(0, 0, 16, list.viewport()->height()));
 }
@@ -376,7 +378,9 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     list.InsertItem(0, h->m_strTicker, h);
     h->UpdateValues();
     SetRowTexts(0, *h, 3);
-    list.SelectOnly(0);
+    // In its place of the sort order, chosen.
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
+    list.SelectOnly(RowOf(h));
     Cycle().ArmSoon();
     return true;
 }
@@ -409,9 +413,9 @@ void CTavinelView::OnStockSale() {
     dlg.SetAccount(u);
     if (dlg.DoModal() != IDOK)
         return;
-    const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
+    const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, dlg.m_dtSale};
     const QByteArray before = m_pUndo->Snapshot();
-    if (SameShareCount(sale.quantity, h->m_dShares))
+    if (SaleSellsAll(*u, *h, sale))
         GetListCtrl().DeleteItem(RowOf(h));
     BookSale(*u, h, sale);
     Save();

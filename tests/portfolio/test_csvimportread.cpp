@@ -4,6 +4,7 @@
 #include "csvdate.h"
 #include "csvnumber.h"
 #include "csvtable.h"
+#include "csvwriter.h"
 #include "importcolumns.h"
 
 #include <QTest>
@@ -166,6 +167,26 @@ private slots:
         QTest::newRow("more semicolons than commas in a quoted header")
             << u"\"a,b,c\";d;e\n"_s << u";"_s << QStringList{u"a,b,c|d|e@1"_s};
         QTest::newRow("empty fields") << u"a,,\n"_s << u","_s << QStringList{u"a||@1"_s};
+        QTest::newRow("the apostrophe before a formula goes")
+            << u"a,b,c,d\n'=1+1,\"'@SUM(1)\",'-5,'word\n"_s << u","_s
+            << QStringList{u"a|b|c|d@1"_s, u"=1+1|@SUM(1)|-5|'word@2"_s};
+    }
+    void exportReadsBack() {
+        const QStringList texts{u"=HYPERLINK(\"http://x\")"_s,
+                                u"+CMD"_s,
+                                u"@SUM(1+1)"_s,
+                                u"-5"_s,
+                                u"-37.63"_s,
+                                u"'=1"_s,
+                                u"''@"_s,
+                                u"\tx"_s,
+                                u"\r\n=2"_s,
+                                u"it's"_s};
+        CCsvWriter csv;
+        csv.AddRow(texts);
+        const std::vector<CsvRecord> records = SplitCsv(csv.Text(), u',');
+        QCOMPARE(records.size(), size_t(1));
+        QCOMPARE(records.front().fields, texts);
     }
     void split() {
         QFETCH(QString, text);
