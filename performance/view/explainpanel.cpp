@@ -43,7 +43,9 @@ CExplainPanel::CExplainPanel(QWidget* parent) : QWidget(parent) {
     auto* top = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("&Figure:"), this);
     m_pKeys = new QComboBox(this);
-    m_pKeys->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Room for most keys without widening the window by the longest ("income.per_holding.X.yield_on_cost").
+    m_pKeys->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pKeys->setMinimumContentsLength(26);
     label->setBuddy(m_pKeys);
     m_pCopy = new QPushButton(QStringLiteral("&Copy"), this);
     m_pSave = new QPushButton(QStringLiteral("&Save as CSV..."), this);
@@ -55,6 +57,7 @@ CExplainPanel::CExplainPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(top);
     m_pTitle = new QLabel(this);
     m_pTitle->setWordWrap(true);
+    m_pTitle->setTextFormat(Qt::RichText);
     m_pTitle->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_pTitle);
     m_pRows = new QTableWidget(0, 4, this);
@@ -115,9 +118,11 @@ void CExplainPanel::Fill() {
         return;
     }
     const Explanation& e = m_current;
-    m_pTitle->setText(QStringLiteral("%1: %2").arg(e.title, explainedNumber(e.value, e.money)));
+    // The formula above the rows, wrapped: it is a sentence, too long for a cell.
+    m_pTitle->setText(
+        QStringLiteral("<b>%1: %2</b><br>How: %3")
+            .arg(e.title.toHtmlEscaped(), explainedNumber(e.value, e.money), e.formula.toHtmlEscaped()));
     QList<QStringList> rows;
-    rows << QStringList{QStringLiteral("Formula"), QString(), QString(), e.formula};
     if (e.startDate.isValid())
         rows << QStringList{QStringLiteral("Start"), explainedDate(e.startDate),
                             explainedValue(e.startValue, e.money), QString()};
@@ -142,7 +147,9 @@ void CExplainPanel::Fill() {
             m_pRows->setItem(r, c, item);
         }
     }
-    m_pRows->resizeColumnsToContents();
+    // The first three fitted, the text taking the rest of the width and wrapping there.
+    for (int c = 0; c < 3; ++c)
+        m_pRows->resizeColumnToContents(c);
     m_pRows->resizeRowsToContents();
 }
 

@@ -22,6 +22,7 @@ public:
     QString CurrentKey() const;
     const Explanation& Current() const { return m_current; }
     QTableWidget* Rows() const { return m_pRows; }
+    QLabel* Heading() const { return m_pTitle; } // the figure, its value and its formula
     // Writes the CSV; false (and the message in *error) when it cannot, the old file kept.
     bool SaveCsv(const QString& path, QString* error) const;
     void CopyToClipboard() const;

@@ -27,6 +27,8 @@ CIncomeChart::CIncomeChart(QWidget* parent) : QWidget(parent) {
     byLabel->setBuddy(m_pBy);
     m_pTrailing = new QLabel(this);
     m_pTrailing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wrapped rather than widening the window on a small screen.
+    m_pTrailing->setWordWrap(true);
     top->addWidget(byLabel);
     top->addWidget(m_pBy);
     top->addSpacing(12);
@@ -56,8 +58,8 @@ CIncomeChart::CIncomeChart(QWidget* parent) : QWidget(parent) {
     m_pView->setMinimumSize(320, 200);
 
     m_pHoldings = new QTableWidget(0, 4, this);
-    m_pHoldings->setHorizontalHeaderLabels({QStringLiteral("Ticker"), QStringLiteral("Dividends 12 months"),
-                                            QStringLiteral("Cost"), QStringLiteral("Yield on cost")});
+    m_pHoldings->setHorizontalHeaderLabels({QStringLiteral("Ticker"), QStringLiteral("Dividends\n12 months"),
+                                            QStringLiteral("Cost"), QStringLiteral("Yield\non cost")});
     m_pHoldings->verticalHeader()->hide();
     m_pHoldings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pHoldings->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -136,6 +138,8 @@ void CIncomeChart::FillBars() {
     m_pInterest->append(interest);
     m_pCategories->clear();
     m_pCategories->append(categories.isEmpty() ? QStringList{QStringLiteral("no income")} : categories);
+    // Cents on the axis of a small income, so its ticks are told apart.
+    m_pMoney->setLabelFormat(top < 10.0 ? QStringLiteral("$ %.2f") : QStringLiteral("$ %.0f"));
     m_pMoney->setRange(0.0, top > 0.0 ? top * 1.1 : 1.0);
     m_pMoney->applyNiceNumbers();
 }

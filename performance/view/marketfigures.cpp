@@ -4,7 +4,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QToolButton>
@@ -17,12 +16,9 @@ struct MarketFigureRow {
     const char* key;
 };
 
-// One row a figure; the groups are drawn side by side in this order.
+// One row a figure, in groups: the portfolio beside the benchmark and the risk (the holdings' own
+// returns are the summary's, above).
 const MarketFigureRow kMarketRows[] = {
-    {"Holdings (securities only)", "TTWROR", "ttwror"},
-    {"Holdings (securities only)", "TTWROR per year", "ttwror_annualised"},
-    {"Holdings (securities only)", "IRR", "irr"},
-    {"Holdings (securities only)", "IRR per year", "irr_annualised"},
     {"Portfolio (with cash)", "TTWROR", "portfolio.ttwror"},
     {"Portfolio (with cash)", "TTWROR per year", "portfolio.ttwror_annualised"},
     {"Portfolio (with cash)", "IRR", "portfolio.irr"},
@@ -49,17 +45,24 @@ constexpr const char* kOnlyOverAYear = "periods over a year only";
 } // namespace
 
 CMarketFigures::CMarketFigures(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The portfolio's box on the left, the benchmark's and the risk's stacked beside it: narrow
+    // enough for a small screen, low enough for the window's lower half.
+    auto* boxes = new QGridLayout(this);
+    boxes->setContentsMargins(0, 0, 0, 0);
     QString group;
     QGridLayout* grid = nullptr;
+    int boxCount = 0;
     for (const MarketFigureRow& r : kMarketRows) {
         if (group != QLatin1String(r.group)) {
             group = QLatin1String(r.group);
             auto* box = new QGroupBox(group, this);
             grid = new QGridLayout(box);
             grid->setVerticalSpacing(0);
-            row->addWidget(box);
+            if (boxCount == 0)
+                boxes->addWidget(box, 0, 0, 2, 1, Qt::AlignTop);
+            else
+                boxes->addWidget(box, boxCount - 1, 1, Qt::AlignTop);
+            ++boxCount;
         }
         auto* label = new QLabel(QLatin1String(r.caption) + u':', this);
         auto* value = new QToolButton(this);
@@ -74,7 +77,8 @@ CMarketFigures::CMarketFigures(QWidget* parent) : QWidget(parent) {
         connect(value, &QToolButton::clicked, this, [this, key] { emit ExplainRequested(key); });
         m_cells.append({group, QLatin1String(r.caption), key, label, value});
     }
-    row->addStretch(1);
+    boxes->setColumnStretch(2, 1);
+    boxes->setRowStretch(2, 1);
 }
 
 QToolButton* CMarketFigures::Value(const QString& key) const {

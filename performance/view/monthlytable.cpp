@@ -16,8 +16,9 @@ constexpr int kMonthCols = 12;
 // A month's return at which the tint is at its strongest; a year's tint is made from a tenth of it.
 constexpr double kFullTintMonth = 0.20;
 
+// In per cent without the sign, which the caption gives once: thirteen columns fit a small screen.
 QString monthlyPercent(double v) {
-    return CNumberFormat::Fixed2(v * 100.0) + QStringLiteral(" %");
+    return CNumberFormat::Fixed2(v * 100.0);
 }
 
 // The cell's tint: the list's base mixed with green or red by the return's size, at most halfway so

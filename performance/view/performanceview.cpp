@@ -304,7 +304,17 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     tabs->addTab(marketScroll, QStringLiteral("Re&turns"));
     tabs->addTab(m_pHoldings, QStringLiteral("&Holdings"));
     tabs->addTab(m_pYears, QStringLiteral("Per &year"));
-    tabs->addTab(m_pMonthly, QStringLiteral("&Monthly"));
+    auto* monthly = new QWidget(this);
+    auto* monthlyLayout = new QVBoxLayout(monthly);
+    monthlyLayout->setContentsMargins(4, 4, 4, 0);
+    auto* monthlyCaption =
+        new QLabel(QStringLiteral("The holdings' time-weighted return of each month and year, in per cent. "
+                                  "Click a cell to see how it was reached."),
+                   monthly);
+    monthlyCaption->setWordWrap(true);
+    monthlyLayout->addWidget(monthlyCaption);
+    monthlyLayout->addWidget(m_pMonthly, 1);
+    tabs->addTab(monthly, QStringLiteral("&Monthly"));
     tabs->addTab(m_pIncome, QStringLiteral("I&ncome"));
     tabs->addTab(m_pExplain, QStringLiteral("&Explained"));
     connect(tabs, &QTabWidget::currentChanged, this, [this](int) {

@@ -506,8 +506,8 @@ private slots:
         QCOMPARE(view->MarketFigures()->Value(u"portfolio.value_start"_s)->text(), u"$ 1650.00"_s);
         QCOMPARE(view->MarketFigures()->Value(u"portfolio.value_end"_s)->text(), u"$ 1870.00"_s);
         QCOMPARE(view->MarketFigures()->Value(u"portfolio.ttwror"_s)->text(), u"13.33 %"_s);
-        QCOMPARE(view->MarketFigures()->Value(u"ttwror"_s)->text(), u"26.02 %"_s);
-        QCOMPARE(view->MarketFigures()->Value(u"irr_annualised"_s)->text(), u"periods over a year only"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"portfolio.ttwror_annualised"_s)->text(),
+                 u"periods over a year only"_s);
 
         // The portfolio's view: its line, and the value chart with the cash.
         view->SetReturnView(CPerformanceView::ReturnView::Portfolio);
@@ -548,10 +548,10 @@ private slots:
         QCOMPARE(t->horizontalHeaderItem(0)->text(), u"Jan"_s);
         QCOMPARE(t->horizontalHeaderItem(12)->text(), u"Year"_s);
         // January flat; February the dividend's 1110/1100 and the sale's 1200/1100; March 870/760.
-        QCOMPARE(t->item(0, 0)->text(), u"0.00 %"_s);
-        QCOMPARE(t->item(0, 1)->text(), u"10.08 %"_s);
-        QCOMPARE(t->item(0, 2)->text(), u"14.47 %"_s);
-        QCOMPARE(t->item(0, 12)->text(), u"26.02 %"_s);
+        QCOMPARE(t->item(0, 0)->text(), u"0.00"_s);
+        QCOMPARE(t->item(0, 1)->text(), u"10.08"_s);
+        QCOMPARE(t->item(0, 2)->text(), u"14.47"_s);
+        QCOMPARE(t->item(0, 12)->text(), u"26.02"_s);
         for (int m = 3; m < 12; ++m)
             QVERIFY2(!t->item(0, m), qPrintable(QString::number(m + 1)));
         // Coloured by sign and size: none on a flat month, green on a gain, the larger the greener.
@@ -567,8 +567,8 @@ private slots:
 
         // A month later the first month is cut to the period: 2 .. 29 February.
         view->SetPeriod(Period::OneMonth);
-        QCOMPARE(t->item(0, 1)->text(), u"9.09 %"_s);
-        QCOMPARE(t->item(0, 2)->text(), u"14.47 %"_s);
+        QCOMPARE(t->item(0, 1)->text(), u"9.09"_s);
+        QCOMPARE(t->item(0, 2)->text(), u"14.47"_s);
         QVERIFY(!t->item(0, 0));
     }
 
@@ -587,19 +587,19 @@ private slots:
         QStringList rows;
         for (int r = 0; r < panel->Rows()->rowCount(); ++r)
             rows << rowTexts(panel->Rows(), r).join(u" | "_s);
-        const QString all = rows.join(u"\n"_s);
-        QVERIFY2(rows.size() >= 6, qPrintable(all));
-        QCOMPARE(rows.at(0).section(u" | "_s, 0, 0), u"Formula"_s);
-        QCOMPARE(rows.mid(1), (QStringList{
-                                  u"Start | 2024-01-01 | 0.00 | "_s,
-                                  u"End | 2024-03-01 | 870.00 | "_s,
-                                  u"Flow | 2024-01-02 | $ 1000.00 | Purchase ACME"_s,
-                                  u"Flow | 2024-01-02 | $ 100.00 | Purchase BETA"_s,
-                                  u"Flow | 2024-02-01 | $ -10.00 | Dividend ACME"_s,
-                                  u"Flow | 2024-02-15 | $ -440.00 | Sale ACME"_s,
-                                  u"Missing prices |  |  | none"_s,
-                                  u"Note |  |  | holdings view: securities only, the cash takes no part"_s,
-                              }));
+        QVERIFY2(panel->Heading()->text().contains(
+                     u"TTWROR (holdings): 26.02 %</b><br>How: time-weighted return"_s),
+                 qPrintable(panel->Heading()->text()));
+        QCOMPARE(rows, (QStringList{
+                           u"Start | 2024-01-01 | 0.00 | "_s,
+                           u"End | 2024-03-01 | 870.00 | "_s,
+                           u"Flow | 2024-01-02 | $ 1000.00 | Purchase ACME"_s,
+                           u"Flow | 2024-01-02 | $ 100.00 | Purchase BETA"_s,
+                           u"Flow | 2024-02-01 | $ -10.00 | Dividend ACME"_s,
+                           u"Flow | 2024-02-15 | $ -440.00 | Sale ACME"_s,
+                           u"Missing prices |  |  | none"_s,
+                           u"Note |  |  | holdings view: securities only, the cash takes no part"_s,
+                       }));
         // Copied and saved as CSV.
         panel->CopyToClipboard();
         QVERIFY(
