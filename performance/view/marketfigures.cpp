@@ -99,21 +99,40 @@ QList<QStringList> CMarketFigures::Rows() const {
 void CMarketFigures::SetAnalysis(const PerformanceAnalysis& a) {
     const BenchmarkFigures& b = a.benchmark;
     const RiskFigures& risk = a.risk;
+    const PortfolioViewFigures& p = a.portfolio;
     const QLocale english(QLocale::English);
     const auto day = [&](const QDate& d) { return english.toString(d, QStringLiteral("d MMM yyyy")); };
     const bool overAYear = a.report.from.daysTo(a.report.to) + 1 > 365;
+    // A yearly rate that is none for a short period says why.
+    const auto yearly = [&](const std::optional<double>& r) {
+        return marketPercent(r, overAYear ? "none" : kOnlyOverAYear);
+    };
+    // The same values the explanations give (explain.cpp reads them from the same structs); made
+    // here without them, which would cost a period change a tenth of its time.
+    const QHash<QString, QString> texts{
+        {QStringLiteral("portfolio.ttwror"), marketPercent(p.rates.ttwror, "")},
+        {QStringLiteral("portfolio.ttwror_annualised"), yearly(p.rates.ttwrorAnnualised)},
+        {QStringLiteral("portfolio.irr"), marketPercent(p.rates.irr, "none")},
+        {QStringLiteral("portfolio.irr_annualised"), yearly(p.rates.irrAnnualised)},
+        {QStringLiteral("portfolio.value_start"), CNumberFormat::Dollars(p.valueStart)},
+        {QStringLiteral("portfolio.value_end"), CNumberFormat::Dollars(p.valueEnd)},
+        {QStringLiteral("portfolio.deposits"), CNumberFormat::Dollars(p.deposits)},
+        {QStringLiteral("portfolio.withdrawals"), CNumberFormat::Dollars(p.withdrawals)},
+        {QStringLiteral("benchmark.ttwror"), marketPercent(b.ttwror, "none")},
+        {QStringLiteral("benchmark.ttwror_annualised"),
+         b.ttwror ? yearly(b.ttwrorAnnualised) : QStringLiteral("none")},
+        {QStringLiteral("benchmark.same_money_value"),
+         b.sameMoneyValue ? CNumberFormat::Dollars(*b.sameMoneyValue) : QStringLiteral("none")},
+        {QStringLiteral("benchmark.same_money_irr"), marketPercent(b.sameMoneyIrr, "none")},
+        {QStringLiteral("risk.volatility"), marketPercent(risk.volatility, "none")},
+        {QStringLiteral("risk.max_drawdown"),
+         marketPercent(risk.maxDrawdown, "") +
+             (risk.peak.isValid() ? QStringLiteral(" (%1 to %2)").arg(day(risk.peak), day(risk.trough))
+                                  : QStringLiteral(" (no fall)"))},
+        {QStringLiteral("income.trailing_12m"), CNumberFormat::Dollars(a.income.trailing12m)},
+    };
     for (const Cell& c : m_cells) {
-        // The value as its explanation gives it, so the two never differ.
-        Explanation e;
-        QString text = QStringLiteral("none");
-        if (Explain(a, c.key, &e) && e.value) {
-            text = e.money ? CNumberFormat::Dollars(*e.value) : marketPercent(e.value, "");
-        } else if (c.key.endsWith(QLatin1String("_annualised")) && !overAYear) {
-            text = QString::fromLatin1(kOnlyOverAYear);
-        }
-        if (c.key == QLatin1String("risk.max_drawdown"))
-            text += risk.peak.isValid() ? QStringLiteral(" (%1 to %2)").arg(day(risk.peak), day(risk.trough))
-                                        : QStringLiteral(" (no fall)");
+        const QString text = texts.value(c.key);
         if (c.value->text() != text)
             c.value->setText(text);
     }

@@ -329,6 +329,8 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(summary);
+    // Room for the market figures and a few years of months; below it the window scrolls.
+    tabs->setMinimumHeight(250);
     lowerLayout->addWidget(tabs, 1);
 
     auto* split = new QSplitter(Qt::Vertical, this);
