@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
@@ -663,6 +665,28 @@ private slots:
         QVERIFY(!view->ExportTo(m_app->FilePath(u"none/such"_s), &written, &error));
         QVERIFY2(error.contains(u"none/such"_s), qPrintable(error));
         QVERIFY(written.isEmpty());
+    }
+
+    void printedOnPages() {
+        WriteBenchmarkCloses();
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        view->GetParentFrame()->resize(1000, 700);
+        CViewTestApp::Settle();
+        const QString pdf = m_app->FilePath(u"printed.pdf"_s);
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QVERIFY(view->PrintTo(&writer));
+        }
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        QVERIFY(data.startsWith("%PDF"));
+        // The summary, the figures, two charts, the months and the income do not fit one A4 page.
+        const qsizetype pages = data.count("/Type /Page") - data.count("/Type /Pages");
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
     }
 
     void periodViewAndBenchmarkKeptPerPortfolio() {
