@@ -5,13 +5,19 @@
 #include "tickerobj.h"
 
 QStringList HistoryCsvHeader() {
-    return ColumnTitles(kHistoryColumns) << QStringLiteral("Comment");
+    return ColumnTitles(kHistoryColumns) << QStringLiteral("Comment") << QStringLiteral("Commission");
 }
 
 QStringList HistoryEntryCsvFields(const CTickerObj& e) {
     QStringList out =
         IsKnownHistoryType(e) ? CsvFields(kHistoryColumns, e) : QStringList(kHistoryColumnCount);
-    return out << e.m_strComment;
+    // The commission a purchase or sale paid, so that an import of the file books it again.
+    QString commission;
+    if (e.m_nType == CTickerObj::Purchase)
+        commission = CCsvWriter::Amount(e.m_dCommission);
+    else if (e.m_nType == CTickerObj::Sale)
+        commission = CCsvWriter::Amount(e.m_dSaleCommission);
+    return out << e.m_strComment << commission;
 }
 
 QByteArray HistoryCsv(const std::vector<const CTickerObj*>& entries) {

@@ -80,32 +80,40 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
 }
 
 bool GuessDecimalComma(const QStringList& cells, QChar separator) {
-    int comma = 0;
-    int point = 0;
-    for (const QString& cell : cells) {
-        const qsizetype lastComma = cell.lastIndexOf(u',');
-        const qsizetype lastPoint = cell.lastIndexOf(u'.');
-        if (lastComma >= 0 && lastPoint >= 0) {
-            (lastComma > lastPoint ? comma : point) += 1;
-            continue;
-        }
-        const qsizetype at = std::max(lastComma, lastPoint);
-        if (at < 0)
-            continue;
-        const QChar c = cell.at(at);
-        if (cell.count(c) > 1) {
-            // Several of them can only group thousands.
-            (c == u',' ? point : comma) += 1;
-            continue;
-        }
-        qsizetype after = 0;
-        for (qsizetype i = at + 1; i < cell.size() && cell.at(i).isDigit(); ++i)
-            ++after;
-        // "1,234" reads either way; any other count of digits after it is a decimal part.
-        if (after != 3)
-            (c == u',' ? comma : point) += 1;
+    CsvDecimalTally tally;
+    for (const QString& cell : cells)
+        tally.Add(cell);
+    return tally.DecimalComma(separator);
+}
+
+void CsvDecimalTally::Add(const QString& cell) {
+    int& comma = m_comma;
+    int& point = m_point;
+    const qsizetype lastComma = cell.lastIndexOf(u',');
+    const qsizetype lastPoint = cell.lastIndexOf(u'.');
+    if (lastComma >= 0 && lastPoint >= 0) {
+        (lastComma > lastPoint ? comma : point) += 1;
+        return;
     }
-    if (comma != point)
-        return comma > point;
+    const qsizetype at = std::max(lastComma, lastPoint);
+    if (at < 0)
+        return;
+    const QChar c = cell.at(at);
+    if (cell.count(c) > 1) {
+        // Several of them can only group thousands.
+        (c == u',' ? point : comma) += 1;
+        return;
+    }
+    qsizetype after = 0;
+    for (qsizetype i = at + 1; i < cell.size() && cell.at(i).isDigit(); ++i)
+        ++after;
+    // "1,234" reads either way; any other count of digits after it is a decimal part.
+    if (after != 3)
+        (c == u',' ? comma : point) += 1;
+}
+
+bool CsvDecimalTally::DecimalComma(QChar separator) const {
+    if (m_comma != m_point)
+        return m_comma > m_point;
     return separator == u';';
 }

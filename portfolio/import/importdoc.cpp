@@ -3,9 +3,23 @@
 #include "accountdoc.h"
 #include "archive.h"
 
+#include <new>
+
+namespace {
+
+const char kTooLarge[] = "the file is too large to import with the memory this computer has.";
+
+} // namespace
+
 ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request) {
-    std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
-    return RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
+    try {
+        std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
+        return RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
+    } catch (const std::bad_alloc&) {
+        ImportOutcome outcome;
+        outcome.refusal = QString::fromLatin1(kTooLarge);
+        return outcome;
+    }
 }
 
 ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
@@ -14,17 +28,26 @@ ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& reque
     QByteArray replaced;
     const bool written = doc.ReplaceContent(
         [&] {
-            replaced = doc.ContentForUndo();
-            std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
-            outcome = RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
-            if (outcome.BookedCount() == 0)
+            try {
+                replaced = doc.ContentForUndo();
+                std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
+                outcome =
+                    RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
+                if (outcome.BookedCount() == 0)
+                    return QByteArray();
+                CArchive ar(doc.GetPathName());
+                CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
+                return ar.TakeBuffer();
+            } catch (const std::bad_alloc&) {
+                // Nothing is written: the file and the document stay as they were.
+                outcome = ImportOutcome();
+                outcome.refusal = QString::fromLatin1(kTooLarge);
+                replaced.clear();
                 return QByteArray();
-            CArchive ar(doc.GetPathName());
-            CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
-            return ar.TakeBuffer();
+            }
         },
         error);
-    if (!error->isEmpty() && outcome.rows.empty())
+    if (!error->isEmpty() && outcome.rows.empty() && outcome.refusal.isEmpty())
         outcome = PreviewImport(doc, request); // refused before booking: what it would have booked
     if (before)
         *before = written ? replaced : QByteArray();

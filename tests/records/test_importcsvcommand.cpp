@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("unknown role")
             << QStringList{u"--map"_s, u"Colour=Symbol"_s}
             << "tvpdump: --map wants ROLE=COLUMN with a role of Date, Type, Symbol, "
-               "Quantity, Price, Commission, Amount, Company, Comment: Colour=Symbol\n"_ba;
+               "Quantity, Price, Commission, Amount, Company, Comment, Tax, Currency, Sale Date, Profit: Colour=Symbol\n"_ba;
         QTest::newRow("no such column")
             << QStringList{u"--map"_s, u"Date=When"_s} << "tvpdump: the file has no column When\n"_ba;
         QTest::newRow("bad form") << QStringList{u"--date"_s, u"lunar"_s}
