@@ -129,6 +129,8 @@ DateAmbiguity FindDateAmbiguity(const CsvImportTable& table, const CsvImportSett
             if (text.size() >= 4 && text.at(0).isDigit() && text.at(1).isDigit() && text.at(2).isDigit() &&
                 text.at(3).isDigit())
                 return DateAmbiguity(); // a year first: ISO, one reading only
+            if (text.contains(u'.'))
+                return DateAmbiguity(); // dots are a European writing: 01.03.2024 is 1 March
             const std::optional<COleDateTime> us = ParseCsvDate(text, CsvDateForm::Us);
             const std::optional<COleDateTime> eu = ParseCsvDate(text, CsvDateForm::European);
             if (!us || !eu)

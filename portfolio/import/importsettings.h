@@ -69,7 +69,8 @@ struct DateAmbiguity {
     QList<qsizetype> examples; // up to two rows
 };
 // Whether every date of the date columns reads both as US and as European dates
-// and some read differently (1/3/2024: 3 January or 1 March).
+// and some read differently (1/3/2024: 3 January or 1 March). Dates with dots
+// (01.03.2024) are European: the US order is not written so.
 DateAmbiguity FindDateAmbiguity(const CsvImportTable& table, const CsvImportSettings& settings);
 // The order of the user's locale: European when its short date puts the day first.
 CsvDateForm LocaleDateForm();

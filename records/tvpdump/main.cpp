@@ -26,6 +26,7 @@ int usage() {
                "       tvpdump --import-csv FILE.csv PORTFOLIO.tvp [--map ROLE=COLUMN]... [--consolidate]\n"
                "               [--encoding utf-8|windows-1252] [--separator comma|semicolon|tab]\n"
                "               [--decimal point|comma] [--date iso|us|european]\n"
+               "               [--type-map VALUE=TYPE]... [--currency CODE]\n"
                "       tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n",
                stderr);
     return 2;
