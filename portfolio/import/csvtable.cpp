@@ -140,6 +140,26 @@ QString CsvRecords::Field(qsizetype record, int field) const {
     return QString::fromUtf8(m_text.constData() + begin, qsizetype(m_fieldEnd[i] - begin));
 }
 
+void CsvRecords::FieldInto(qsizetype record, int field, QString* out) const {
+    if (field < 0 || field >= FieldCount(record)) {
+        out->resize(0);
+        return;
+    }
+    const size_t i = m_records[size_t(record)].field + size_t(field);
+    const quint32 begin = i == 0 ? 0 : m_fieldEnd[i - 1];
+    const qsizetype n = qsizetype(m_fieldEnd[i] - begin);
+    const char* p = m_text.constData() + begin;
+    out->resize(n);
+    QChar* to = out->data();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (static_cast<unsigned char>(p[k]) >= 0x80) {
+            *out = QString::fromUtf8(p, n);
+            return;
+        }
+        to[k] = QLatin1Char(p[k]);
+    }
+}
+
 QStringList CsvRecords::Fields(qsizetype record) const {
     QStringList out;
     const int n = FieldCount(record);

@@ -37,6 +37,8 @@ public:
     // The text of a field, the empty text beyond the record's fields.
     QString Field(qsizetype record, int field) const;
     QStringList Fields(qsizetype record) const;
+    // The same text into out, whose room is used again: for cells only looked at.
+    void FieldInto(qsizetype record, int field, QString* out) const;
     // Whether every field is empty or blanks.
     bool IsBlank(qsizetype record) const;
 

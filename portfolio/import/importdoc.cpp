@@ -26,10 +26,13 @@ ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& reque
                                  QByteArray* before) {
     ImportOutcome outcome;
     QByteArray replaced;
+    std::unique_ptr<CUserObj> booked;
     const bool written = doc.ReplaceContent(
         [&] {
             try {
-                replaced = doc.ContentForUndo();
+                // The content before is for an undo step; the command line has none.
+                if (before)
+                    replaced = doc.ContentForUndo();
                 std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
                 outcome =
                     RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
@@ -37,7 +40,9 @@ ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& reque
                     return QByteArray();
                 CArchive ar(doc.GetPathName());
                 CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
-                return ar.TakeBuffer();
+                QByteArray bytes = ar.TakeBuffer();
+                booked = std::move(copy);
+                return bytes;
             } catch (const std::bad_alloc&) {
                 // Nothing is written: the file and the document stay as they were.
                 outcome = ImportOutcome();
@@ -46,7 +51,7 @@ ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& reque
                 return QByteArray();
             }
         },
-        error);
+        error, &booked);
     if (!error->isEmpty() && outcome.rows.empty() && outcome.refusal.isEmpty())
         outcome = PreviewImport(doc, request); // refused before booking: what it would have booked
     if (before)

@@ -93,9 +93,16 @@ public:
     // The number of a cell; none when the cell is empty. Throws a refusal for text
     // that is no number or lies beyond the dialogs' limit.
     std::optional<double> NumberAt(int column, const char* what) const {
-        const QString text = CellAt(column);
-        if (text.isEmpty())
+        if (column < 0)
             return std::nullopt;
+        // Kept from row to row: its room is used again.
+        static thread_local QString text;
+        m_table.CellInto(m_row, column, &text);
+        if (text.isEmpty() || (text.front().isSpace() || text.back().isSpace())) {
+            text = std::move(text).trimmed();
+            if (text.isEmpty())
+                return std::nullopt;
+        }
         const std::optional<double> v = ParseCsvNumber(text, m_s.decimalComma);
         if (!v)
             throw Refusal{QStringLiteral("the %1 \"%2\" is not a number").arg(QLatin1String(what), text)};
@@ -356,8 +363,8 @@ private:
         QString note;
         const double price = row.Price(shares, commission, false, &note);
         const COleDateTime date = row.Date(today, false);
-        const QString what =
-            QStringLiteral("Purchase of %1 %2 at %3").arg(Shares(shares), ticker, Money(price));
+        const QString what = QLatin1String("Purchase of ") + Shares(shares) + u' ' + ticker +
+                             QLatin1String(" at ") + Money(price);
         RefuseBooked(CTickerObj::Purchase, ticker, date, shares, price, what);
         auto r = std::make_unique<CTickerObj>();
         r->m_strTicker = ticker;
@@ -390,7 +397,8 @@ private:
         QString note;
         const double price = row.Price(shares, commission, true, &note);
         const COleDateTime date = row.Date(today, true);
-        const QString what = QStringLiteral("Sale of %1 %2 at %3").arg(Shares(shares), ticker, Money(price));
+        const QString what =
+            QLatin1String("Sale of ") + Shares(shares) + u' ' + ticker + QLatin1String(" at ") + Money(price);
         RefuseBooked(CTickerObj::Sale, ticker, date, shares, price, what);
         std::vector<CTickerObj*>& holdings = m_held[ticker];
         double total = 0.0;
@@ -497,9 +505,10 @@ private:
         v.date = date;
         v.comment = comment;
         const QString name = CTickerObj::TypeName(v.type);
-        const QString what = v.ticker.isEmpty()
-                                 ? QStringLiteral("%1 of %2").arg(name, Money(cash))
-                                 : QStringLiteral("%1 of %2 from %3").arg(name, Money(cash), v.ticker);
+        const QString what =
+            v.ticker.isEmpty()
+                ? QString(name + QLatin1String(" of ") + Money(cash))
+                : QString(name + QLatin1String(" of ") + Money(cash) + QLatin1String(" from ") + v.ticker);
         RefuseBooked(v.type, v.ticker, date, 0.0, cash, what);
         Refuse(OtherEntryRefusal(m_account, v));
         BookOtherEntry(m_account, v);

@@ -90,26 +90,33 @@ void GuessNumberAndDateForms(const CsvImportTable& table, CsvImportSettings* s) 
         numberColumns << s->columns.Columns(role);
     const int date = s->columns.Column(ImportRole::Date);
     const int saleDate = s->columns.Column(ImportRole::SaleDate);
+    QString cell;
     for (qsizetype r = 0; r < table.RowCount(); ++r) {
-        for (int c : numberColumns)
-            numbers.Add(table.Cell(r, c).trimmed());
+        for (int c : numberColumns) {
+            table.CellInto(r, c, &cell);
+            numbers.Add(cell);
+        }
         for (int c : {date, saleDate}) {
-            if (c >= 0)
-                dates.Add(table.Cell(r, c).trimmed());
+            if (c >= 0) {
+                table.CellInto(r, c, &cell);
+                dates.Add(cell);
+            }
         }
     }
     s->decimalComma = numbers.DecimalComma(s->separator);
     s->dateForm = dates.Form();
 }
 
-CsvImportSettings GuessImportSettings(const QByteArray& bytes) {
+CsvImportSettings GuessImportSettings(const QByteArray& bytes, CsvImportTable* read) {
     CsvImportSettings s;
     s.encoding = GuessCsvEncoding(bytes);
     GuessHeader(bytes, &s, false);
-    const CsvImportTable table = ReadImportTable(bytes, s);
+    CsvImportTable table = ReadImportTable(bytes, s);
     s.columns = GuessImportColumns(table.header);
     GuessNumberAndDateForms(table, &s);
     s.currency = LocaleCurrency();
+    if (read)
+        *read = std::move(table);
     return s;
 }
 

@@ -40,6 +40,9 @@ struct CsvImportTable {
     qsizetype RowCount() const { return records.Count() - firstRow; }
     int Line(qsizetype row) const { return records.Line(firstRow + row); }
     QString Cell(qsizetype row, int column) const { return records.Field(firstRow + row, column); }
+    void CellInto(qsizetype row, int column, QString* out) const {
+        records.FieldInto(firstRow + row, column, out);
+    }
     QStringList Fields(qsizetype row) const { return records.Fields(firstRow + row); }
     bool IsBlank(qsizetype row) const { return records.IsBlank(firstRow + row); }
 };
@@ -54,7 +57,8 @@ CsvImportTable ReadImportTable(const QByteArray& bytes, const CsvImportSettings&
 // line among the first 30 whose words map most columns), then the columns from
 // the header, the decimal form from the number columns and the date form from
 // the date columns.
-CsvImportSettings GuessImportSettings(const QByteArray& bytes);
+// table, when given, gets the file read with them.
+CsvImportSettings GuessImportSettings(const QByteArray& bytes, CsvImportTable* table = nullptr);
 // The separator and header line again for the encoding of settings (keepSeparator:
 // the user chose the separator).
 void GuessHeader(const QByteArray& bytes, CsvImportSettings* settings, bool keepSeparator);

@@ -77,7 +77,7 @@ namespace {
 int ImportBytes(QByteArray bytes, const QStringList& args, const QString& portfolioPath) {
 
     CsvImportRequest request;
-    request.settings = GuessImportSettings(bytes);
+    request.settings = GuessImportSettings(bytes, &request.table);
     QStringList maps;
     QStringList typeMaps;
     bool formsGiven[2] = {false, false};
@@ -125,8 +125,10 @@ int ImportBytes(QByteArray bytes, const QStringList& args, const QString& portfo
         }
     }
     // Another encoding or separator gives other columns: guessed again, then mapped.
-    GuessHeader(bytes, &request.settings, separatorGiven);
-    request.table = ReadImportTable(bytes, request.settings);
+    if (separatorGiven || request.settings.encoding != GuessCsvEncoding(bytes)) {
+        GuessHeader(bytes, &request.settings, separatorGiven);
+        request.table = ReadImportTable(bytes, request.settings);
+    }
     // The table keeps the text it needs; the file's bytes may go.
     bytes = QByteArray();
     if (request.table.openQuoteLine > 0)
@@ -192,9 +194,9 @@ int ImportCsvCommand(const QStringList& args) {
     try {
         return ImportBytes(csv.readAll(), args, portfolioPath);
     } catch (const std::bad_alloc&) {
-        return Fail(QStringLiteral("nothing was imported: %1 is too large to import with the memory this "
-                                   "computer has")
-                        .arg(csvPath),
-                    1);
+        return Fail(
+            QStringLiteral("nothing was imported: the file is too large to import with the memory this "
+                           "computer has."),
+            1);
     }
 }

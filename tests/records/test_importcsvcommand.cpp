@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -195,6 +197,34 @@ private slots:
                  "Nothing was booked: none of the 2 rows could be.\nLeft out 2 rows already booked.\n"_ba);
         QCOMPARE(again.exitCode, 1);
         QCOMPARE(Contents(portfolio), before);
+    }
+
+    void aFileTooLargeForTheMemoryChangesNothing() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than the limit this test sets");
+#else
+        const QString portfolio = NewPortfolio();
+        const QByteArray before = Contents(portfolio);
+        QByteArray csv = "Date,Type,Symbol,Quantity,Price,Commission\n";
+        for (int i = 0; i < 200000; ++i)
+            csv += "2024-01-" + QByteArray::number(10 + i % 18) + ",Buy,T" + QByteArray::number(i % 1000) +
+                   ",10,21.50,4.95\n";
+        QProcess p;
+        // 300 MB of address space: enough to start, not to book 200,000 rows.
+        p.setChildProcessModifier([] {
+            const rlimit limit{300000 * 1024, 300000 * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        p.start(QStringLiteral(TVPDUMP_PATH), {u"--import-csv"_s, Write(u"big.csv"_s, csv), portfolio});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(
+            p.readAllStandardError(),
+            "tvpdump: nothing was imported: the file is too large to import with the memory this computer "
+            "has.\n"_ba);
+        QCOMPARE(Contents(portfolio), before);
+#endif
     }
 
     void missingFiles() {

@@ -50,8 +50,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     setWindowTitle(kImportCaption);
     m_request.today = COleDateTime::GetCurrentTime();
     try {
-        m_request.settings = GuessImportSettings(m_csv);
-        m_request.table = ReadImportTable(m_csv, m_request.settings);
+        m_request.settings = GuessImportSettings(m_csv, &m_request.table);
     } catch (const std::bad_alloc&) {
         m_request = CsvImportRequest();
         m_csv.clear();
