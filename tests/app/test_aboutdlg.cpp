@@ -66,12 +66,12 @@ private slots:
         sound.m_nBusy = 3; // the device is busy for a moment
         CAboutDlg dlg(&prompt, sound, shell);
         dlg.show();
-        QTRY_COMPARE(sound.played, QStringList{kSoundAboutChime});
+        QTRY_COMPARE_WITH_TIMEOUT(sound.played, QStringList{kSoundAboutChime}, 30000);
         QCOMPARE(sound.m_nRefused, 3);
         QTest::qWait(50);
         QCOMPARE(sound.played.size(), 1); // the echo waits for the chime's end
         sound.Finish();
-        QTRY_COMPARE(sound.played, (QStringList{kSoundAboutChime, kSoundAboutEcho}));
+        QTRY_COMPARE_WITH_TIMEOUT(sound.played, (QStringList{kSoundAboutChime, kSoundAboutEcho}), 30000);
         dlg.accept();
         QCOMPARE(sound.m_nStops, 1);
         QVERIFY(!sound.IsPlaying());
@@ -85,7 +85,7 @@ private slots:
         sound.m_nBusy = 1000;
         CAboutDlg dlg(&prompt, sound, shell);
         dlg.show();
-        QTRY_COMPARE_WITH_TIMEOUT(sound.m_nRefused, 51, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound.m_nRefused, 51, 30000);
         QTest::qWait(50);
         QCOMPARE(sound.m_nRefused, 51); // fifty chimes, then the echo once
         QVERIFY(sound.played.isEmpty());

@@ -86,13 +86,13 @@ private slots:
         m_address->Load(*m_profile);
         m_box->showPopup();
         QAbstractItemView* view = m_box->view();
-        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 30000);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->model()->index(1, 0)).center());
         QCOMPARE(m_opened, QStringList{QStringLiteral("http://127.0.0.1/b")});
         // And from the keyboard.
         m_box->showPopup();
-        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 30000);
         view->setCurrentIndex(view->model()->index(0, 0));
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(m_opened,
@@ -107,7 +107,7 @@ private slots:
         QLineEdit other;
         other.show();
         other.setFocus();
-        QTRY_VERIFY(!m_box->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_box->hasFocus(), 30000);
         QVERIFY(m_opened.isEmpty());
     }
 

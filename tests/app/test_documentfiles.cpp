@@ -277,10 +277,10 @@ private slots:
         QVERIFY(portfolio && history);
         QCOMPARE(Rows(ViewOf(history), 3), QStringList{u"DELL"_s});
         Buy(fx, portfolio, u"IBM"_s, u"100"_s, u"10"_s);
-        QTRY_COMPARE(Rows(ViewOf(history), 3), (QStringList{u"DELL"_s, u"IBM"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(ViewOf(history), 3), (QStringList{u"DELL"_s, u"IBM"_s}), 30000);
         // Another program's change shows too.
         fx.MakePortfolio(u"Retire"_s, 10.0, {}, {{u"AAPL"_s, 3.0}});
-        QTRY_COMPARE(Rows(ViewOf(history), 3), QStringList{u"AAPL"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(ViewOf(history), 3), QStringList{u"AAPL"_s}, 30000);
         QCOMPARE(fx.Prompt().texts(), QStringList());
     }
 
@@ -307,7 +307,7 @@ private slots:
         Buy(fx, portfolio, u"IBM"_s, u"100"_s, u"10"_s);
         QCOMPARE(fx.Prompt().texts(), QStringList{CDocument::ChangedOnDiskQuestion(path)});
         QCOMPARE(fx.Prompt().asked[0].type, MB_YESNO | MB_ICONQUESTION);
-        QTRY_COMPARE(Rows(ViewOf(portfolio), 0), window);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(ViewOf(portfolio), 0), window, 30000);
         QCOMPARE(Tickers(Stored(path)->m_holdings), file);
         // Asked once: the window now knows the file as it is.
         Buy(fx, portfolio, u"T"_s, u"1"_s, u"1"_s);

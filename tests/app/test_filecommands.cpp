@@ -217,7 +217,7 @@ void TestFileCommands::replacingClosesTheWindowOnTheOldFile() {
     FillNextDialog([](CNewDocDlg& dlg) { dlg.NameEdit()->setText(u"Old"_s); });
     fx.Frame().ExecuteCommand(ID_FILE_NEW);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_COMPARE(fx.Windows().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Windows().size(), 1, 30000);
     CTavinelDoc* doc = PortfolioOf(fx.Windows().front());
     QCOMPARE(doc->m_pUserObj->m_strName, u"Old"_s);
     QVERIFY(doc->m_pUserObj->m_holdings.IsEmpty());

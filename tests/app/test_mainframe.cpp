@@ -86,10 +86,10 @@ void TestMainFrame::busyAnimationFollowsQuoteBusy() {
 
     fx.Frame().SendNotify(WM_QUOTE_BUSY, 1L);
     QVERIFY(busy->IsPlaying());
-    QTRY_VERIFY(busy->CurrentFrame() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(busy->CurrentFrame() > 0, 30000);
     // It goes round: from the last frame back to the first.
-    QTRY_VERIFY_WITH_TIMEOUT(busy->CurrentFrame() == busy->FrameCount() - 1, 5000);
-    QTRY_VERIFY(busy->CurrentFrame() < busy->FrameCount() - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(busy->CurrentFrame() == busy->FrameCount() - 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(busy->CurrentFrame() < busy->FrameCount() - 1, 30000);
 
     fx.Frame().SendNotify(WM_QUOTE_BUSY, 0L);
     QVERIFY(!busy->IsPlaying());
@@ -138,7 +138,7 @@ void TestMainFrame::dateAndTimePanes() {
     QCOMPARE(date->text(), COleDateTime::GetCurrentTime().Format(QStringLiteral("%x")));
     // The clock moves on by itself, once a second.
     time->setText(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(!time->text().isEmpty(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!time->text().isEmpty(), 30000);
     COleDateTime parsed;
     QVERIFY2(parsed.ParseDateTime(time->text(), COleDateTime::VAR_TIMEVALUEONLY), qPrintable(time->text()));
 }

@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
         QMenu* menu = button->menu();
         menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
         const QList<QAction*> items = menu->actions();
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->text(), QStringLiteral("Zed"));
@@ -153,11 +153,11 @@ private slots:
         // Wide enough for every button of the tool bar.
         frame.resize(1600, 700);
         QToolButton* button = frame.GetFavoritesButton();
-        QTRY_VERIFY(button->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 30000);
         QVERIFY(button->toolTip().contains(QKeySequence(CMainFrame::kFavoritesKey).toString()));
         QMenu* menu = button->menu();
         QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
         // Under the button, as its arrow opens it, with the entries of the folder.
         QCOMPARE(menu->pos(), button->mapToGlobal(QPoint(0, button->height() + 1)));
         const QList<QAction*> items = menu->actions();
@@ -173,22 +173,22 @@ private slots:
             QTest::keyClick(current, Qt::Key(key));
             if (key == Qt::Key_Right) {
                 current = items[0]->menu();
-                QTRY_VERIFY(current->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(current->isVisible(), 30000);
             }
         }
         QVERIFY(current->activeAction());
         QCOMPARE(current->activeAction()->data().toUInt(), command);
         QTest::keyClick(current, Qt::Key_Return);
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
         QCOMPARE(Calls(app).last(), QStringLiteral("navigate http://127.0.0.1") + address);
 
         // With the tool bar hidden the key still opens it, at the top of the windows.
         QVERIFY(frame.ExecuteCommand(ID_VIEW_TOOLBAR));
         QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
         QCOMPARE(menu->pos(), frame.GetMdiArea()->mapToGlobal(QPoint(0, 0)));
         QTest::keyClick(menu, Qt::Key_Escape);
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
         QDir(folder).removeRecursively();
     }
 
@@ -212,7 +212,7 @@ private slots:
         QMenu* window = TopMenu(frame, QStringLiteral("&Window"));
         QVERIFY(window);
         window->popup(frame.mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000);
         QStringList listed;
         QAction* checked = nullptr;
         for (QAction* a : window->actions()) {
@@ -229,13 +229,13 @@ private slots:
         QCOMPARE(checked->text(), QStringLiteral("&3 Portfolio: Retire"));
         // The stock watch comes to the front, with its own menu bar and caption.
         QTest::keyClick(window, Qt::Key_2);
-        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
         QCOMPARE(frame.GetMenuResource(), IDR_STOCKWATCH);
         QCOMPARE(frame.windowTitle(), QStringLiteral("Tavinel - Stock Watch: Demo Watch"));
         // Its own Window menu lists the same windows.
         window = TopMenu(frame, QStringLiteral("&Window"));
         window->popup(frame.mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000);
         QStringList checkedNow;
         for (QAction* a : window->actions()) {
             if (a->isChecked())

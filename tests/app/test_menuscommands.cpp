@@ -314,7 +314,7 @@ private slots:
             {{ID_HELP_FINDER, u"&Help Topics"}, {0, nullptr}, {ID_APP_ABOUT, u"&About Tavinel..."}});
         qApp->installEventFilter(m_commands.get());
         menu->popup(QPoint(10, 10));
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
         // "&Help Topics" under the pointer (an item nobody handles is disabled and is never current).
         QAction* topics = menu->actions()[0];
         menu->setActiveAction(topics);

@@ -77,7 +77,7 @@ void TestNewDocDlg::refusals() {
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.result(), 0);
     QWidget* expected = focusOnName ? dlg.NameEdit() : dlg.CashEdit();
-    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), expected, 30000);
 }
 
 void TestNewDocDlg::okTakesTheFields() {

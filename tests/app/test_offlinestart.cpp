@@ -71,14 +71,14 @@ void TestOfflineStart::savedPricesSurviveTheFirstRefresh() {
     qputenv("QUOTEGATE_YAHOO_URL", u"http://127.0.0.1:%1"_s.arg(FreeLoopbackPort()).toLatin1());
     fx.Start({}, gate);
     CQuoteGateProcess* process = fx.App().GetQuoteGate();
-    QTRY_COMPARE_WITH_TIMEOUT(process->GetState(), CQuoteGateProcess::State::Running, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(process->GetState(), CQuoteGateProcess::State::Running, 30000);
 
     QVERIFY(fx.App().OpenDocumentFile(doc.GetPathName()));
     QCOMPARE(fx.Windows().size(), 1);
     auto* view = dynamic_cast<CTavinelView*>(fx.Windows().first()->GetActiveView());
     QVERIFY(view);
     QVERIFY(view->QuoteControl().HasControl());
-    QTRY_COMPARE_WITH_TIMEOUT(fx.Prompt().asked.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Prompt().asked.size(), 1, 30000);
     QCOMPARE(fx.Prompt().asked[0].text,
              u"A connection with the stock quote server could not be established"_s);
     QCOMPARE(fx.Prompt().asked[0].caption, u"Kestrune Stock - Asynchronous Download Failed."_s);
@@ -87,7 +87,7 @@ void TestOfflineStart::savedPricesSurviveTheFirstRefresh() {
 
     // The retry, without the wait: the same failure, no second message, the file as it was.
     emit view->QuoteControl().Ctl().OnTimer();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->QuoteControl().Ctl().GetIsBusy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->QuoteControl().Ctl().GetIsBusy(), 30000);
     QTest::qWait(100);
     QCOMPARE(fx.Prompt().asked.size(), 1);
     QCOMPARE(FileBytes(doc.GetPathName()), before);

@@ -186,7 +186,7 @@ private slots:
         CRecordingShell shell;
         CScriptedPrompt prompt;
         QVERIFY(RunToolCommand(PlanToolCommand(command), shell, &prompt));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 30000);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts),

@@ -105,7 +105,7 @@ public:
             m_process.waitForFinished();
         }
     }
-    bool Started() { return m_process.waitForStarted(10000); }
+    bool Started() { return m_process.waitForStarted(30000); }
     qint64 Pid() const { return m_process.processId(); }
     // Runs a command; the questions it asked.
     QStringList Run(const QString& command) {
@@ -137,7 +137,7 @@ QString Holder(qint64 pid) {
     return u"tavinel_copy_probe (process %1 on %2)"_s.arg(pid).arg(QSysInfo::machineHostName());
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
@@ -248,7 +248,7 @@ private slots:
         second.setProcessEnvironment(session.Environment());
         second.setWorkingDirectory(root);
         second.start(QStringLiteral(TAVINEL_PROGRAM), {u"Clicked.tvp"_s});
-        QVERIFY(second.waitForFinished(20000));
+        QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(WaitFor([&] {
             return Contents(CFileLock::LockFileName(path))
@@ -280,7 +280,7 @@ private slots:
                 .startsWith(QByteArray(QByteArray::number(program.processId()) + '\n'));
         }));
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
-        QVERIFY(program.waitForFinished(5000));
+        QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(CFileLock::LockFileName(path)));

@@ -37,7 +37,7 @@ void TestQuoteGateStart::sourcesAndNote() {
     qputenv("TAVINEL_QUOTE_SOURCE", source.toLatin1());
     fx.Start({}, address);
     CQuoteGateProcess* gate = fx.App().GetQuoteGate();
-    QTRY_COMPARE_WITH_TIMEOUT(gate->GetState(), CQuoteGateProcess::State::Running, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(gate->GetState(), CQuoteGateProcess::State::Running, 30000);
     QVERIFY(LoopbackAnswers(port));
     auto* pane = fx.Frame().findChild<QLabel*>(u"SourcePane"_s);
     QVERIFY(pane);

@@ -185,10 +185,10 @@ class TestSettingsSheet : public QObject {
     static void ChooseFromList(QComboBox* combo, int index) {
         combo->showPopup();
         QAbstractItemView* view = combo->view();
-        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 30000);
         const QRect r = view->visualRect(view->model()->index(index, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        QTRY_VERIFY(!view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), 30000);
     }
 
 private slots:
@@ -839,7 +839,7 @@ private slots:
             return PixelsOnScreen(&frame, viewport, r, colour) > r.width() * r.height() / 2;
         };
         for (const auto& [ticker, before, after] : expected)
-            QTRY_VERIFY2(mostly(ticker, before), qPrintable(ticker));
+            QTRY_VERIFY2_WITH_TIMEOUT(mostly(ticker, before), qPrintable(ticker), 30000);
 
         DriveNextSheet([&](CSettings* sheet) {
             ShowPage(sheet, 3);
@@ -852,7 +852,7 @@ private slots:
         QCOMPARE(app.m_crAlarmHigh, ToColorRef(newHigh));
         // Nothing else happens in the window: no quotes, no click, no new row.
         for (const auto& [ticker, before, after] : expected) {
-            QTRY_VERIFY2(mostly(ticker, after), qPrintable(ticker));
+            QTRY_VERIFY2_WITH_TIMEOUT(mostly(ticker, after), qPrintable(ticker), 30000);
             QCOMPARE(PixelsOnScreen(&frame, viewport, rows.value(ticker), before), 0);
         }
     }

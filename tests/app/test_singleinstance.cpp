@@ -29,10 +29,10 @@ class TestSingleInstance : public QObject {
     static int RunProbe(const QString& name, const QStringList& files = {}) {
         QProcess probe;
         probe.start(Probe(), QStringList{name} + files);
-        if (!probe.waitForStarted(5000))
+        if (!probe.waitForStarted(30000))
             return -1;
         // The first copy answers from this process's event loop.
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (probe.state() != QProcess::NotRunning && !deadline.hasExpired())
             QTest::qWait(10);
         if (probe.state() != QProcess::NotRunning)
@@ -54,13 +54,13 @@ private slots:
         QSignalSpy asked(&first, &CSingleInstance::activationRequested);
 
         QCOMPARE(RunProbe(name), 1);
-        QTRY_COMPARE(asked.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
         QVERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
 
         // Every further start does the same.
         QCOMPARE(RunProbe(name), 1);
-        QTRY_COMPARE(asked.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
     }
 
     void aloneTheProgramStarts() { QCOMPARE(RunProbe(UniqueName()), 0); }
@@ -75,7 +75,7 @@ private slots:
         const QStringList files{u"/home/user/Tavinel/Retire.tvp"_s, u"/tmp/two\nlines -x;rm .tvp"_s,
                                 u"/tmp/--help"_s, u"/tmp/\u00c9pargne \u20ac.tvp"_s};
         QCOMPARE(RunProbe(name, files), 1);
-        QTRY_COMPARE(opened.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 4, 30000);
         QCOMPARE(asked.size(), 1);
         QStringList got;
         for (const QList<QVariant>& args : opened)

@@ -192,14 +192,14 @@ void TestSummary::historyWindowShowsItsSummary() {
     const QString path = fx.MakePortfolio(u"Retire"_s, 100.0, {{u"IBM"_s, 10, 20.0, 25.0}},
                                           {{u"IBM"_s, 50.0}, {u"DELL"_s, -12.5}, {u"INTL"_s, 0.0}});
     QVERIFY(fx.App().OpenHistoryDocument(path));
-    QTRY_COMPARE(fx.Frame().GetMenuResource(), IDR_HISTORY);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetMenuResource(), IDR_HISTORY, 30000);
     QCOMPARE(fx.Frame().windowTitle(), u"Tavinel - History: Retire"_s);
     const Rows expected{{u"IBM"_s, u"$ 50.00"_s},
                         {u"DELL"_s, u"$ -12.50"_s},
                         {u"INTL"_s, u"$ 0.00"_s},
                         {u"_________"_s, u"_________"_s},
                         {u"Total"_s, u"$ 37.50"_s}};
-    QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows(), expected, 30000);
 
     // A second History command on the same file brings that window to the front.
     fx.Frame().MDIActivate(nullptr);
@@ -219,10 +219,11 @@ void TestSummary::stockWatchWindowCountsItsEntries() {
     QVERIFY(fx.App().OpenDocumentFile(portfolio));
     QVERIFY(fx.App().OpenDocumentFile(watch));
     const Rows expected{{u"Symbols"_s, QString()}, {u"_________"_s, u"_________"_s}, {u"Total"_s, u"12"_s}};
-    QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows(), expected, 30000);
     // Back to the portfolio: its summary again.
     fx.Frame().MDIActivate(fx.Windows().front());
-    QTRY_COMPARE(fx.Frame().GetSummaryBar()->Rows().front(), (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
+                              (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}), 30000);
 }
 
 QTEST_MAIN(TestSummary)

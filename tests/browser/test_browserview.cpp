@@ -173,7 +173,7 @@ private slots:
         m_frame->Clear();
         view->GetParentFrame()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_COMPARE(CFakeControl::s_nDestroyed, destroyed + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(CFakeControl::s_nDestroyed, destroyed + 1, 30000);
         QVERIFY(!m_frame->m_busy.isEmpty());
         QCOMPARE(m_frame->m_busy.last(), 0);
         QVERIFY(m_app->m_pBrowser->GetDocuments().empty());

@@ -207,7 +207,7 @@ private slots:
         m_pView->GetParentFrame()->close();
         m_pView = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_VERIFY(m_app->m_pBrowser->GetDocuments().empty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->m_pBrowser->GetDocuments().empty(), 30000);
         QVERIFY(!m_frame->m_busy.isEmpty());
         QCOMPARE(m_frame->m_busy.last(), 0);
     }

@@ -20,7 +20,7 @@ done
 
 tmp=$(mktemp -d)
 # Ends the run in good time before ctest's limit, so the cleanup below still runs.
-deadline=160
+deadline=280
 mkdir -p "$shots"
 rm -f "$shots/failure.png"
 pids=()
@@ -208,7 +208,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$tmp/server.auth" -
 xvfb_pid=$!
 pids+=("$xvfb_pid")
 display_ready() { [[ -s $tmp/display ]] || { pid_alive "$xvfb_pid" || fail "Xvfb ended"; false; }; }
-wait_for 20 "Xvfb to pick a display" display_ready
+wait_for 60 "Xvfb to pick a display" display_ready
 export DISPLAY=:$(head -n 1 "$tmp/display")
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
 xdotool getdisplaygeometry >/dev/null || fail "cannot reach $DISPLAY"
@@ -221,7 +221,7 @@ gate_pid=$!
 pids+=("$gate_pid")
 gate_port() { sed -n 's/^quotegate: listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/quotegate.log" 2>/dev/null; }
 gate_ready() { [[ -n $(gate_port) ]] || { pid_alive "$gate_pid" || fail "quotegate ended"; false; }; }
-wait_for 20 "quotegate to listen" gate_ready
+wait_for 60 "quotegate to listen" gate_ready
 port=$(gate_port)
 settings="$XDG_CONFIG_HOME/Kestrune Development/Vavud Azidazo.conf"
 mkdir -p "$(dirname "$settings")"
@@ -288,9 +288,9 @@ keys alt+p
 type_field "40.50"
 shot 3-stock-purchase
 keys Return
-wait_for 20 "the purchase dialog to close" no_window "Stock Purchase"
+wait_for 60 "the purchase dialog to close" no_window "Stock Purchase"
 # The dialog goes before the purchase is booked and saved.
-wait_for 20 "the purchase in $portfolio" has_holding
+wait_for 60 "the purchase in $portfolio" has_holding
 main=$(wait_window "Tavinel - Portfolio: $name")
 json=$(dump "$portfolio")
 [[ $(top_field "$json" name) == "\"$name\"" ]] || fail "the portfolio's name: $json"

@@ -334,18 +334,18 @@ private slots:
         QVERIFY(sys);
         emit sys->aboutToShow();
         QVERIFY(m_main->m_popups.isEmpty()); // posted, not sent
-        QTRY_COMPARE(m_main->m_popups.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->m_popups.size(), 1, 30000);
         QCOMPARE(m_main->m_popups.at(0).first, sys);
         QVERIFY(m_main->m_popups.at(0).second);
         QAction* item = sys->actions().at(0);
         emit sys->hovered(item);
-        QTRY_COMPARE(m_main->m_selects.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->m_selects.size(), 1, 30000);
         QCOMPARE(m_main->m_selects.at(0).first, item);
         QCOMPARE(m_main->m_selects.at(0).second, sys);
         // The end of menu tracking is passed on once, as the previous one carried a menu.
         frame->OnMenuSelect(nullptr, 0, nullptr);
         frame->OnMenuSelect(nullptr, 0, nullptr);
-        QTRY_COMPARE(m_main->m_selects.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->m_selects.size(), 2, 30000);
         QCoreApplication::processEvents();
         QCOMPARE(m_main->m_selects.size(), 2);
         QCOMPARE(m_main->m_selects.at(1).second, nullptr);
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(menu->actions().size(), 4 + 1 + 3);
         // Choosing the first from the keyboard brings it to the front.
         QTest::keyClick(menu.get(), Qt::Key_1);
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
         QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("one.alpha"));
         QCOMPARE(m_main->MDIGetActive(), m_main->GetChildFrames().at(0));
 

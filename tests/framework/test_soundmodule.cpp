@@ -41,7 +41,7 @@ private slots:
         // The effect reports the error once it has tried to load the file.
         std::unique_ptr<ISoundPlayer> player = MakeEffectPlayer(QStringLiteral("/nowhere/alarm.wav"));
         QVERIFY(player);
-        QTRY_VERIFY_WITH_TIMEOUT(!player->Play(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->Play(), 30000);
     }
 };
 

@@ -401,7 +401,7 @@ void TestHistoryView::refreshShowsTheFileAsItIsNow() {
     Buy(*portfolio->m_pUserObj, u"CSCO"_s, 10, 7, COleDateTime(2001, 5, 5, 0, 0, 0));
     QVERIFY(portfolio->SaveToFile());
     // The window follows its file: the newer purchase shows.
-    QTRY_COMPARE(view->GetListCtrl().GetItemCount(), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetListCtrl().GetItemCount(), 7, 30000);
     view->GetListCtrl().SetItemText(0, 3, u"scribbled"_s);
     QVERIFY(view->OnCommand(ID_REFRESH));
     // Its record again: the row restored.

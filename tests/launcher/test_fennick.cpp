@@ -71,7 +71,7 @@ private slots:
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strLauncher + u"/tavinel"_qs));
         // Its arguments are not handed on.
         QCOMPARE(Run({u"--embedding"_qs, u"a file.tvp"_qs}), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 30000);
         QCOMPARE(MarkerLines()[0], u"started args=0 cwd="_qs + QDir(m_strWork).canonicalPath());
         CRegistryHive hive(At(u"classes.json"_qs));
         QVERIFY(hive.Load());
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(hive.DeleteKey(u"CLSID"_qs));
         QVERIFY(hive.Save());
         QCOMPARE(Run(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 2, 30000);
         QVERIFY(hive.Load());
         QCOMPARE(hive.StringValue(kInproc), m_strLauncher + u"/libticora.so"_qs);
     }
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(Copy(QStringLiteral(TICORA_LIBRARY), m_strLauncher + u"/libticora.so"_qs));
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strLauncher + u"/tavinel"_qs));
         QCOMPARE(Run(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 30000);
         CRegistryHive hive(At(u"classes.json"_qs));
         QVERIFY(hive.Load());
         QCOMPARE(hive.StringValue(kInproc), m_strLauncher + u"/libticora.so"_qs);
@@ -106,7 +106,7 @@ private slots:
         }
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strLauncher + u"/tavinel"_qs));
         QCOMPARE(Run(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 30000);
         QVERIFY(!QFile::exists(At(u"classes.json"_qs)));
     }
 

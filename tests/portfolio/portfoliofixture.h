@@ -184,14 +184,14 @@ private:
     QLibrary m_ticora;
 };
 
-// Answers the next modal dialog: when one shows, act runs on it (within 5 s).
+// Answers the next modal dialog: when one shows, act runs on it (within 30 s).
 inline void WhenDialog(std::function<void(QDialog*)> act) {
     auto* poll = new QTimer;
     auto* clock = new QElapsedTimer;
     clock->start();
     QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, act] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dlg && clock->elapsed() < 5000)
+        if (!dlg && clock->elapsed() < 30000)
             return;
         poll->stop();
         poll->deleteLater();

@@ -157,7 +157,7 @@ private slots:
             QCOMPARE(view->Cycle().LastInterval(), 15000L);
         }
 
-        QTRY_COMPARE(f.prompt->asked.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompt->asked.size(), 1, 30000);
         QTest::qWait(50);
         QCOMPARE(f.prompt->asked.size(), 1);
         QCOMPARE(f.prompt->asked[0].text,

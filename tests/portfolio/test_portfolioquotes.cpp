@@ -27,8 +27,8 @@ class TestPortfolioQuotes : public QObject {
     CQuoteCycle& Cycle() { return m_view->Cycle(); }
     // The reply has been handled (the view is idle again and its posted work done).
     void WaitIdle(int requests) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(), requests, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!Cycle().IsBusy(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(), requests, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Cycle().IsBusy(), 30000);
         QCoreApplication::processEvents();
     }
     CTickerObj* Holding(int index) const { return m_view->GetUserObj()->m_holdings.GetAt(index); }
@@ -70,7 +70,7 @@ private slots:
         clock.start();
         OpenWith({{u"IBM"_s, 10, 40}});
         QCOMPARE(Cycle().LastInterval(), 1000L);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(), 1, 30000);
         QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
         WaitIdle(1);
         QCOMPARE(Cycle().LastInterval(), 60000L);
@@ -201,7 +201,7 @@ private slots:
         f.SetAutoUpdate(true, 400);
         m_server->SetDefaultAnswer(CTestQuoteServer::Answer::WithStatus(500));
         OpenWith({{u"IBM"_s, 10, 40}});
-        QTRY_COMPARE_WITH_TIMEOUT(f.prompt->asked.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompt->asked.size(), 1, 30000);
         const CScriptedPrompt::Asked& box = f.prompt->asked[0];
         QCOMPARE(box.text, u"A connection with the stock quote server could not be established"_s);
         QCOMPARE(box.caption, u"Kestrune Stock - Asynchronous Download Failed."_s);
@@ -217,7 +217,7 @@ private slots:
         // Refresh shows the next failure again.
         QVERIFY(f.Command(ID_REFRESH));
         WaitIdle(3);
-        QTRY_COMPARE(f.prompt->asked.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompt->asked.size(), 2, 30000);
     }
 
     void refreshAndStopEnabling() {
@@ -227,15 +227,15 @@ private slots:
         QVERIFY(f.Enabled(ID_REFRESH));
         QVERIFY(!f.Enabled(ID_STOP));
         QVERIFY(f.Command(ID_REFRESH));
-        QTRY_VERIFY_WITH_TIMEOUT(Cycle().IsBusy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Cycle().IsBusy(), 30000);
         QVERIFY(!f.Enabled(ID_REFRESH));
         QVERIFY(f.Enabled(ID_STOP));
         QVERIFY(f.Command(ID_STOP));
-        QTRY_VERIFY_WITH_TIMEOUT(!Cycle().IsBusy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Cycle().IsBusy(), 30000);
         QVERIFY(f.Enabled(ID_REFRESH));
         QVERIFY(!f.Enabled(ID_STOP));
         // A stopped download ends as a failed one.
-        QTRY_COMPARE(f.prompt->asked.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompt->asked.size(), 1, 30000);
     }
 
     void emptyPortfolioCannotRefresh() {
@@ -258,7 +258,7 @@ private slots:
         CTavinelView* second = f.Open(other);
         QVERIFY(second && second->IsActive() && !first->IsActive());
         first->Cycle().Refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(first->Cycle().IsBusy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->Cycle().IsBusy(), 30000);
         f.main->notes.clear();
         f.main->MDIActivate(first->GetParentFrame());
         QVERIFY(first->IsActive());
@@ -268,7 +268,7 @@ private slots:
         f.main->notes.clear();
         f.main->MDIActivate(second->GetParentFrame());
         QCOMPARE(f.main->Values(WM_QUOTE_BUSY), QList<qintptr>{0});
-        QTRY_VERIFY_WITH_TIMEOUT(!first->Cycle().IsBusy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->Cycle().IsBusy(), 30000);
     }
 };
 

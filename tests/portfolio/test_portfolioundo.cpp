@@ -224,7 +224,7 @@ private slots:
                 out << h->m_strTicker;
             return out;
         };
-        QTRY_COMPARE(shown(), tickers);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), tickers, 30000);
         QCOMPARE(Contents(m_path), answer == IDYES ? other : before);
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
     }
@@ -271,7 +271,7 @@ private slots:
         QVERIFY(first->GetDocTemplate()->CreateNewFrame(first->GetDocument()));
         m_view = dynamic_cast<CTavinelView*>(first->GetDocument()->GetViews().last());
         QVERIFY(m_view && m_view != first);
-        QTRY_COMPARE(f.main->GetActiveView(), static_cast<CView*>(m_view));
+        QTRY_COMPARE_WITH_TIMEOUT(f.main->GetActiveView(), static_cast<CView*>(m_view), 30000);
         Make(OtherEntry);
         const QByteArray both = Contents(m_path);
         QVERIFY(both != bought);

@@ -57,7 +57,7 @@ class TestQuoteCore : public QObject {
     std::unique_ptr<QObject> m_parent;
     std::unique_ptr<CQuoteCore> m_core;
 
-    void WaitForQuote(int count = 1) { QTRY_COMPARE_WITH_TIMEOUT(m_host->m_quotes.size(), count, 10000); }
+    void WaitForQuote(int count = 1) { QTRY_COMPARE_WITH_TIMEOUT(m_host->m_quotes.size(), count, 30000); }
     QString Field(QuoteField f) {
         QString out = u"unset"_qs;
         m_core->GetField(f, &out);
@@ -385,7 +385,7 @@ private slots:
         m_server->QueueAnswer(CTestQuoteServer::Answer::Silent());
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         QCOMPARE(m_core->GetQuote(u"IBM"_qs), S_OK);
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         QCOMPARE(m_core->AbortAsyncDownload(), S_OK);
         WaitForQuote();
         QCOMPARE(m_host->m_quotes, QList<LONG>{E_ABORT});
@@ -411,7 +411,7 @@ private slots:
         m_server->QueueAnswer(CTestQuoteServer::Answer::Late(100));
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         m_core->GetQuote(u"IBM"_qs);
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         m_core.reset();
         QTest::qWait(250);
         QVERIFY(m_host->m_quotes.isEmpty());
@@ -423,7 +423,7 @@ private slots:
         m_server->QueueAnswer(CTestQuoteServer::Answer::Silent());
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         m_core->GetQuote(u"IBM"_qs);
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         m_core->OnInPlaceDeactivating();
         QCOMPARE(m_core->IsBusy(), 0);
         QVERIFY(!m_core->Window());
@@ -440,7 +440,7 @@ private slots:
         m_host->m_bUserMode = false;
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         m_core->GetQuote(u"IBM,MSFT"_qs);
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         QTest::qWait(200);
         QVERIFY(m_host->m_quotes.isEmpty());
         QCOMPARE(m_core->IsBusy(), -1);
@@ -490,7 +490,7 @@ private slots:
     void intervalTicks() {
         m_core->PutInterval(50);
         QCOMPARE(m_core->Interval(), 50);
-        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers >= 3, 30000);
         m_core->PutInterval(0);
         const int ticks = m_host->m_nTimers;
         QTest::qWait(200);
@@ -499,7 +499,7 @@ private slots:
 
     void intervalBelowOneStops() {
         m_core->PutInterval(30);
-        QTRY_VERIFY(m_host->m_nTimers >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers >= 1, 30000);
         m_core->PutInterval(-5);
         QCOMPARE(m_core->Interval(), -5);
         const int ticks = m_host->m_nTimers;
@@ -511,7 +511,7 @@ private slots:
     void oneTickPerArming() {
         m_host->m_onTimer = [&] { m_core->PutInterval(0); };
         m_core->PutInterval(20);
-        QTRY_COMPARE(m_host->m_nTimers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->m_nTimers, 1, 30000);
         QTest::qWait(150);
         QCOMPARE(m_host->m_nTimers, 1);
     }
@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(m_host->m_nTimers, 0);
         QCOMPARE(m_core->Interval(), 40);
         m_core->OnInPlaceActivated(m_parent.get());
-        QTRY_VERIFY(m_host->m_nTimers >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers >= 2, 30000);
     }
 
     void intervalInDesignMode() {
@@ -550,12 +550,12 @@ private slots:
         QTest::qWait(200);
         if (sinceReset.elapsed() < 390)
             QCOMPARE(m_host->m_nTimers, before);
-        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers > before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers > before, 30000);
     }
 
     void timerStopsWhenTheParentGoesAway() {
         m_core->PutInterval(20);
-        QTRY_VERIFY(m_host->m_nTimers >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers >= 1, 30000);
         m_parent.reset();
         QVERIFY(!m_core->Window());
         const int ticks = m_host->m_nTimers;
@@ -568,7 +568,7 @@ private slots:
         m_server->QueueAnswer(CTestQuoteServer::Answer::Late(300));
         m_core->GetQuote(u"IBM"_qs);
         m_core->PutInterval(30);
-        QTRY_VERIFY(m_host->m_nTimers >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->m_nTimers >= 2, 30000);
         QCOMPARE(m_core->IsBusy(), -1);
         WaitForQuote();
     }

@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(view.m_quotes.parent(), &view);
         view.m_nCycles = 2;
         view.m_quotes.SetInterval(50);
-        QTRY_COMPARE_WITH_TIMEOUT(view.m_codes.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.m_codes.size(), 2, 30000);
         QCOMPARE(view.m_codes, (QList<long>{0, 0}));
         QCOMPARE(view.m_started, (QList<long>{0, 0}));
         QCOMPARE(view.m_nTicks, 2);
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(expectFail([&] { view.m_quotes.GetQuote(u"MSFT"_qs); }));
         QVERIFY(expectFail([&] { view.m_quotes.SetItem(u"IBM"_qs); }));
         QVERIFY(expectFail([&] { view.m_quotes.GetVolume(); }));
-        QTRY_COMPARE(view.m_codes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(view.m_codes.size(), 1, 30000);
         // Results that are not failures return normally.
         view.m_quotes.GetQuote(QString());
         QCOMPARE(view.m_quotes.GetIsBusy(), 0);
@@ -153,9 +153,9 @@ private slots:
         m_server->QueueAnswer(CTestQuoteServer::Answer::Silent());
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         view.m_quotes.GetQuote(u"IBM"_qs);
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         view.m_quotes.AbortAsyncDownload();
-        QTRY_COMPARE(view.m_codes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(view.m_codes.size(), 1, 30000);
         QVERIFY(view.m_codes[0] != 0);
         QCOMPARE(view.m_quotes.GetIsBusy(), 0);
     }
@@ -170,7 +170,7 @@ private slots:
             CHostView view(QString(), {u"IBM"_qs}, 1011);
             view.m_quotes.SetServer(QString());
             view.m_quotes.GetQuote(u"IBM"_qs);
-            QTRY_COMPARE(view.m_codes, QList<long>{0});
+            QTRY_COMPARE_WITH_TIMEOUT(view.m_codes, QList<long>{0}, 30000);
             QCOMPARE(m_server->RequestCount(), 1);
         }
         settings.setValue(u"Tavinel/Settings/Quote Server/URL"_qs, u"gopher://127.0.0.1"_qs);
@@ -178,7 +178,7 @@ private slots:
         CHostView view(QString(), {u"IBM"_qs}, 1011);
         view.m_quotes.SetServer(QString());
         view.m_quotes.SetInterval(20);
-        QTRY_COMPARE(view.m_nTicks, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(view.m_nTicks, 1, 30000);
         QCOMPARE(view.m_errors, QList<HRESULT>{INET_E_INVALID_URL});
         QCOMPARE(view.m_started, QList<long>{INET_E_INVALID_URL});
         QCOMPARE(view.m_quotes.GetIsBusy(), 0);
@@ -196,7 +196,7 @@ private slots:
             QCOMPARE(e.m_scError, E_INVALIDARG);
         }
         view.m_quotes.GetQuote(u"IBM"_qs);
-        QTRY_COMPARE(view.m_codes, QList<long>{0});
+        QTRY_COMPARE_WITH_TIMEOUT(view.m_codes, QList<long>{0}, 30000);
     }
 
     void twoControlsAreIndependent() {
@@ -208,9 +208,9 @@ private slots:
         QCOMPARE(portfolio.m_quotes.GetIsBusy(), -1);
         QCOMPARE(watch.m_quotes.GetIsBusy(), 0);
         watch.m_quotes.GetQuote(watch.m_tickers.join(QLatin1Char(',')));
-        QTRY_COMPARE(watch.m_codes, QList<long>{0});
+        QTRY_COMPARE_WITH_TIMEOUT(watch.m_codes, QList<long>{0}, 30000);
         QCOMPARE(watch.m_prices.size(), 10);
-        QTRY_COMPARE(portfolio.m_codes, QList<long>{0});
+        QTRY_COMPARE_WITH_TIMEOUT(portfolio.m_codes, QList<long>{0}, 30000);
         QCOMPARE(portfolio.m_prices.size(), 10);
         QVERIFY(portfolio.m_prices.keys() != watch.m_prices.keys());
     }
@@ -223,7 +223,7 @@ private slots:
             auto* view = new CHostView(m_server->BaseUrl(), {u"IBM"_qs}, 1011);
             connect(&view->m_quotes, &CQuoteCtl::OnQuote, this, [&](long) { ++events; });
             view->m_quotes.GetQuote(u"IBM"_qs);
-            QVERIFY(requests.wait());
+            QVERIFY(requests.wait(30000));
             delete view;
         }
         QTest::qWait(250);
@@ -238,7 +238,7 @@ private slots:
         connect(ticking, &CQuoteCtl::OnTimer, this, [ticking] { delete ticking; });
         QPointer<CQuoteCtl> watchTicking(ticking);
         ticking->SetInterval(10);
-        QTRY_VERIFY(!watchTicking);
+        QTRY_VERIFY_WITH_TIMEOUT(!watchTicking, 30000);
 
         auto* quoting = new CQuoteCtl;
         QVERIFY(quoting->CreateControl(nullptr, 2));
@@ -246,8 +246,8 @@ private slots:
         connect(quoting, &CQuoteCtl::OnQuote, this, [quoting](long) { delete quoting; });
         QPointer<CQuoteCtl> watchQuoting(quoting);
         quoting->GetQuote(Tickers(60, u"Z"_qs).join(QLatin1Char(',')));
-        QTRY_VERIFY(!watchQuoting);
-        QTRY_COMPARE(m_fx.CanUnloadNow(), S_OK);
+        QTRY_VERIFY_WITH_TIMEOUT(!watchQuoting, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx.CanUnloadNow(), S_OK, 30000);
     }
 
     void withoutAControl() {

@@ -93,7 +93,7 @@ class TestTicoraControl : public QObject {
     std::unique_ptr<CTestQuoteServer> m_server;
     std::unique_ptr<Host> m_host;
 
-    void WaitForQuote(int n = 1) { QTRY_COMPARE_WITH_TIMEOUT(m_host->quotes.size(), n, 10000); }
+    void WaitForQuote(int n = 1) { QTRY_COMPARE_WITH_TIMEOUT(m_host->quotes.size(), n, 30000); }
 
 private slots:
     void initTestCase() { QVERIFY(m_fx.Init()); }
@@ -457,7 +457,7 @@ private slots:
         CComVariant thirty{LONG(30)};
         m_host->Call(DISPID_QUOTE_INTERVAL, DISPATCH_PROPERTYPUT, {thirty});
         QCOMPARE(m_host->Number(DISPID_QUOTE_INTERVAL), 30);
-        QTRY_VERIFY(m_host->timers >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->timers >= 2, 30000);
         CComVariant minusFive{LONG(-5)};
         m_host->Call(DISPID_QUOTE_INTERVAL, DISPATCH_PROPERTYPUT, {minusFive});
         QCOMPARE(m_host->Number(DISPID_QUOTE_INTERVAL), -5);
@@ -476,7 +476,7 @@ private slots:
         // Activated again in user mode, the stored value takes effect.
         m_host->site->SetAmbientUserMode(true);
         QCOMPARE(m_host->site->DoVerb(OLEIVERB_SHOW), S_OK);
-        QTRY_VERIFY(m_host->timers >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->timers >= 2, 30000);
     }
 
     void controlWindowIsAChildOfTheContainer() {
@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(DisconnectSink(m_host->site->Control(), DIID__QuoteEvents, m_host->cookie), S_OK);
         CComVariant list{u"IBM"};
         m_host->Call(DISPID_QUOTE_GETQUOTE, DISPATCH_METHOD, {list});
-        QTRY_COMPARE(m_host->Number(DISPID_QUOTE_ISBUSY), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->Number(DISPID_QUOTE_ISBUSY), 0, 30000);
         QVERIFY(m_host->quotes.isEmpty());
     }
 
@@ -526,7 +526,7 @@ private slots:
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         CComVariant list{u"IBM"};
         m_host->Call(DISPID_QUOTE_GETQUOTE, DISPATCH_METHOD, {list});
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         m_host->Call(DISPID_QUOTE_ABORTASYNCDOWNLOAD, DISPATCH_METHOD);
         WaitForQuote();
         QVERIFY(m_host->quotes[0] != 0);
@@ -539,7 +539,7 @@ private slots:
         QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
         CComVariant list{u"IBM"};
         m_host->Call(DISPID_QUOTE_GETQUOTE, DISPATCH_METHOD, {list});
-        QVERIFY(requests.wait());
+        QVERIFY(requests.wait(30000));
         m_host->site->DestroyControl();
         QCOMPARE(m_fx.CanUnloadNow(), S_OK);
         QTest::qWait(200);

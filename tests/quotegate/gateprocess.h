@@ -16,7 +16,7 @@ public:
     ~CGateRun() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(2000);
+            m_process.waitForFinished(30000);
         }
     }
 

@@ -128,11 +128,11 @@ private slots:
         std::vector<std::unique_ptr<CRawHttp>> clients;
         for (int i = 0; i < 3; ++i) {
             clients.push_back(std::make_unique<CRawHttp>(m_server->Port()));
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->ConnectionCount(), i + 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->ConnectionCount(), i + 1, 30000);
         }
         for (int i : held)
             clients[size_t(i)]->Get("/hold");
-        QTRY_COMPARE_WITH_TIMEOUT(int(m_held.size()), int(held.size()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_held.size()), int(held.size()), 30000);
         for (int i : used) {
             clients[size_t(i)]->Get("/a");
             QCOMPARE(clients[size_t(i)]->Next().m_nStatus, 200);

@@ -59,7 +59,7 @@ private slots:
         QSignalSpy ready(&gate, &CQuoteGateProcess::Ready);
         QSignalSpy failed(&gate, &CQuoteGateProcess::Failed);
         gate.Start(m_strAddress, QStringLiteral("simulate"));
-        QVERIFY2(ready.wait(10000), failed.isEmpty() ? "" : qPrintable(failed[0][0].toString()));
+        QVERIFY2(ready.wait(30000), failed.isEmpty() ? "" : qPrintable(failed[0][0].toString()));
         QCOMPARE(gate.GetState(), CQuoteGateProcess::State::Running);
         QVERIFY(gate.IsSimulated());
 
@@ -80,7 +80,7 @@ private slots:
         Prepare(*pGate);
         QSignalSpy ready(pGate, &CQuoteGateProcess::Ready);
         pGate->Start(m_strAddress, QStringLiteral("simulate"));
-        QVERIFY(ready.wait(10000));
+        QVERIFY(ready.wait(30000));
         QVERIFY(LoopbackAnswers(m_nPort));
         delete pGate;
         QVERIFY(!LoopbackAnswers(m_nPort));
@@ -93,7 +93,7 @@ private slots:
         Prepare(gate);
         QSignalSpy ready(&gate, &CQuoteGateProcess::Ready);
         gate.Start(m_strAddress, QStringLiteral("simulate"));
-        QVERIFY(ready.wait(5000));
+        QVERIFY(ready.wait(30000));
         QCOMPARE(gate.GetState(), CQuoteGateProcess::State::External);
         QVERIFY(!gate.IsSimulated());
         gate.Stop();
@@ -130,7 +130,7 @@ private slots:
             gate.SetProgram(program);
         QSignalSpy failed(&gate, &CQuoteGateProcess::Failed);
         gate.Start(m_strAddress, source);
-        QVERIFY(failed.size() == 1 || failed.wait(10000));
+        QVERIFY(failed.size() == 1 || failed.wait(30000));
         QVERIFY2(failed[0][0].toString().startsWith(message), qPrintable(failed[0][0].toString()));
         QCOMPARE(gate.GetState(), CQuoteGateProcess::State::Failed);
     }

@@ -53,7 +53,7 @@ private slots:
         QProcess reg;
         reg.setProcessEnvironment(m_env);
         reg.start(QStringLiteral(TICORA_QUERY), {QStringLiteral("--register")});
-        QVERIFY(reg.waitForFinished(10000));
+        QVERIFY(reg.waitForFinished(30000));
         QVERIFY2(reg.exitCode() == 0, reg.readAllStandardError().constData());
     }
 

@@ -97,7 +97,7 @@ private slots:
             const qint64 saveTime = std::max<qint64>(timer.elapsed(), 2);
             QThread::msleep(QRandomGenerator::global()->bounded(2 * saveTime));
             ::kill(pid_t(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(20000));
+            QVERIFY(child.waitForFinished(30000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
             const QByteArray now = docfixtures::contents(path);

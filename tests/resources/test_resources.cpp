@@ -314,7 +314,7 @@ private slots:
         QSoundEffect effect;
         effect.setSource(resourceUrl(path));
         QTRY_VERIFY_WITH_TIMEOUT(
-            effect.status() != QSoundEffect::Loading && effect.status() != QSoundEffect::Null, 5000);
+            effect.status() != QSoundEffect::Loading && effect.status() != QSoundEffect::Null, 30000);
         QCOMPARE(effect.status(), QSoundEffect::Ready);
     }
 

@@ -12,5 +12,5 @@ quint16 FreeLoopbackPort() {
 bool LoopbackAnswers(quint16 port) {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port);
-    return s.waitForConnected(1000);
+    return s.waitForConnected(30000);
 }

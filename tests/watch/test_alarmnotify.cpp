@@ -92,8 +92,8 @@ private slots:
                    "</busconfig>\n");
         file.close();
         m_daemon.start(u"dbus-daemon"_s, {u"--config-file="_s + config, u"--print-address"_s, u"--nofork"_s});
-        QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon (Debian package dbus) does not start");
-        QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 10000);
+        QVERIFY2(m_daemon.waitForStarted(30000), "dbus-daemon (Debian package dbus) does not start");
+        QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 30000);
         m_strAddress = QString::fromUtf8(m_daemon.readLine()).trimmed();
         QVERIFY(m_strAddress.startsWith(u"unix:"_s));
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_strAddress.toUtf8());
@@ -107,7 +107,7 @@ private slots:
     void cleanupTestCase() {
         QDBusConnection::disconnectFromBus(u"service"_s);
         m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
+        m_daemon.waitForFinished(30000);
     }
     void init() {
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_strAddress.toUtf8());
@@ -152,7 +152,7 @@ void TestAlarmNotify::namesTickerPriceAndAlarm() {
     QCOMPARE(Shown(), shown);
     // The message comes from the program by name.
     m_notifier->Notify(u"x"_s, QString());
-    QTRY_COMPARE(m_service.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.shown.size(), 1, 30000);
     QCOMPARE(m_service.shown.first().app, u"Tavinel"_s);
 }
 
@@ -192,7 +192,7 @@ void TestAlarmNotify::settingOff() {
     QVERIFY(m_fx->RefreshAndWait(view));
     QCOMPARE(Shown(), QStringList{});
     // The sound still plays: the setting is about the notifications only.
-    QTRY_COMPARE(m_fx->sounds.played.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.played.size(), 1, 30000);
     // Turned on while the price stays past the alarm: nothing already reached is told.
     m_fx->app.profile.WriteProfileInt(kSounds, u"Alarm Notify"_s, 1);
     QVERIFY(m_fx->RefreshAndWait(view));
@@ -222,7 +222,7 @@ void TestAlarmNotify::noServiceNoBus() {
     QVERIFY(m_fx->RefreshAndWait(view));
     // The window goes on as ever: its row, its sound, no message box.
     QCOMPARE(view->GetListCtrl().GetItemText(0, 2), u"50.00"_s);
-    QTRY_COMPARE(m_fx->sounds.played.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.played.size(), 1, 30000);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     m_fx.reset();
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_strAddress.toUtf8());

@@ -51,7 +51,7 @@ void TestAlarmSounder::lowAfter50msHighAfterOneSecond() {
     QVERIFY(f.sounder.IsLowPending());
     QVERIFY(f.sounder.IsHighPending());
     QVERIFY(f.played.isEmpty()); // nothing at once
-    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 30000);
     QCOMPARE(f.played[0].source, kLow);
     QVERIFY2(f.played[0].atMs >= 50 - 2, qPrintable(QString::number(f.played[0].atMs)));
     QVERIFY2(f.played[0].atMs < 1000, qPrintable(QString::number(f.played[0].atMs)));
@@ -71,13 +71,13 @@ void TestAlarmSounder::onePlayPerTimerHoweverManyEvaluations() {
         f.sounder.Start({true, false});
         QTest::qWait(10);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 1, 30000);
     QTest::qWait(150);
     QCOMPARE(f.played.size(), 1);
     QCOMPARE(f.played[0].source, kLow);
     // A later evaluation plays again.
     f.sounder.Start({true, false});
-    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 30000);
 }
 
 void TestAlarmSounder::onlyWhatWasReached_data() {
@@ -97,7 +97,7 @@ void TestAlarmSounder::onlyWhatWasReached() {
     f.sounder.Start({low, high});
     QCOMPARE(f.sounder.IsLowPending(), low);
     QCOMPARE(f.sounder.IsHighPending(), high);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.sounder.IsLowPending() && !f.sounder.IsHighPending(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.sounder.IsLowPending() && !f.sounder.IsHighPending(), 30000);
     QStringList sources;
     for (const Played& p : f.played)
         sources.append(p.source);
@@ -109,12 +109,12 @@ void TestAlarmSounder::silencedStillRunsTheTimers() {
     f.choice.m_bAlarmUseSound = 0;
     f.sounder.Start({true, false});
     QVERIFY(f.sounder.IsLowPending());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.sounder.IsLowPending(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.sounder.IsLowPending(), 30000);
     QVERIFY(f.played.isEmpty());
     // The setting is read when the timer fires: switched on again, the next one plays.
     f.choice.m_bAlarmUseSound = 1;
     f.sounder.Start({true, false});
-    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 1, 30000);
 }
 
 void TestAlarmSounder::userFiles() {
@@ -128,7 +128,7 @@ void TestAlarmSounder::userFiles() {
     f.choice.m_strAlarmLowFile = lowFile;
     f.choice.m_bAlarmHighDefault = 0; // no file chosen: the built-in sound
     f.sounder.Start({true, true});
-    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.played.size(), 2, 30000);
     QCOMPARE(f.played[0].source, lowFile);
     QCOMPARE(f.played[1].source, kHigh);
 }

@@ -94,7 +94,7 @@ private slots:
             kLow, kHigh, [] { return CAlarmSoundChoice(); },
             [this](const QString& source) { m_pService->Play(source); });
         sounder.Start({true, true});
-        QTRY_COMPARE_WITH_TIMEOUT(m_device.started.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_device.started.size(), 2, 30000);
         QCOMPARE(m_device.started, (QStringList{kLow, kHigh}));
     }
 

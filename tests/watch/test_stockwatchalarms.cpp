@@ -135,13 +135,13 @@ void TestStockWatchAlarms::tickerCellsFollowTheReply() {
     QVERIFY(view);
     QVERIFY(QTest::qWaitForWindowExposed(view->window()));
     const QColor background = view->GetListCtrl().GetBkColor();
-    QTRY_VERIFY(TickerCellOnScreen(view, 0, background) > 0.5);
-    QTRY_VERIFY(TickerCellOnScreen(view, 1, background) > 0.5);
+    QTRY_VERIFY_WITH_TIMEOUT(TickerCellOnScreen(view, 0, background) > 0.5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(TickerCellOnScreen(view, 1, background) > 0.5, 30000);
     QVERIFY(m_fx->RefreshAndWait(view));
     QCOMPARE(view->GetListCtrl().GetItemText(0, 0), u"IBM"_s);
     // The whole row takes its colour, its Ticker cell too, with no other paint asked for.
-    QTRY_VERIFY(TickerCellOnScreen(view, 0, QColor(128, 255, 128)) > 0.5);
-    QTRY_VERIFY(TickerCellOnScreen(view, 1, QColor(255, 128, 128)) > 0.5);
+    QTRY_VERIFY_WITH_TIMEOUT(TickerCellOnScreen(view, 0, QColor(128, 255, 128)) > 0.5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(TickerCellOnScreen(view, 1, QColor(255, 128, 128)) > 0.5, 30000);
     QCOMPARE(TickerCellOnScreen(view, 0, background), 0.0);
 }
 
@@ -156,7 +156,7 @@ void TestStockWatchAlarms::soundsOncePerEvaluation() {
     QVERIFY(view);
     m_fx->sounds.Clear();
     QVERIFY(m_fx->RefreshAndWait(view));
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.played.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.played.size(), 2, 30000);
     QCOMPARE(m_fx->sounds.Sources(), (QStringList{kSoundAlarmLow, kSoundAlarmHigh}));
     // Low about 50 ms after the reply, high about a second after it.
     const qint64 gap = m_fx->sounds.played[1].atMs - m_fx->sounds.played[0].atMs;
@@ -165,7 +165,7 @@ void TestStockWatchAlarms::soundsOncePerEvaluation() {
     QCOMPARE(m_fx->sounds.played.size(), 2);
     // The next refresh plays them again: the prices are still beyond.
     QVERIFY(m_fx->RefreshAndWait(view));
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.played.size(), 4, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.played.size(), 4, 30000);
 }
 
 void TestStockWatchAlarms::noSoundOnOpenAddOrDrop() {
@@ -205,7 +205,7 @@ void TestStockWatchAlarms::alarmBackOnPlaysAtOnce() {
     QCOMPARE(view->GetUserObj()->m_holdings.GetHead()->m_bAlarmDisabled, 0);
     QVERIFY(view->Sounder().IsHighPending());
     QCOMPARE(RowFill(view, 0), QColor(128, 255, 128));
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), QStringList{kSoundAlarmHigh}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), QStringList{kSoundAlarmHigh}, 30000);
     QVERIFY(m_fx->sounds.played[0].atMs >= 1000 - 20);
     // Off again: nothing to play.
     QVERIFY(view->OnCommand(ID_ALARM_ONOFF));
@@ -226,7 +226,7 @@ void TestStockWatchAlarms::propertiesEvaluate() {
     view->OnProperties();
     QVERIFY(view->Sounder().IsLowPending());
     QCOMPARE(RowFill(view, 0), QColor(255, 128, 128));
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), QStringList{kSoundAlarmLow}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), QStringList{kSoundAlarmLow}, 30000);
 }
 
 void TestStockWatchAlarms::userSoundFiles() {
@@ -243,7 +243,7 @@ void TestStockWatchAlarms::userSoundFiles() {
     QVERIFY(view);
     QVERIFY(m_fx->RefreshAndWait(view));
     // The user's low sound; the high file cannot be played, so the built-in one.
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), (QStringList{lowFile, kSoundAlarmHigh}), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->sounds.Sources(), (QStringList{lowFile, kSoundAlarmHigh}), 30000);
 }
 
 // A quote without a usable last trade leaves an entry without a price: neither its

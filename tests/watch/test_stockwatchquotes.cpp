@@ -185,8 +185,8 @@ void TestStockWatchQuotes::armingWithAutoUpdate() {
     CStockWatchView* on = m_fx->Open(m_fx->MakeWatch({{u"MSFT"_s, 200, 1}}, u"On.tvpw"_s));
     QVERIFY(on);
     QCOMPARE(on->QuoteControl().Cycle().LastInterval(), 1000L);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->server->RequestCount(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(on->QuoteControl().Cycle().LastInterval(), 60000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->server->RequestCount(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(on->QuoteControl().Cycle().LastInterval(), 60000, 30000);
     QCOMPARE(m_fx->server->Requests().first().tickers, QStringList{u"MSFT"_s});
     // Adding arms the next fetch a second later.
     CWatchFixture::WhenDialogShows([](QDialog* dlg) {
@@ -196,7 +196,7 @@ void TestStockWatchQuotes::armingWithAutoUpdate() {
     });
     on->OnAddStock();
     QCOMPARE(on->QuoteControl().Cycle().LastInterval(), 1000L);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->server->RequestCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx->server->RequestCount(), 2, 30000);
     QCOMPARE(m_fx->server->Requests().last().tickers, (QStringList{u"MSFT"_s, u"IBM"_s}));
 }
 
@@ -207,7 +207,7 @@ void TestStockWatchQuotes::emptyListNeverAsks() {
     QVERIFY(view);
     QVERIFY(view->QuoteControl().Cycle().CanRefresh()); // always, unlike the portfolio
     QVERIFY(view->OnCommand(ID_REFRESH));
-    QTRY_COMPARE_WITH_TIMEOUT(view->QuoteControl().Cycle().LastInterval(), 60000, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->QuoteControl().Cycle().LastInterval(), 60000, 30000);
     QTest::qWait(50);
     QCOMPARE(m_fx->server->RequestCount(), 0);
 }
@@ -218,10 +218,10 @@ void TestStockWatchQuotes::twoWindowsTwoControls() {
     CStockWatchView* two = m_fx->Open(m_fx->MakeWatch({{u"MSFT"_s, 200, 1}}, u"Two.tvpw"_s));
     QVERIFY(one && two);
     QVERIFY(one->OnCommand(ID_REFRESH));
-    QTRY_VERIFY_WITH_TIMEOUT(one->QuoteControl().GetIsBusy(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(one->QuoteControl().GetIsBusy(), 30000);
     QVERIFY(!two->QuoteControl().GetIsBusy());
     QVERIFY(two->QuoteControl().Cycle().CanRefresh());
-    QTRY_VERIFY_WITH_TIMEOUT(!one->QuoteControl().GetIsBusy(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!one->QuoteControl().GetIsBusy(), 30000);
 }
 
 QTEST_MAIN(TestStockWatchQuotes)

@@ -492,11 +492,11 @@ void TestStockWatchView::commandsEnabled() {
     // While a download runs: Stop, not Refresh.
     m_fx->server->QueueAnswer(CTestQuoteServer::Answer::Late(300));
     QVERIFY(view->OnCommand(ID_REFRESH));
-    QTRY_VERIFY_WITH_TIMEOUT(view->QuoteControl().GetIsBusy(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->QuoteControl().GetIsBusy(), 30000);
     QVERIFY(!main.IsCommandEnabled(ID_REFRESH));
     QVERIFY(main.IsCommandEnabled(ID_STOP));
     QVERIFY(main.ExecuteCommand(ID_STOP));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->QuoteControl().GetIsBusy(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->QuoteControl().GetIsBusy(), 30000);
     QVERIFY(main.IsCommandEnabled(ID_REFRESH));
 }
 

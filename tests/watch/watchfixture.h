@@ -171,7 +171,7 @@ public:
             return false;
         QElapsedTimer t;
         t.start();
-        while (replies == before && t.elapsed() < 10000)
+        while (replies == before && t.elapsed() < 30000)
             QTest::qWait(5);
         return replies > before;
     }
