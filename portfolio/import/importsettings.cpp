@@ -140,6 +140,8 @@ DateAmbiguity FindDateAmbiguity(const CsvImportTable& table, const CsvImportSett
                 return DateAmbiguity(); // dots are a European writing: 01.03.2024 is 1 March
             const std::optional<COleDateTime> us = ParseCsvDate(text, CsvDateForm::Us);
             const std::optional<COleDateTime> eu = ParseCsvDate(text, CsvDateForm::European);
+            if (!us && !eu)
+                continue; // no date either way ("Total"): the row is refused on its own
             if (!us || !eu)
                 return DateAmbiguity();
             if (us->GetMonth() != eu->GetMonth())

@@ -201,8 +201,8 @@ private slots:
         QVERIFY(f.Command(ID_IMPORT_CSV));
         QLocale::setDefault(QLocale::c());
         QVERIFY(asked);
-        QCOMPARE(choices, (QStringList{u"Day first, European (DD/MM/YYYY): 1 March 2024, 2 April 2024"_s,
-                                       u"Month first, US (MM/DD/YYYY): 3 January 2024, 4 February 2024"_s}));
+        QCOMPARE(choices, (QStringList{u"Day fir&st: 1 March 2024, 2 April 2024"_s,
+                                       u"M&onth first: 3 January 2024, 4 February 2024"_s}));
         QCOMPARE(europeanChecked, european);
         QCOMPARE(formAfterUs, u"US (MM/DD/YYYY)"_s);
         const auto disk = CPortfolioFixture::ReadBack(m_path);

@@ -95,8 +95,11 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     form->addRow(QStringLiteral("Se&parator:"), m_pSeparator);
     form->addRow(QStringLiteral("&Decimal:"), m_pDecimal);
     form->addRow(QStringLiteral("D&ates:"), m_pDateForm);
-    form->addRow(QStringLiteral("Portfolio c&urrency:"), m_pCurrency);
-    top->addWidget(reading);
+    form->addRow(QStringLiteral("C&urrency:"), m_pCurrency);
+    // Reading over the types, beside the columns: the dialog fits a 1024 pixel wide screen.
+    auto* left = new QVBoxLayout;
+    left->addWidget(reading);
+    top->addLayout(left);
 
     auto* columns = new QGroupBox(QStringLiteral("Columns"), this);
     auto* grid = new QGridLayout(columns);
@@ -104,7 +107,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     for (int r = 0; r < kImportRoleCount; ++r) {
         const auto role = ImportRole(r);
         auto* box = ImportBox(columns, RoleBoxName(role), {});
-        box->setMinimumContentsLength(12);
+        box->setMinimumContentsLength(9);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* label = new QLabel(ImportRoleName(role) + QLatin1Char(':'), columns);
         label->setBuddy(box);
@@ -137,9 +140,10 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     m_pTypes->setObjectName(QStringLiteral("types"));
     m_pTypes->setRootIsDecorated(false);
     m_pTypes->setHeaderLabels({QStringLiteral("Value"), QStringLiteral("Books as")});
-    m_pTypes->setMinimumWidth(240);
+    m_pTypes->setMinimumHeight(80);
+    m_pTypes->setMaximumHeight(130);
     typesLayout->addWidget(m_pTypes);
-    top->addWidget(types);
+    left->addWidget(types);
     layout->addLayout(top);
 
     m_pDateQuestion = new QGroupBox(QStringLiteral("These dates read two ways: which is meant?"), this);
@@ -153,8 +157,11 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     m_pUs = new QRadioButton(m_pDateQuestion);
     m_pUs->setObjectName(QStringLiteral("dateUs"));
     question->addWidget(m_pDateExamples);
-    question->addWidget(m_pEuropean);
-    question->addWidget(m_pUs);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(m_pEuropean);
+    choices->addWidget(m_pUs);
+    choices->addStretch(1);
+    question->addLayout(choices);
     layout->addWidget(m_pDateQuestion);
     for (QRadioButton* b : {m_pEuropean, m_pUs}) {
         connect(b, &QRadioButton::toggled, this, [this, b](bool on) {
@@ -218,7 +225,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     GuessFromHeader();
     ShowSettings();
     Preview();
-    resize(1000, 640);
+    resize(1000, 700);
 }
 
 void CImportDlg::GuessFromHeader() {
@@ -296,6 +303,7 @@ void CImportDlg::FillTypes() {
         connect(box, &QComboBox::currentIndexChanged, this, &CImportDlg::OnTypeChanged);
     }
     m_pTypes->resizeColumnToContents(0);
+    m_pTypes->resizeColumnToContents(1);
 }
 
 void CImportDlg::ShowSettings() {
@@ -332,12 +340,14 @@ void CImportDlg::ShowDateQuestion() {
         eu << LongDay(ParseCsvDate(text, CsvDateForm::European));
         us << LongDay(ParseCsvDate(text, CsvDateForm::Us));
     }
-    m_pDateExamples->setText(QStringLiteral("Every date of the file fits both orders, for example %1.")
-                                 .arg(shown.join(QLatin1String(", "))));
+    m_pDateExamples->setText(
+        QStringLiteral("Every date of the file fits both European (DD/MM/YYYY) and US (MM/DD/YYYY) order, for "
+                       "example %1.")
+            .arg(shown.join(QLatin1String(", "))));
     m_bFilling = true;
     m_pEuropean->setText(
-        QStringLiteral("Day first, European (DD/MM/YYYY): %1").arg(eu.join(QLatin1String(", "))));
-    m_pUs->setText(QStringLiteral("Month first, US (MM/DD/YYYY): %1").arg(us.join(QLatin1String(", "))));
+        QStringLiteral("Day fir&st: %1").arg(eu.join(QLatin1String(", "))));
+    m_pUs->setText(QStringLiteral("M&onth first: %1").arg(us.join(QLatin1String(", "))));
     m_pEuropean->setChecked(s.dateForm == CsvDateForm::European);
     m_pUs->setChecked(s.dateForm == CsvDateForm::Us);
     m_bFilling = false;
@@ -455,6 +465,9 @@ void CImportDlg::Preview() {
     m_pPreview->clear();
     m_pPreview->setColumnCount(int(titles.size()));
     m_pPreview->setHeaderLabels(titles);
+    // A red that reads on light and dark desktops alike.
+    const QColor leftOut =
+        palette().color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x7A, 0x85) : QColor(0xB0, 0x00, 0x20);
     // The outcomes skip blank lines: they are matched to the rows by line.
     size_t next = 0;
     QList<QTreeWidgetItem*> items;
@@ -483,7 +496,7 @@ void CImportDlg::Preview() {
         }
         if (!r.booked)
             item->setForeground(1, r.alreadyBooked ? palette().placeholderText()
-                                                   : QBrush(QColor(0xB0, 0x00, 0x20)));
+                                                   : QBrush(leftOut));
         items << item;
     }
     m_pPreview->addTopLevelItems(items);
