@@ -341,12 +341,12 @@ void CImportDlg::ShowDateQuestion() {
         us << LongDay(ParseCsvDate(text, CsvDateForm::Us));
     }
     m_pDateExamples->setText(
-        QStringLiteral("Every date of the file fits both European (DD/MM/YYYY) and US (MM/DD/YYYY) order, for "
-                       "example %1.")
+        QStringLiteral(
+            "Every date of the file fits both European (DD/MM/YYYY) and US (MM/DD/YYYY) order, for "
+            "example %1.")
             .arg(shown.join(QLatin1String(", "))));
     m_bFilling = true;
-    m_pEuropean->setText(
-        QStringLiteral("Day fir&st: %1").arg(eu.join(QLatin1String(", "))));
+    m_pEuropean->setText(QStringLiteral("Day fir&st: %1").arg(eu.join(QLatin1String(", "))));
     m_pUs->setText(QStringLiteral("M&onth first: %1").arg(us.join(QLatin1String(", "))));
     m_pEuropean->setChecked(s.dateForm == CsvDateForm::European);
     m_pUs->setChecked(s.dateForm == CsvDateForm::Us);
@@ -466,8 +466,8 @@ void CImportDlg::Preview() {
     m_pPreview->setColumnCount(int(titles.size()));
     m_pPreview->setHeaderLabels(titles);
     // A red that reads on light and dark desktops alike.
-    const QColor leftOut =
-        palette().color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x7A, 0x85) : QColor(0xB0, 0x00, 0x20);
+    const QColor leftOut = palette().color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x7A, 0x85)
+                                                                             : QColor(0xB0, 0x00, 0x20);
     // The outcomes skip blank lines: they are matched to the rows by line.
     size_t next = 0;
     QList<QTreeWidgetItem*> items;
@@ -495,8 +495,7 @@ void CImportDlg::Preview() {
             item->setCheckState(0, again ? Qt::Checked : Qt::Unchecked);
         }
         if (!r.booked)
-            item->setForeground(1, r.alreadyBooked ? palette().placeholderText()
-                                                   : QBrush(leftOut));
+            item->setForeground(1, r.alreadyBooked ? palette().placeholderText() : QBrush(leftOut));
         items << item;
     }
     m_pPreview->addTopLevelItems(items);
