@@ -400,15 +400,28 @@ private:
         const QString what =
             QLatin1String("Sale of ") + Shares(shares) + u' ' + ticker + QLatin1String(" at ") + Money(price);
         RefuseBooked(CTickerObj::Sale, ticker, date, shares, price, what);
-        std::vector<CTickerObj*>& holdings = m_held[ticker];
-        double total = 0.0;
-        for (const CTickerObj* h : holdings)
-            total += h->m_dShares;
-        if (holdings.empty())
+        std::vector<CTickerObj*>& held = m_held[ticker];
+        if (held.empty())
             throw Refusal{QStringLiteral("no shares of %1 held to sell").arg(ticker)};
-        if (shares > total + kShareEpsilon)
+        // Only holdings bought on or before the sale's day are sold, the oldest first.
+        std::vector<CTickerObj*> holdings;
+        double total = 0.0;
+        for (CTickerObj* h : held) {
+            if (std::floor(h->m_dtPurchase.GetValue()) <= std::floor(date.GetValue())) {
+                holdings.push_back(h);
+                total += h->m_dShares;
+            }
+        }
+        std::stable_sort(holdings.begin(), holdings.end(), [](const CTickerObj* a, const CTickerObj* b) {
+            return std::floor(a->m_dtPurchase.GetValue()) < std::floor(b->m_dtPurchase.GetValue());
+        });
+        if (shares > total + kShareEpsilon) {
+            if (holdings.size() < held.size())
+                throw Refusal{QStringLiteral("only %1 shares of %2 held on %3, %4 to sell")
+                                  .arg(Shares(total), ticker, DayText(date), Shares(shares))};
             throw Refusal{QStringLiteral("only %1 shares of %2 held, %3 to sell")
                               .arg(Shares(total), ticker, Shares(shares))};
+        }
         // The oldest holdings are sold first; the commission goes with the first
         // sale. Every part is checked before any is booked.
         std::vector<std::pair<CTickerObj*, SaleValues>> parts;
@@ -426,7 +439,7 @@ private:
         Refuse(CashRefusal(m_account.m_dCash + price * shares - commission));
         for (auto& [h, sale] : parts) {
             if (BookSale(m_account, h, sale))
-                std::erase(holdings, h);
+                std::erase(held, h);
         }
         return what + note;
     }

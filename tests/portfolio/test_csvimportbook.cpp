@@ -329,6 +329,22 @@ private slots:
         QCOMPARE(Describe(*doc.m_pUserObj), account);
     }
 
+    void salesSellOnlyWhatWasBoughtByTheirDate() {
+        // The portfolio's IBM was bought on 2023-06-01: a sale dated before cannot sell it.
+        const QString path = MakePortfolio(1000.0, {{u"IBM"_s, 10.0, 100.0}});
+        const ImportOutcome outcome = Import(path, Request("Date,Type,Symbol,Quantity,Price\n"
+                                                           "2023-05-02,Sell,IBM,5,110\n"
+                                                           "2023-07-03,Buy,IBM,4,120\n"
+                                                           "2023-07-01,Sell,IBM,12,130\n"
+                                                           "2023-07-04,Sell,IBM,12,130\n"_ba));
+        QCOMPARE(outcome.Summary(), u"Booked 2 of 4 rows:\n  1 purchase\n  1 sale\n"
+                                    "Left out 2 rows:\n"
+                                    "  Line 2: only 0 shares of IBM held on 2023-05-02, 5 to sell\n"
+                                    "  Line 4: only 10 shares of IBM held, 12 to sell"_s);
+        QCOMPARE(ReadBack(path).mid(0, 2),
+                 (QStringList{u"cash 2080.00"_s, u"holding IBM 2.00 x 120.00 on 2023-07-03, "_s}));
+    }
+
     void priceAndAmountThatDisagree() {
         // The price books; the preview says how far the amount is from it.
         const QString path = MakePortfolio(10000.0);
