@@ -87,6 +87,10 @@ private slots:
             << "Booked 1 of 2 rows:\n  1 purchase\nLeft out 1 row:\n"
                "  Line 3: the row is in GBP, not in the portfolio's currency USD\n"_ba
             << 490.0 << QStringList{u"IBM x 1 on 2024-01-02"_s};
+        QTest::newRow("two columns mapped to the commission")
+            << "Date,Symbol,Quantity,Price,Charge A,Charge B\n2024-01-02,IBM,1,10,1.00,2.00\n"_ba
+            << QStringList{u"--map"_s, u"Commission=Charge A"_s, u"--map"_s, u"Commission=Charge B"_s} << 0
+            << "Booked 1 of 1 rows:\n  1 purchase\n"_ba << 487.0 << QStringList{u"IBM x 1 on 2024-01-02"_s};
         QTest::newRow("lines ended by CR alone")
             << "Date,Symbol,Quantity,Price\r2024-01-02,IBM,1,10\r2024-01-03,IBM,2,10\r"_ba << QStringList{}
             << 0 << "Booked 2 of 2 rows:\n  2 purchases\n"_ba << 470.0
