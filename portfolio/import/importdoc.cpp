@@ -22,8 +22,11 @@ ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request) {
     }
 }
 
-ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
-                                 QByteArray* before) {
+namespace {
+
+// release, when given, is the request's table, freed once the rows are booked.
+ImportOutcome ImportInto(CAccountDoc& doc, const CsvImportRequest& request, CsvImportTable* release,
+                         QString* error, QByteArray* before) {
     ImportOutcome outcome;
     QByteArray replaced;
     std::unique_ptr<CUserObj> booked;
@@ -36,9 +39,14 @@ ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& reque
                 std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
                 outcome =
                     RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
+                if (release)
+                    *release = CsvImportTable(); // its room is the stored content's
                 if (outcome.BookedCount() == 0)
                     return QByteArray();
                 CArchive ar(doc.GetPathName());
+                // Room for all of it at once (a record of a few short texts takes a little
+                // under 200 bytes): no second, larger block while the first is copied over.
+                ar.Reserve(qsizetype(64 + (copy->m_holdings.GetCount() + copy->m_history.GetCount()) * 200));
                 CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
                 QByteArray bytes = ar.TakeBuffer();
                 booked = std::move(copy);
@@ -57,4 +65,15 @@ ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& reque
     if (before)
         *before = written ? replaced : QByteArray();
     return outcome;
+}
+
+} // namespace
+
+ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
+                                 QByteArray* before) {
+    return ImportInto(doc, request, nullptr, error, before);
+}
+
+ImportOutcome ImportIntoDocument(CAccountDoc& doc, CsvImportRequest&& request, QString* error) {
+    return ImportInto(doc, request, &request.table, error, nullptr);
 }

@@ -167,7 +167,7 @@ int ImportBytes(QByteArray bytes, const QStringList& args, const QString& portfo
         return 1;
     doc.EnsureUserObj();
     QString error;
-    const ImportOutcome outcome = ImportIntoDocument(doc, request, &error);
+    const ImportOutcome outcome = ImportIntoDocument(doc, std::move(request), &error);
     if (!error.isEmpty()) {
         SayOnStderr(QStringLiteral("nothing was imported: ") + error);
         return 1;
