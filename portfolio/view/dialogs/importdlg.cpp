@@ -99,7 +99,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     // Reading over the types, beside the columns: the dialog fits a 1024 pixel wide screen.
     auto* left = new QVBoxLayout;
     left->addWidget(reading);
-    top->addLayout(left);
+    top->addLayout(left, 2);
 
     auto* columns = new QGroupBox(QStringLiteral("Columns"), this);
     auto* grid = new QGridLayout(columns);
@@ -132,7 +132,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
-    top->addWidget(columns, 1);
+    top->addWidget(columns, 3);
 
     auto* types = new QGroupBox(QStringLiteral("T&ypes"), this);
     auto* typesLayout = new QVBoxLayout(types);
@@ -142,6 +142,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     m_pTypes->setHeaderLabels({QStringLiteral("Value"), QStringLiteral("Books as")});
     m_pTypes->setMinimumHeight(80);
     m_pTypes->setMaximumHeight(130);
+    m_pTypes->header()->setStretchLastSection(true);
     typesLayout->addWidget(m_pTypes);
     left->addWidget(types);
     layout->addLayout(top);
@@ -303,7 +304,6 @@ void CImportDlg::FillTypes() {
         connect(box, &QComboBox::currentIndexChanged, this, &CImportDlg::OnTypeChanged);
     }
     m_pTypes->resizeColumnToContents(0);
-    m_pTypes->resizeColumnToContents(1);
 }
 
 void CImportDlg::ShowSettings() {
