@@ -2,6 +2,7 @@
 
 #include "appnames.h"
 #include "commandids.h"
+#include "commandline.h"
 #include "controlregistration.h"
 #include "deferredextensionstyle.h"
 #include "mainframe.h"
@@ -16,34 +17,66 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibrary>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <future>
 #include <thread>
 
 namespace {
 
-// The files named on the command line, as full paths (a running copy opens them
-// from its own folder).
-QStringList FileArguments(const QStringList& args) {
-    QStringList files;
+const Cli::Texts kTexts{"tavinel", "Usage: tavinel [FILE]...\n",
+                        "Usage: tavinel [FILE]...\n"
+                        "  or:  tavinel -- FILE...\n"
+                        "Keeps stock portfolios and stock watch lists with live quotes.\n"
+                        "\n"
+                        "Opens the portfolio (.tvp) or stock watch (.tvpw) FILE, or without one the\n"
+                        "windows of the last session. While Tavinel runs, a second start hands FILE to\n"
+                        "the running copy, brings it to the front and ends. Every argument after --\n"
+                        "is a file, also one whose name begins with -.\n"
+                        "\n"
+                        "Options:\n"
+                        "  -h, --help     print this help and exit\n"
+                        "  --version      print the version and exit\n"
+                        "\n"
+                        "Qt's own options (-platform, -style, -display and so on) are taken as well.\n"
+                        "Exit status: 0, also for a second start that handed its files over; 1 when\n"
+                        "it could not start; 2 for a wrong command line.\n"};
+
+// The files named on the command line, as full paths (a running copy opens them from its
+// own folder); false for an option the program does not know. The application object has
+// taken Qt's own options out already.
+bool FileArguments(const QStringList& args, QStringList* files, QString* wrong) {
+    bool onlyFiles = false;
     for (const QString& a : args) {
-        if (!a.startsWith(u'-'))
-            files.append(QDir::cleanPath(QDir::current().absoluteFilePath(a)));
+        if (!onlyFiles && a == QLatin1String("--")) {
+            onlyFiles = true;
+        } else if (!onlyFiles && a.startsWith(u'-') && a != QLatin1String("-")) {
+            *wrong = a;
+            return false;
+        } else {
+            files->append(QDir::cleanPath(QDir::current().absoluteFilePath(a)));
+        }
     }
-    return files;
+    return true;
 }
 
+// Through the C loader, not QLibrary: a Qt object made on this thread before the application object
+// would have Qt take this thread for the main one ("QApplication was not created in the main()
+// thread"). The library stays loaded for Qt's own use.
 void PrepareFonts() {
-    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
-    if (auto init = reinterpret_cast<int (*)()>(fontconfig.resolve("FcInit")))
-        init();
+    if (void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW)) {
+        if (auto init = reinterpret_cast<int (*)()>(dlsym(fontconfig, "FcInit")))
+            init();
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before anything starts: no display, no socket, no file.
+    if (const Cli::Request request = Cli::EarlyRequest(argc, argv); request != Cli::Request::Run)
+        return Cli::Answer(kTexts, request);
     // A file size limit fails the write (the save says the disk is full) instead
     // of ending the program with the change.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -58,12 +91,18 @@ int main(int argc, char** argv) {
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
+    QStringList files;
+    if (QString wrong; !FileArguments(args, &files, &wrong)) {
+        // Not while fontconfig is still being read: the application object would go first.
+        fonts.join();
+        return Cli::WrongUsage(kTexts, QStringLiteral("unknown option '%1'").arg(wrong));
+    }
 
     // 1. A second copy brings the first to the front, hands it the files to open
-    //    (a double-click on a portfolio) and ends.
+    //    (a double-click on a portfolio) and ends: its work is done.
     CSingleInstance single;
-    if (!single.Start(FileArguments(args)))
-        return 1;
+    if (!single.Start(files))
+        return 0;
     // 2. Numbers in the user's own form from here on.
     SetUserLocale();
     // 3. The quote control of this installation, on a first start without Fennick
@@ -96,7 +135,7 @@ int main(int argc, char** argv) {
         if (!registryNotice.isEmpty())
             prompt.MessageBox(registryNotice, MB_OK | MB_ICONEXCLAMATION);
     };
-    if (!app.InitInstance(args, registered))
+    if (!app.InitInstance(files, registered))
         return 0;
 
     CMainFrame* frame = app.GetMainFrame();

@@ -49,3 +49,11 @@ function(tavinel_add_test)
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;${T_ENV}")
 endfunction()
+
+# tavinel_link_libc(target): a module that calls no C library function of its own is still linked
+# against libc, as Debian wants of every shared library; --as-needed, the toolchain's default,
+# would leave it out.
+function(tavinel_link_libc target)
+    # One linker argument: gcc would move a -lc of its own to the end, under --as-needed again.
+    target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed,-lc,--pop-state")
+endfunction()

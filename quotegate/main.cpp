@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "gateoptions.h"
 #include "quoteserver.h"
 #include "replayhistory.h"
@@ -68,14 +69,15 @@ int main(int argc, char* argv[]) {
     switch (options.m_outcome) {
     case CGateOptions::Outcome::Help:
         std::fputs(options.m_strText.toLocal8Bit().constData(), stdout);
-        return 0;
+        return Cli::Finish("quotegate", 0);
     case CGateOptions::Outcome::Version:
         std::printf("quotegate %s\n", TAVINEL_VERSION);
-        return 0;
+        return Cli::Finish("quotegate", 0);
     case CGateOptions::Outcome::Error:
-        Say(options.m_strText);
-        Say(QStringLiteral("see quotegate --help"));
-        return 2;
+        return Cli::WrongUsage(
+            Cli::Texts{"quotegate",
+                       "Usage: quotegate [--listen ADDR:PORT] [--source SOURCE [FILE]] [options]\n", nullptr},
+            options.m_strText);
     case CGateOptions::Outcome::Run:
         break;
     }
@@ -93,6 +95,7 @@ int main(int argc, char* argv[]) {
     CQuoteServer server(source.get(), Log);
     const std::unique_ptr<CHistorySource> history = MakeHistory(options);
     server.SetHistorySource(history.get());
+    server.SetSourceId(options.SourceId());
     if (!server.Listen(options.m_address, options.m_nPort)) {
         Say(QStringLiteral("cannot listen on %1:%2: %3")
                 .arg(options.m_address.toString())

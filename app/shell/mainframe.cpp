@@ -479,6 +479,7 @@ void CMainFrame::UpdateCaption() {
         const QString title = view->GetDocument()->GetTitle();
         caption += active->isMaximized() ? QString(QStringLiteral(" - [") + title + u']')
                                          : QString(QStringLiteral(" - ") + title);
+        caption += CChildFrame::CaptionSuffix();
     }
     if (windowTitle() != caption)
         setWindowTitle(caption);

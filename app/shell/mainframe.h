@@ -48,6 +48,8 @@ public:
 
     // The status bar's note that the quotes are not real prices; empty hides it.
     void SetQuoteSourceNote(const QString& text);
+    // The caption again (after a change of what every caption ends in).
+    void RefreshCaption() { UpdateCaption(); }
 
     QToolBar* GetToolBar() const { return m_pToolBar; }
     QToolBar* GetAnimationBar() const { return m_pAnimationBar; }

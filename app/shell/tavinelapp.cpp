@@ -5,6 +5,7 @@
 #include "commandids.h"
 #include "datafolder.h"
 #include "doctemplate.h"
+#include "gatewaystatus.h"
 #include "mainframe.h"
 #include "mainmenus.h"
 #include "newdocdlg.h"
@@ -12,6 +13,7 @@
 #include "prompt.h"
 #include "quotegateprocess.h"
 #include "recentfilelist.h"
+#include "servinggateway.h"
 #include "shellopen.h"
 #include "soundservice.h"
 #include "view.h"
@@ -68,16 +70,8 @@ bool CTavinelApp::InitInstance(const QStringList& args, const std::function<void
 
     // A file named on the command line opens instead of the workspace; one that
     // cannot be opened ends start-up after its message.
-    const QStringList files = [&] {
-        QStringList out;
-        for (const QString& a : args) {
-            if (!a.startsWith(u'-'))
-                out.append(a);
-        }
-        return out;
-    }();
-    if (!files.isEmpty()) {
-        if (!OpenDocumentFile(files.constFirst()))
+    if (!args.isEmpty()) {
+        if (!OpenDocumentFile(args.constFirst()))
             return false;
     } else if (m_bSaveWorkspace) {
         RestoreWorkspace();
@@ -88,6 +82,8 @@ bool CTavinelApp::InitInstance(const QStringList& args, const std::function<void
 void CTavinelApp::ExitInstance() {
     if (m_pQuoteGate)
         m_pQuoteGate->Stop();
+    CServingGateway::Instance().Reset();
+    CChildFrame::SetCaptionSuffix(QString());
     SaveStdProfileSettings();
     TrimRecentFileList();
     GetProfile().Flush();
@@ -142,14 +138,49 @@ void CTavinelApp::StartQuoteGate() {
     if (!m_strQuoteGateAddress.isEmpty())
         m_pQuoteGate->SetDefaultAddress(m_strQuoteGateAddress);
     CQuoteGateProcess* gate = m_pQuoteGate.get();
+    CServingGateway& serving = CServingGateway::Instance();
+    // Nothing is fetched until it is known which server serves this run.
+    serving.Hold();
     QObject::connect(gate, &CQuoteGateProcess::Ready, m_pMainFrame, [this, gate] {
-        // Simulated prices must never pass for real ones.
-        m_pMainFrame->SetQuoteSourceNote(gate->IsSimulated() ? QStringLiteral("Simulated quotes")
-                                                             : QString());
+        CServingGateway::Instance().Serve(gate->ServingAddress(), gate->ServingSource());
+        ShowServingSource();
+        if (!gate->Notice().isEmpty())
+            m_pMainFrame->statusBar()->showMessage(gate->Notice());
     });
     QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this](const QString& message) {
-        m_pMainFrame->SetQuoteSourceNote(QString());
+        // No gateway of ours serves the default address: whatever else answers there (another
+        // user's, one started later) is not known to serve the settings' source, so none is used.
+        CServingGateway::Instance().Block(message);
+        ShowServingSource();
         m_pMainFrame->statusBar()->showMessage(message);
     });
     gate->Start(m_strQuoteServerURL, QuoteSource());
+    if (gate->GetState() == CQuoteGateProcess::State::NotNeeded) {
+        serving.Serve(QString(), CQuoteSourceId());
+        // Another server the user chose serves as set; what it names decides the note and the cache.
+        auto* status = new CGatewayStatus(m_pMainFrame);
+        QObject::connect(status, &CGatewayStatus::Answered, m_pMainFrame,
+                         [this, status](const CQuoteSourceId& id) {
+                             status->deleteLater();
+                             if (CServingGateway::Instance().GetState() == CServingGateway::State::Serving &&
+                                 CServingGateway::Instance().Address().isEmpty()) {
+                                 CServingGateway::Instance().Serve(QString(), id);
+                                 ShowServingSource();
+                             }
+                         });
+        status->Ask(QUrl(m_strQuoteServerURL.trimmed()));
+    }
+}
+
+void CTavinelApp::ShowServingSource() {
+    // Simulated prices must never pass for real ones: the status bar and every caption say so.
+    const bool simulated = CServingGateway::Instance().IsSimulated();
+    m_pMainFrame->SetQuoteSourceNote(simulated ? QStringLiteral("Simulated quotes") : QString());
+    const QString suffix = simulated ? QStringLiteral(" (simulated quotes)") : QString();
+    if (CChildFrame::CaptionSuffix() == suffix)
+        return;
+    CChildFrame::SetCaptionSuffix(suffix);
+    for (CChildFrame* frame : m_pMainFrame->GetChildFrames())
+        frame->OnUpdateFrameTitle();
+    m_pMainFrame->RefreshCaption();
 }

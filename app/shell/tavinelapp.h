@@ -34,7 +34,7 @@ public:
     ~CTavinelApp() override;
 
     // Start-up from the document types on: types, settings, main window, the file
-    // named on the command line (args without the program) or else the workspace.
+    // named on the command line (the files of args, options taken out) or else the workspace.
     // beforeDocuments, when given, runs once the main window is made and before any
     // document opens. False when start-up ends (the program quits).
     bool InitInstance(const QStringList& args = QStringList(),
@@ -104,6 +104,8 @@ private:
     void CloseDocumentsOn(const QString& path);
     void RemoveRecentEntries(int first);
     void StartQuoteGate();
+    // The status bar's note and the captions after what the serving gateway names.
+    void ShowServingSource();
     // The Performance windows open at exit, kept apart from the recent file list (their files are
     // portfolios) and reopened after it.
     void SavePerformanceWindows();

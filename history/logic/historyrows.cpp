@@ -1,6 +1,7 @@
 #include "historyrows.h"
 
 #include "listcells.h"
+#include "numberformat.h"
 
 namespace {
 
@@ -78,4 +79,10 @@ CHistoryRowTexts HistoryRowTexts(CTickerObj& entry) {
     for (int c = 1; c < kHistoryColumnCount; ++c)
         texts[size_t(c)] = CellText(kHistoryColumns, entry, c);
     return texts;
+}
+
+QString RealisedTip(double realised) {
+    return QStringLiteral("Realised %1: the proceeds less the sale commission and the cost of the lot sold, "
+                          "its purchase commission pro rata")
+        .arg(CNumberFormat::Dollars(realised));
 }

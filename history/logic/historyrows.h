@@ -27,3 +27,7 @@ bool IsKnownHistoryType(const CTickerObj& entry);
 // no other texts. "Total" of a non-sale entry stores the cost it shows
 // (FormatCost), so entry is not const.
 CHistoryRowTexts HistoryRowTexts(CTickerObj& entry);
+
+// The tip of a Sale row: the sale's realised figure as the figures count it
+// (its stored Profit/Loss leaves the commissions out).
+QString RealisedTip(double realised);

@@ -9,6 +9,7 @@
 #include "historycsv.h"
 #include "historydoc.h"
 #include "historyrows.h"
+#include "lots.h"
 #include "mdiframe.h"
 #include "prompt.h"
 #include "winapp.h"
@@ -116,12 +117,15 @@ void CHistoryView::FillRows() {
     if (!user)
         return; // an empty portfolio file: no account record, no rows
     CListCtrl& list = GetListCtrl();
+    const QHash<const CTickerObj*, double> realised = RealisedBySale(*user);
     int n = 0;
     for (const auto& entry : user->m_history) {
         const CHistoryRowTexts texts = HistoryRowTexts(*entry);
         const int row = list.InsertItem(n++, texts[0], entry.get());
         for (int c = 1; c < kHistoryColumnCount; ++c)
             list.SetItemText(row, c, texts[size_t(c)]);
+        if (const auto it = realised.constFind(entry.get()); it != realised.constEnd())
+            list.SetItemToolTip(row, RealisedTip(*it));
     }
 }
 

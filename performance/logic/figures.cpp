@@ -1,6 +1,7 @@
 #include "figures.h"
 
 #include "irr.h"
+#include "lots.h"
 
 #include <QHash>
 
@@ -15,6 +16,7 @@ struct Position {
     CloseCursor closes;
     double tradePrice = 0.0;
     bool traded = false;
+    LotBook lots;
     double shares = 0.0;
     double cost = 0.0;
     double valuePrev = 0.0;
@@ -43,8 +45,9 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
     switch (t.kind) {
     case Trade::Buy: {
         const double in = t.price * t.shares + t.commission;
-        p->shares += t.shares;
-        p->cost += in;
+        p->lots.Buy(t);
+        p->shares = p->lots.Shares();
+        p->cost = p->lots.Cost();
         p->in += in;
         p->tradePrice = t.price;
         p->traded = true;
@@ -53,10 +56,10 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
     }
     case Trade::Sell: {
         const double out = t.price * t.shares - t.commission;
-        const double average = p->shares > 0.0 ? p->cost / p->shares : 0.0;
-        const double sold = std::min(t.shares, std::max(p->shares, 0.0));
-        p->cost -= average * sold;
-        p->shares -= sold;
+        // The cost of the lot sold, its purchase commission pro rata: the sale's one realised figure.
+        const double soldCost = p->lots.Sell(t);
+        p->shares = p->lots.Shares();
+        p->cost = p->lots.Cost();
         if (p->shares <= 1e-12) {
             p->shares = 0.0;
             p->cost = 0.0;
@@ -64,7 +67,7 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
         p->out += out;
         p->tradePrice = t.price;
         p->traded = true;
-        count(&Figures::realised, &YearFigures::realised, out - average * sold);
+        count(&Figures::realised, &YearFigures::realised, RealisedOf(t, soldCost));
         count(&Figures::commissions, &YearFigures::commissions, t.commission);
         break;
     }
@@ -75,7 +78,8 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
         const double before = lotKnown ? t.sharesBefore : p->shares;
         if (before > 0.0 && t.shares > 0.0 && p->traded)
             p->tradePrice *= before / t.shares;
-        p->shares = lotKnown ? p->shares - t.sharesBefore + t.shares : t.shares;
+        p->lots.Split(t);
+        p->shares = p->lots.Shares();
         break;
     }
     case Trade::Dividend:

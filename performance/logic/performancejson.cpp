@@ -3,6 +3,48 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
+namespace {
+
+// What each figure is, for how it is printed: money to the cent, rates to 1e-10, so that sums
+// like 17.011999999999944 read 17.01. The keys of the report at every level; others stay as they are.
+enum class Kind { Money, Rate };
+const std::pair<const char16_t*, Kind> kFigureKinds[] = {
+    {u"value", Kind::Money},       {u"invested", Kind::Money},
+    {u"realised", Kind::Money},    {u"unrealised", Kind::Money},
+    {u"dividends", Kind::Money},   {u"interest", Kind::Money},
+    {u"commissions", Kind::Money}, {u"irr", Kind::Rate},
+    {u"ttwror", Kind::Rate},       {u"ttwror_annualised", Kind::Rate},
+};
+
+// scale: 100 for cents. Dividing the whole number of steps by the exact scale gives the double
+// nearest to the decimal, where multiplying by 0.01 would not.
+double RoundedTo(double value, double scale) {
+    const double rounded = std::round(value * scale) / scale;
+    // Printed in the shortest form that reads back as the rounded value; +0.0 turns -0 into 0.
+    return std::isfinite(rounded) ? rounded + 0.0 : value;
+}
+
+QJsonObject RoundFigures(const QJsonObject& in) {
+    QJsonObject out = in;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (it.value().isObject()) {
+            it.value() = RoundFigures(it.value().toObject());
+            continue;
+        }
+        if (!it.value().isDouble())
+            continue;
+        for (const auto& [key, kind] : kFigureKinds) {
+            if (it.key() == QStringView(key))
+                it.value() = RoundedTo(it.value().toDouble(), kind == Kind::Money ? 1e2 : 1e10);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QJsonObject FiguresToJson(const Figures& f) {
     QJsonObject o;
     o.insert(QStringLiteral("value"), f.value);
@@ -39,5 +81,5 @@ QByteArray ReportToJson(const PerformanceReport& r) {
         years.insert(QString::number(year), f);
     }
     o.insert(QStringLiteral("per_year"), years);
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return QJsonDocument(RoundFigures(o)).toJson(QJsonDocument::Indented);
 }

@@ -1,5 +1,6 @@
 #include "trades.h"
 
+#include "bookkeeping.h"
 #include "tickerobj.h"
 #include "userobj.h"
 
@@ -14,21 +15,6 @@ QDate dayOf(const COleDateTime& dt) {
     return dt.ToQDate();
 }
 
-// Sales and splits carry their own date in m_dtSale; older files may leave it empty.
-QDate eventDay(const CTickerObj& r) {
-    const QDate own = dayOf(r.m_dtSale);
-    return own.isValid() ? own : dayOf(r.m_dtPurchase);
-}
-
-// A split entry is a copy of its lot taken before the split: the cost and purchase price it kept
-// tell the lot's shares then, which two lots of one ticker need.
-double sharesBeforeSplit(const CTickerObj& r) {
-    if (!(r.m_dCost > 0.0) || !(r.m_dPurchasePrice > 0.0) || !std::isfinite(r.m_dCost))
-        return 0.0;
-    const double shares = r.m_dCost / r.m_dPurchasePrice;
-    return std::isfinite(shares) ? shares : 0.0;
-}
-
 } // namespace
 
 std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& history) {
@@ -36,6 +22,8 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
     out.reserve(history.size());
     for (const CTickerObj* r : history) {
         Trade t;
+        t.entry = r;
+        t.lotTime = r->m_dtPurchase.GetValue();
         t.ticker = r->m_strTicker.trimmed().toUpper();
         switch (r->m_nType) {
         case CTickerObj::Purchase:
@@ -47,16 +35,18 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
             break;
         case CTickerObj::Sale:
             t.kind = Trade::Sell;
-            t.date = eventDay(*r);
+            t.date = EntryDay(*r);
             t.shares = r->m_dShares;
             t.price = r->m_dSalePrice;
             t.commission = r->m_dSaleCommission;
+            t.lotPrice = r->m_dPurchasePrice;
+            t.sharesBefore = SharesBeforeSplit(*r); // the same copy of the holding, taken then
             break;
         case CTickerObj::Split:
             t.kind = Trade::Split;
-            t.date = eventDay(*r);
+            t.date = EntryDay(*r);
             t.shares = r->m_dShares;
-            t.sharesBefore = sharesBeforeSplit(*r);
+            t.sharesBefore = SharesBeforeSplit(*r);
             break;
         case CTickerObj::Dividend:
         case CTickerObj::Interest:

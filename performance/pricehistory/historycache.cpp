@@ -48,6 +48,13 @@ QDate dayOf(std::string_view text) {
 
 CHistoryCache::CHistoryCache(const QString& folder) : m_folder(folder) {}
 
+QString CHistoryCache::FolderFor(const CQuoteSourceId& source, const QUrl& server) {
+    if (source.IsEmpty())
+        return FolderFor(server);
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/history/") +
+           source.FolderName();
+}
+
 QString CHistoryCache::FolderFor(const QUrl& server) {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/history/") +
            (server.host().isEmpty() ? QStringLiteral("local") : server.host()) + u'_' +

@@ -5,6 +5,7 @@
 // so today is kept for an offline start but never counted as asked.
 
 #include "closeseries.h"
+#include "quotesourceid.h"
 
 #include <QDate>
 #include <QList>
@@ -20,6 +21,10 @@ public:
     explicit CHistoryCache(const QString& folder);
     // The folder for a quote server: <cache>/history/<host>_<port>.
     static QString FolderFor(const QUrl& server);
+    // The folder for the source a gateway names (<cache>/history/simulate-seed-1, .../yahoo), so that
+    // one source's closes are never read for another's and a gateway on a new port finds its own;
+    // a server that names no source has the folder of its address.
+    static QString FolderFor(const CQuoteSourceId& source, const QUrl& server);
 
     const QString& Folder() const { return m_folder; }
     // The closes kept, oldest first.

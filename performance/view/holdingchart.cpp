@@ -4,6 +4,8 @@
 #include "historyclient.h"
 #include "periodbar.h"
 #include "quoteserverurl.h"
+#include "servinggateway.h"
+#include "simulatednote.h"
 
 #include <QChart>
 #include <QChartView>
@@ -49,6 +51,7 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
     top->addWidget(m_pPeriodBar);
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
     layout->addLayout(top);
+    layout->addWidget(new CSimulatedNote(this));
 
     m_pChart = new QChart;
     m_pChart->setTitle(QStringLiteral("%1: daily closes").arg(m_ticker));
@@ -84,17 +87,6 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
 
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, &CHoldingChart::SetPeriod);
 
-    const QUrl server = SettingsQuoteServer(profile);
-    m_pClient = new CHistoryClient(server, CHistoryCache::FolderFor(server), m_today, this);
-    connect(m_pClient, &CHistoryClient::Finished, this,
-            [this](const PriceBook& prices, const QStringList& problems) {
-                m_closes = prices.value(m_ticker);
-                m_bLoaded = true;
-                m_pStatus->setText(problems.isEmpty() ? QString() : problems.join(u' '));
-                m_pStatus->setToolTip(m_pStatus->text());
-                Redraw();
-                emit PricesReady();
-            });
     // Enough for every period: five years, or from the first trade when that is earlier.
     QDate from = PeriodStart(Period::FiveYears, m_today, QDate());
     for (const Trade& t : m_trades) {
@@ -102,7 +94,37 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
             from = std::min(from, t.date);
     }
     Redraw();
-    m_pClient->Fetch({m_ticker}, from, m_today);
+    // Not from a server not yet known to serve the source the settings ask for: once it is decided.
+    auto fetch = [this, &profile, from] {
+        const ServingHistory serving = ServingHistoryOf(profile);
+        m_pClient = new CHistoryClient(serving.server, serving.cacheFolder, m_today, this);
+        connect(m_pClient, &CHistoryClient::Finished, this,
+                [this](const PriceBook& prices, const QStringList& problems) {
+                    m_closes = prices.value(m_ticker);
+                    m_bLoaded = true;
+                    m_pStatus->setText(problems.isEmpty() ? QString() : problems.join(u' '));
+                    m_pStatus->setToolTip(m_pStatus->text());
+                    Redraw();
+                    emit PricesReady();
+                });
+        m_pClient->Fetch({m_ticker}, from, m_today);
+    };
+    if (CServingGateway::Instance().MayFetch()) {
+        fetch();
+        return;
+    }
+    const CServingGateway& gateway = CServingGateway::Instance();
+    m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...")
+                                               : gateway.Why());
+    connect(
+        &CServingGateway::Instance(), &CServingGateway::Changed, this,
+        [this, fetch] {
+            if (CServingGateway::Instance().MayFetch())
+                fetch();
+            else
+                m_pStatus->setText(CServingGateway::Instance().Why());
+        },
+        Qt::SingleShotConnection);
 }
 
 void CHoldingChart::SetPeriod(Period period) {

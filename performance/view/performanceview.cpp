@@ -9,6 +9,8 @@
 #include "periodbar.h"
 #include "profile.h"
 #include "quoteserverurl.h"
+#include "servinggateway.h"
+#include "simulatednote.h"
 #include "windowplacement.h"
 
 #include <QChart>
@@ -98,6 +100,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     top->addWidget(m_pPeriodBar);
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
     layout->addLayout(top);
+    layout->addWidget(new CSimulatedNote(this));
 
     m_pValueChart = new QChart;
     m_pValueChart->setTitle(QStringLiteral("Market value and money invested"));
@@ -241,9 +244,19 @@ void CPerformanceView::FetchPrices() {
         emit PricesReady();
         return;
     }
+    if (!CServingGateway::Instance().MayFetch()) {
+        // Not from a server not yet known to serve the source the settings ask for.
+        const CServingGateway& gateway = CServingGateway::Instance();
+        m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...")
+                                                   : gateway.Why());
+        m_pStatus->setToolTip(m_pStatus->text());
+        connect(&CServingGateway::Instance(), &CServingGateway::Changed, this, &CPerformanceView::FetchPrices,
+                Qt::SingleShotConnection);
+        return;
+    }
     if (!m_pClient) {
-        const QUrl server = SettingsQuoteServer(m_profile);
-        m_pClient = new CHistoryClient(server, CHistoryCache::FolderFor(server), m_today, this);
+        const ServingHistory serving = ServingHistoryOf(m_profile);
+        m_pClient = new CHistoryClient(serving.server, serving.cacheFolder, m_today, this);
         connect(m_pClient, &CHistoryClient::Finished, this, &CPerformanceView::OnPrices);
         connect(m_pClient, &CHistoryClient::Progress, this, [this](int done, int total) {
             m_pStatus->setText(QStringLiteral("Fetching price history... %1 of %2").arg(done).arg(total));

@@ -51,9 +51,24 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
     RememberNormalGeometry();
 }
 
+namespace {
+QString& ChildCaptionSuffix() {
+    static QString s_strSuffix;
+    return s_strSuffix;
+}
+} // namespace
+
+void CChildFrame::SetCaptionSuffix(const QString& suffix) {
+    ChildCaptionSuffix() = suffix;
+}
+
+const QString& CChildFrame::CaptionSuffix() {
+    return ChildCaptionSuffix();
+}
+
 void CChildFrame::OnUpdateFrameTitle() {
     if (m_pView && m_pView->GetDocument())
-        setWindowTitle(m_pView->GetDocument()->GetTitle());
+        setWindowTitle(m_pView->GetDocument()->GetTitle() + ChildCaptionSuffix());
 }
 
 void CChildFrame::HookSystemMenu() {

@@ -34,8 +34,11 @@ public:
     void MarkPlaced() { m_bPlaced = true; }
     bool IsPlaced() const { return m_bPlaced; }
 
-    // Caption from the document's title.
+    // Caption from the document's title, and the text every caption ends in.
     virtual void OnUpdateFrameTitle();
+    // What the program adds to every document window's caption (nothing unless it says).
+    static void SetCaptionSuffix(const QString& suffix);
+    static const QString& CaptionSuffix();
 
     // The frame's own handling of its menus; each is passed on to the main
     // window afterwards (queued, as a posted notification).

@@ -129,8 +129,19 @@ void DDX_Text(CDataExchange* pDX, QLineEdit* edit, COleDateTime& value) {
     pDX->PrepareCtrl(edit);
     if (pDX->m_bSaveAndValidate) {
         COleDateTime v;
-        if (!v.ParseDateTime(edit->text().trimmed()))
-            pDX->Fail(QStringLiteral("Please enter a date and/or time."));
+        const QString text = edit->text().trimmed();
+        if (!v.ParseDateTime(text)) {
+            // ISO dates are read in every locale: 2026-01-09, with a time after a blank or a T.
+            QString iso = text;
+            if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+                iso[10] = QLatin1Char('T');
+            const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
+            const QDate day = dt.isValid() ? dt.date() : QDate::fromString(iso, Qt::ISODate);
+            const QTime time = dt.isValid() ? dt.time() : QTime(0, 0);
+            if (!day.isValid() || v.SetDateTime(day.year(), day.month(), day.day(), time.hour(),
+                                                time.minute(), time.second()) != 0)
+                pDX->Fail(QStringLiteral("Please enter a date and/or time."));
+        }
         value = v;
     } else {
         edit->setText(value.Format());

@@ -57,6 +57,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::UserRole:
         return QVariant::fromValue(reinterpret_cast<quintptr>(row.data));
+    case Qt::ToolTipRole:
+        return row.toolTip.isEmpty() ? QVariant() : QVariant(row.toolTip);
     default:
         return QVariant();
     }
@@ -209,6 +211,17 @@ void CListCtrl::DeleteAllItems() {
     m_pModel->beginResetModel();
     m_pModel->m_rows.clear();
     m_pModel->endResetModel();
+}
+
+bool CListCtrl::SetItemToolTip(int nItem, const QString& text) {
+    if (!ValidItem(nItem))
+        return false;
+    m_pModel->m_rows[size_t(nItem)].toolTip = text;
+    return true;
+}
+
+QString CListCtrl::GetItemToolTip(int nItem) const {
+    return ValidItem(nItem) ? m_pModel->m_rows[size_t(nItem)].toolTip : QString();
 }
 
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const QString& text) {

@@ -80,6 +80,7 @@ private:
     struct Row {
         std::vector<QString> texts; // one per column
         void* data = nullptr;
+        QString toolTip; // of the whole row
     };
     struct Column {
         QString heading;
@@ -122,6 +123,9 @@ public:
     void DeleteAllItems();
     int GetItemCount() const { return int(m_pModel->m_rows.size()); }
     bool SetItemText(int nItem, int nSubItem, const QString& text);
+    // The tip shown over every cell of the row (empty: none).
+    bool SetItemToolTip(int nItem, const QString& text);
+    QString GetItemToolTip(int nItem) const;
     QString GetItemText(int nItem, int nSubItem) const;
     // The row's text without a copy; valid until the list changes.
     const QString& ItemText(int nItem, int nSubItem) const;

@@ -403,43 +403,23 @@ private:
         std::vector<CTickerObj*>& held = m_held[ticker];
         if (held.empty())
             throw Refusal{QStringLiteral("no shares of %1 held to sell").arg(ticker)};
-        // Only holdings bought on or before the sale's day are sold, the oldest first.
-        std::vector<CTickerObj*> holdings;
         double total = 0.0;
-        for (CTickerObj* h : held) {
-            if (std::floor(h->m_dtPurchase.GetValue()) <= std::floor(date.GetValue())) {
-                holdings.push_back(h);
-                total += h->m_dShares;
-            }
-        }
-        std::stable_sort(holdings.begin(), holdings.end(), [](const CTickerObj* a, const CTickerObj* b) {
-            return std::floor(a->m_dtPurchase.GetValue()) < std::floor(b->m_dtPurchase.GetValue());
-        });
-        if (shares > total + kShareEpsilon) {
-            if (holdings.size() < held.size())
-                throw Refusal{QStringLiteral("only %1 shares of %2 held on %3, %4 to sell")
-                                  .arg(Shares(total), ticker, DayText(date), Shares(shares))};
+        for (const CTickerObj* h : held)
+            total += h->m_dShares;
+        if (shares > total + kShareEpsilon)
             throw Refusal{QStringLiteral("only %1 shares of %2 held, %3 to sell")
                               .arg(Shares(total), ticker, Shares(shares))};
-        }
-        // The oldest holdings are sold first; the commission goes with the first
-        // sale. Every part is checked before any is booked.
-        std::vector<std::pair<CTickerObj*, SaleValues>> parts;
-        double left = shares;
-        double fee = commission;
-        for (CTickerObj* h : holdings) {
-            if (left <= kShareEpsilon)
-                break;
-            const double q = left >= h->m_dShares - kShareEpsilon ? h->m_dShares : left;
-            left -= q;
-            parts.push_back({h, {q, price, fee, date}});
-            Refuse(SaleRefusal(m_account, *h, parts.back().second));
-            fee = 0.0;
-        }
+        // The oldest holdings bought by the sale's date are sold first (the shared
+        // bookkeeping's plan); every part is checked before any is booked.
+        QString why;
+        std::vector<SalePart> parts = PlanSale(m_account, ticker, {shares, price, commission, date}, &why);
+        Refuse(why);
+        for (const SalePart& part : parts)
+            Refuse(SaleRefusal(m_account, *part.holding, part.sale));
         Refuse(CashRefusal(m_account.m_dCash + price * shares - commission));
-        for (auto& [h, sale] : parts) {
-            if (BookSale(m_account, h, sale))
-                std::erase(held, h);
+        for (const SalePart& part : parts) {
+            if (BookSale(m_account, part.holding, part.sale))
+                std::erase(held, part.holding);
         }
         return what + note;
     }

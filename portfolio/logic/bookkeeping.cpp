@@ -1,8 +1,10 @@
 #include "bookkeeping.h"
 
+#include "numberformat.h"
 #include "sharecount.h"
 #include "userobj.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,15 +25,141 @@ QString TooLarge(const QString& what) {
     return QStringLiteral("%1 is too large to book.").arg(what);
 }
 
+QDate bookedDay(const COleDateTime& dt) {
+    if (dt.GetStatus() != COleDateTime::valid || dt.GetValue() == 0.0)
+        return {};
+    return dt.ToQDate();
+}
+
+// The product of the ratios of the holding's own splits after day.
+double lotRatioAfter(const CUserObj& account, const CTickerObj& holding, const QDate& day) {
+    double ratio = 1.0;
+    if (!day.isValid())
+        return ratio;
+    for (const BookedSplit& split : SplitsAfter(account, holding.m_strTicker, day, &holding))
+        ratio *= split.ratio;
+    return ratio;
+}
+
+QString dayText(const QDate& day) {
+    return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0).Format(COleDateTime::VAR_DATEVALUEONLY);
+}
+
+QString sharesText(double shares) {
+    return FormatShareCount(shares, CNumberFormat::DecimalPoint());
+}
+
 const QString kCashTooLarge = QStringLiteral("The cash would become too large to book.");
 const QString kSharesTooLarge = QStringLiteral("The number of shares is too large to book.");
 
 } // namespace
 
-void BookPurchase(CUserObj& account, const CTickerObj& purchase) {
+void BookPurchase(CUserObj& account, CTickerObj& purchase) {
+    const std::vector<BookedSplit> splits =
+        SplitsAfter(account, purchase.m_strTicker, bookedDay(purchase.m_dtPurchase));
     AddHistoryCopy(account, purchase, CTickerObj::Purchase);
     account.m_dCash = account.m_dCash - purchase.m_dPurchasePrice * purchase.m_dShares;
     account.m_dCash = account.m_dCash - purchase.m_dCommission;
+    for (const BookedSplit& split : splits) {
+        // Booked as the Split dialog books one, so the lot's entry is a copy of it before.
+        purchase.UpdateValues();
+        BookSplit(account, &purchase,
+                  {purchase.m_dShares, purchase.m_dPurchasePrice,
+                   RoundShareCount(purchase.m_dShares * split.ratio), purchase.m_dPurchasePrice / split.ratio,
+                   purchase.m_dtPurchase, split.when, split.comment});
+    }
+}
+
+QDate EntryDay(const CTickerObj& entry) {
+    if (entry.m_nType == CTickerObj::Sale || entry.m_nType == CTickerObj::Split) {
+        const QDate own = bookedDay(entry.m_dtSale);
+        if (own.isValid())
+            return own;
+    }
+    return bookedDay(entry.m_dtPurchase);
+}
+
+double SharesBeforeSplit(const CTickerObj& entry) {
+    if (!(entry.m_dCost > 0.0) || !(entry.m_dPurchasePrice > 0.0) || !std::isfinite(entry.m_dCost))
+        return 0.0;
+    const double shares = entry.m_dCost / entry.m_dPurchasePrice;
+    return std::isfinite(shares) ? shares : 0.0;
+}
+
+std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& ticker, const QDate& day,
+                                     const CTickerObj* lot) {
+    std::vector<std::pair<QDate, BookedSplit>> found;
+    if (!day.isValid())
+        return {};
+    for (const auto& e : account.m_history) {
+        if (e->m_nType != CTickerObj::Split || e->m_strTicker != ticker)
+            continue;
+        if (lot && e->m_dtPurchase.GetValue() != lot->m_dtPurchase.GetValue())
+            continue;
+        const QDate on = EntryDay(*e);
+        const double before = SharesBeforeSplit(*e);
+        if (!on.isValid() || on <= day || !(before > 0.0) || !(e->m_dShares > 0.0))
+            continue;
+        // One split gives an entry per lot: each split day counts once.
+        if (std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.first == on; }))
+            continue;
+        const COleDateTime when = bookedDay(e->m_dtSale).isValid() ? e->m_dtSale : e->m_dtPurchase;
+        found.push_back({on, {when, e->m_dShares / before, e->m_strComment}});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<BookedSplit> out;
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
+    return out;
+}
+
+double SharesHeldOn(const CUserObj& account, const CTickerObj& holding, const QDate& day) {
+    return holding.m_dShares / lotRatioAfter(account, holding, day);
+}
+
+bool SaleSellsAll(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
+    return SameShareCount(sale.quantity, SharesHeldOn(account, holding, bookedDay(sale.when)));
+}
+
+std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, const SaleValues& sale,
+                               QString* refusal) {
+    const QDate day = bookedDay(sale.when);
+    std::vector<std::pair<const CTickerObj*, double>> lots; // with the shares held on the sale date
+    double held = 0.0;
+    for (const auto& h : account.m_holdings) {
+        if (h->m_strTicker != ticker)
+            continue;
+        const QDate bought = bookedDay(h->m_dtPurchase);
+        if (day.isValid() && bought.isValid() && bought > day)
+            continue;
+        lots.push_back({h.get(), SharesHeldOn(account, *h, day)});
+        held += lots.back().second;
+    }
+    std::stable_sort(lots.begin(), lots.end(), [](const auto& a, const auto& b) {
+        return a.first->m_dtPurchase.GetValue() < b.first->m_dtPurchase.GetValue();
+    });
+    std::vector<SalePart> parts;
+    if (sale.quantity > held && !SameShareCount(sale.quantity, held)) {
+        if (refusal)
+            *refusal = day.isValid()
+                           ? QStringLiteral("Only %1 shares of %2 were bought on or before %3, %4 to sell.")
+                                 .arg(sharesText(held), ticker, dayText(day), sharesText(sale.quantity))
+                           : QStringLiteral("Only %1 shares of %2 are held, %3 to sell.")
+                                 .arg(sharesText(held), ticker, sharesText(sale.quantity));
+        return parts;
+    }
+    double left = sale.quantity;
+    double fee = sale.commission;
+    for (const auto& [h, shares] : lots) {
+        if (left <= 0.0 || SameShareCount(left, 0.0))
+            break;
+        const double q = left >= shares || SameShareCount(left, shares) ? shares : left;
+        left -= q;
+        parts.push_back({const_cast<CTickerObj*>(h), {q, sale.price, fee, sale.when}});
+        fee = 0.0;
+    }
+    return parts;
 }
 
 CTickerObj* FindHolding(const CUserObj& account, const QString& ticker) {
@@ -64,15 +192,23 @@ CTickerObj* ConsolidateHolding(CUserObj& account, std::unique_ptr<CTickerObj> pu
 }
 
 bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
+    // The lot as it was on the sale date: before the splits it has had since.
+    const double ratio = lotRatioAfter(account, *holding, bookedDay(sale.when));
+    const double held = holding->m_dShares / ratio;
+    const double priceThen = holding->m_dPurchasePrice * ratio;
     // The shown count of 0.30000000000000004 shares is 0.3: selling it sells them all.
-    const bool all = SameShareCount(sale.quantity, holding->m_dShares);
-    const double q = all ? holding->m_dShares : sale.quantity;
+    const bool all = SameShareCount(sale.quantity, held);
+    const double q = all ? held : sale.quantity;
     CTickerObj* entry = AddHistoryCopy(account, *holding, CTickerObj::Sale);
     entry->m_dShares = q;
     entry->m_dtSale = sale.when;
     entry->m_dSaleCommission = sale.commission;
     entry->m_dSalePrice = sale.price;
-    entry->m_dProfit = sale.price * q - q * holding->m_dPurchasePrice;
+    if (ratio != 1.0) {
+        entry->m_dPurchasePrice = priceThen;
+        entry->m_dCost = held * priceThen;
+    }
+    entry->m_dProfit = sale.price * q - q * priceThen;
 
     account.m_dCash = account.m_dCash + sale.price * q;
     account.m_dCash = account.m_dCash - sale.commission;
@@ -81,7 +217,8 @@ bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
         account.m_holdings.Remove(holding);
         return true;
     }
-    holding->m_dShares = holding->m_dShares - q;
+    holding->m_dShares =
+        ratio == 1.0 ? holding->m_dShares - q : RoundShareCount(holding->m_dShares - q * ratio);
     holding->UpdateValues();
     return false;
 }
@@ -148,7 +285,25 @@ QString PurchaseRefusal(const CUserObj& account, const CTickerObj& purchase) {
     return QString();
 }
 
+QString SaleDateRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
+    // Only shares bought by the sale's date can be sold on it.
+    const QDate day = bookedDay(sale.when);
+    const QDate bought = bookedDay(holding.m_dtPurchase);
+    if (day.isValid() && bought.isValid() && bought > day)
+        return QStringLiteral("These shares of %1 were bought on %2: none of them can be sold on %3.")
+            .arg(holding.m_strTicker, dayText(bought), dayText(day));
+    if (day.isValid()) {
+        const double held = SharesHeldOn(account, holding, day);
+        if (sale.quantity > held && !SameShareCount(sale.quantity, held))
+            return QStringLiteral("Only %1 shares of %2 were held on %3, %4 to sell.")
+                .arg(sharesText(held), holding.m_strTicker, dayText(day), sharesText(sale.quantity));
+    }
+    return QString();
+}
+
 QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
+    if (QString why = SaleDateRefusal(account, holding, sale); !why.isEmpty())
+        return why;
     const double proceeds = sale.price * sale.quantity;
     if (!Bookable(proceeds) || !Bookable(proceeds - sale.quantity * holding.m_dPurchasePrice))
         return QStringLiteral("The proceeds of this sale are too large to book.");

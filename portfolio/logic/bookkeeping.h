@@ -5,16 +5,22 @@
 
 #include "oledatetime.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CTickerObj;
 class CUserObj;
 
 // A purchase: a Purchase entry copied from the record, the cost and then the
-// commission taken from the cash. The holdings are left to the caller.
-void BookPurchase(CUserObj& account, const CTickerObj& purchase);
+// commission taken from the cash. A purchase dated before splits of its ticker
+// already in the history is converted by them: the entry keeps what was traded,
+// the record (the holding to be) takes shares x ratio and price / ratio of each,
+// and a Split entry for this lot is added with the split's date. The holdings
+// are left to the caller.
+void BookPurchase(CUserObj& account, CTickerObj& purchase);
 
 // The first holding with exactly this ticker (case matters), null when none.
 CTickerObj* FindHolding(const CUserObj& account, const QString& ticker);
@@ -28,14 +34,49 @@ struct SaleValues {
     double quantity = 0.0;
     double price = 0.0;
     double commission = 0.0;
-    COleDateTime when;
+    COleDateTime when; // a null or zero date: now
 };
 // Sells from holding (which must be one of the account's holdings): a Sale entry
 // with the profit price x quantity - quantity x purchase price, the proceeds
 // added and the commission taken from the cash. Selling every share removes and
 // destroys the holding; returns true then. A quantity that is the holding's count
 // once both are rounded to six decimals sells all of it.
+// A sale dated before splits of the holding's lot is converted by them: the
+// entry keeps the quantity and the lot's purchase price as they were on the sale
+// date, the holding loses quantity x ratio shares.
 bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale);
+// Whether the sale sells every share of the holding (its row goes first).
+bool SaleSellsAll(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale);
+// The holding's shares as they were on day: before the splits of its lot after it.
+double SharesHeldOn(const CUserObj& account, const CTickerObj& holding, const QDate& day);
+
+// A sale of shares of ticker from the holdings bought on or before its date,
+// the oldest purchase first; the commission goes with the first part. Empty,
+// with refusal set, when those holdings hold too few shares.
+struct SalePart {
+    CTickerObj* holding = nullptr;
+    SaleValues sale;
+};
+std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, const SaleValues& sale,
+                               QString* refusal);
+
+// A split of a ticker already in the history: its date and time, the ratio of
+// shares after to shares before and its comment.
+struct BookedSplit {
+    COleDateTime when;
+    double ratio = 1.0;
+    QString comment;
+};
+// The splits of ticker dated after day (each split day once, oldest first); with
+// lot, only the Split entries of that holding (same purchase date and time).
+std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& ticker, const QDate& day,
+                                     const CTickerObj* lot = nullptr);
+// The day an entry counts on: a Sale's or Split's own date, else its purchase date
+// (older files leave the sale date empty); invalid without a date.
+QDate EntryDay(const CTickerObj& entry);
+// The shares of a Split entry's lot before the split (it is a copy of the lot
+// taken then); 0 when the entry cannot tell.
+double SharesBeforeSplit(const CTickerObj& entry);
 
 struct SplitValues {
     double shares = 0.0; // as shown in the dialog
@@ -84,6 +125,9 @@ void SetHoldingValues(CTickerObj& holding, const HoldingValues& values);
 inline constexpr double kMaxBookedAmount = 1e13;
 QString PurchaseRefusal(const CUserObj& account, const CTickerObj& purchase);
 QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale);
+// The part of SaleRefusal about the date: the holding bought after it, or too
+// few of its shares held then.
+QString SaleDateRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale);
 QString SplitRefusal(const SplitValues& split);
 QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry);
 QString HoldingRefusal(const HoldingValues& values);

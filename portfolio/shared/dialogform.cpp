@@ -1,6 +1,7 @@
 #include "dialogform.h"
 
 #include "dataexchange.h"
+#include "datefield.h"
 #include "prompt.h"
 #include "sharecount.h"
 #include "typednumber.h"
@@ -105,6 +106,12 @@ QLineEdit* CDialogForm::AddDateLine(int id, const QString& label, bool editable)
     QLineEdit* edit = AddLine(id, label, editable);
     // The widest digits in every place: 28 December, ten to eleven at night.
     FitWidth(edit, COleDateTime(2028, 12, 28, 22, 58, 58).Format());
+    if (editable) {
+        AttachDatePicker(edit);
+        // Room for the calendar's button beside the text.
+        edit->setMinimumWidth(edit->minimumWidth() + edit->style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                              8);
+    }
     return edit;
 }
 

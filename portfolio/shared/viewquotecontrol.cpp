@@ -1,6 +1,7 @@
 #include "viewquotecontrol.h"
 
 #include "quotectlclient.h"
+#include "servinggateway.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ CViewQuoteControl::CViewQuoteControl(int controlId, IQuoteListHost& host, bool r
     QObject::connect(m_pCtl.get(), &CQuoteCtl::OnTimer, m_pCtl.get(), [this] { m_pCycle->OnTimer(); });
     QObject::connect(m_pCtl.get(), &CQuoteCtl::OnQuote, m_pCtl.get(),
                      [onQuote = std::move(onQuote)](long code) { onQuote(code); });
+    QObject::connect(&CServingGateway::Instance(), &CServingGateway::Changed, m_pCtl.get(),
+                     [this] { FollowServingGateway(); });
+    FollowServingGateway();
+}
+
+void CViewQuoteControl::FollowServingGateway() {
+    const CServingGateway& gateway = CServingGateway::Instance();
+    Quietly([&] { return m_pCtl->SetRunServer(gateway.Address()), 0; }, 0);
+    // A refresh held while the server was not decided runs now.
+    if (gateway.MayFetch() && m_nWantedInterval > 0)
+        Quietly([&] { return m_pCtl->SetInterval(m_nWantedInterval), 0; }, 0);
 }
 
 CViewQuoteControl::~CViewQuoteControl() {
@@ -46,6 +58,10 @@ void CViewQuoteControl::Close() {
 }
 
 void CViewQuoteControl::SetInterval(long ms) {
+    m_nWantedInterval = ms;
+    // No tick, so no request, before the server of this run is known to be the right one.
+    if (!CServingGateway::Instance().MayFetch())
+        ms = 0;
     Quietly([&] { return m_pCtl->SetInterval(ms), 0; }, 0);
 }
 

@@ -3,7 +3,8 @@
 // class identifier as a hidden child of the view, with the view's quote cycle
 // around it. The control's OnTimer goes to the cycle's shared handler, its
 // OnQuote to the view's own handler. When the control cannot be created the
-// cycle has none and nothing is ever called on it.
+// cycle has none and nothing is ever called on it. The control asks the server that serves this run
+// (CServingGateway); while that is not decided, or no server may be used, its timer is held.
 
 #include "quotectlclient.h"
 #include "quotecycle.h"
@@ -45,6 +46,9 @@ public:
 
 private:
     QString Field(QString (CQuoteCtl::*getter)());
+    void FollowServingGateway();
+
+    long m_nWantedInterval = 0;
 
     std::unique_ptr<CQuoteCtl> m_pCtl;
     std::unique_ptr<CQuoteCycle> m_pCycle;

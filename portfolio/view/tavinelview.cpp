@@ -410,9 +410,9 @@ void CTavinelView::OnStockSale() {
     dlg.SetAccount(u);
     if (dlg.DoModal() != IDOK)
         return;
-    const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, COleDateTime::GetCurrentTime()};
+    const SaleValues sale{dlg.m_dQuantity, dlg.m_dPrice, dlg.m_dCommission, dlg.m_dtSale};
     const QByteArray before = m_pUndo->Snapshot();
-    if (SameShareCount(sale.quantity, h->m_dShares))
+    if (SaleSellsAll(*u, *h, sale))
         GetListCtrl().DeleteItem(RowOf(h));
     BookSale(*u, h, sale);
     Save();

@@ -163,7 +163,17 @@ long CQuoteCtl::GetIsBusy() {
     return Number(Call(DISPID_QUOTE_ISBUSY, DISPATCH_PROPERTYGET));
 }
 
+void CQuoteCtl::SetRunServer(const QString& base) {
+    if (!m_bServerChosen)
+        PutServer(base);
+}
+
 void CQuoteCtl::SetServer(const QString& base) {
+    m_bServerChosen = true;
+    PutServer(base);
+}
+
+void CQuoteCtl::PutServer(const QString& base) {
     if (!m_pSite || !m_pSite->Control())
         return;
     CComPtr<IQuoteCtlConfig> config;

@@ -54,6 +54,8 @@ public:
     // Beyond IQuoteCtl: the quote server and the download time limit of this control
     // (otherwise the program's setting and 30 seconds).
     void SetServer(const QString& base);
+    // The server of this run (empty: the setting's), unless SetServer chose one.
+    void SetRunServer(const QString& base);
     void SetTimeout(int ms);
 
     IUnknown* GetControlUnknown() const;
@@ -65,6 +67,7 @@ signals:
 private:
     CComVariant Call(DISPID id, WORD flags, std::initializer_list<VARIANT> args = {});
     void OnEvent(DISPID id, const struct DISPPARAMS* params);
+    void PutServer(const QString& base);
 
     int m_nID = 0;
     QObject* m_pHolder = nullptr;
@@ -72,4 +75,5 @@ private:
     IDispatch* m_pDispatch = nullptr;
     CDispatchSink* m_pSink = nullptr;
     DWORD m_dwCookie = 0;
+    bool m_bServerChosen = false;
 };

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -18,6 +19,7 @@ QString DefaultListen() {
 
 const char* const kHelp =
     "Usage: quotegate [--listen ADDR:PORT] [--source SOURCE [FILE]] [options]\n"
+    "Serves quotes and daily price history to Tavinel over HTTP.\n"
     "\n"
     "A quote server for Tavinel: answers GET /download/quotes.csv?SYMBOLS=A,B&format=sl&ext=.csv\n"
     "with one line per ticker, \"TICKER\",last,\"M/D/YYYY\",\"H:MMAM\",change,open,high,low,volume,\n"
@@ -76,6 +78,21 @@ bool BaseUrl(const QString& strValue, const QString& strName, QUrl* pUrl, QStrin
 }
 
 } // namespace
+
+CQuoteSourceId CGateOptions::SourceId() const {
+    QList<QPair<QString, QString>> params;
+    if (m_strSource == QLatin1String("simulate"))
+        params.append({QStringLiteral("seed"), QString::number(m_nSeed)});
+    else if (m_strSource == QLatin1String("replay"))
+        params.append({QStringLiteral("file"), QFileInfo(m_strReplayFile).absoluteFilePath()});
+    // Another upstream (a test's, a mirror) is another market: its prices are kept apart.
+    else if (m_strSource == QLatin1String("yahoo") && m_yahooBase != QUrl(CYahooChart::kDefaultBase))
+        params.append({QStringLiteral("base"), m_yahooBase.toString()});
+    else if (m_strSource == QLatin1String("twelvedata") &&
+             m_twelveDataBase != QUrl(CTwelveDataQuote::kDefaultBase))
+        params.append({QStringLiteral("base"), m_twelveDataBase.toString()});
+    return CQuoteSourceId(m_strSource, params);
+}
 
 QString CGateOptions::DefaultKeyFile() {
     return ApiKeyFile::DefaultPath();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quoteserverdefaults.h"
+#include "quotesourceid.h"
 #include "simulatedmarket.h"
 
 #include <QByteArray>
@@ -28,6 +29,9 @@ struct CGateOptions {
     QUrl m_twelveDataBase;
     QByteArray m_key;
     QStringList m_notes; // warnings for the log
+
+    // The name the gateway gives its source on every answer.
+    CQuoteSourceId SourceId() const;
 
     static CGateOptions Parse(const QStringList& arguments, const QProcessEnvironment& environment);
     static QString DefaultKeyFile();

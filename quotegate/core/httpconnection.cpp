@@ -209,6 +209,8 @@ void CHttpConnection::Reply(quint64 nRequest, const CHttpResponse& response) {
                      "\r\nContent-Type: " + response.m_contentType +
                      "\r\nContent-Length: " + QByteArray::number(response.m_body.size()) +
                      "\r\nCache-Control: no-store\r\n";
+    for (const auto& [name, value] : m_pServer->CommonHeaders())
+        out += name + ": " + value + "\r\n";
     for (const auto& [name, value] : response.m_headers)
         out += name + ": " + value + "\r\n";
     if (m_bCloseAfter)

@@ -68,6 +68,9 @@ public:
     // For connections accepted from now on.
     void SetLimits(const CHttpLimits& limits) { m_limits = limits; }
     const CHttpLimits& Limits() const { return m_limits; }
+    // Sent with every answer, refusals included (the gateway names its source on each).
+    void SetCommonHeaders(const QList<QPair<QByteArray, QByteArray>>& headers) { m_commonHeaders = headers; }
+    const QList<QPair<QByteArray, QByteArray>>& CommonHeaders() const { return m_commonHeaders; }
 
     bool Listen(const QHostAddress& address, quint16 nPort);
     QString ErrorString() const;
@@ -93,5 +96,6 @@ private:
     Handler m_handler;
     QTcpServer* m_pServer;
     CHttpLimits m_limits;
+    QList<QPair<QByteArray, QByteArray>> m_commonHeaders;
     quint64 m_nActivity = 0;
 };

@@ -6,6 +6,8 @@
 #include "tickerrules.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 
@@ -22,6 +24,14 @@ void CQuoteServer::SetHistorySource(CHistorySource* pHistory) {
     m_pHistory = pHistory;
     if (m_pHistory)
         connect(m_pHistory, &CHistorySource::Note, this, [this](const QString& strText) { m_log(strText); });
+}
+
+void CQuoteServer::SetSourceId(const CQuoteSourceId& id) {
+    m_sourceId = id;
+    if (id.IsEmpty())
+        m_pHttp->SetCommonHeaders({});
+    else
+        m_pHttp->SetCommonHeaders({{QByteArray(CQuoteSourceId::kHeader), id.ToHeader()}});
 }
 
 bool CQuoteServer::Listen(const QHostAddress& address, quint16 nPort) {
@@ -90,7 +100,32 @@ void CQuoteServer::HandleHistory(const CHttpRequest& http, const CHttpResponder&
                              });
 }
 
+void CQuoteServer::HandleStatus(const CHttpRequest& http, const CHttpResponder& responder) {
+    CHttpResponse response;
+    if (http.m_method != "GET" && http.m_method != "HEAD") {
+        response = CHttpResponse::Text(405, QStringLiteral("Only GET is answered here"));
+    } else {
+        QJsonObject status{{QStringLiteral("source"), QString::fromLatin1(m_sourceId.ToHeader())},
+                           {QStringLiteral("name"), m_sourceId.Name()},
+                           {QStringLiteral("description"), m_pSource->Description()},
+                           {QStringLiteral("history"), m_pHistory != nullptr}};
+        for (const QString& key : {QStringLiteral("seed"), QStringLiteral("file"), QStringLiteral("base")}) {
+            if (const QString value = m_sourceId.Param(key); !value.isEmpty())
+                status.insert(key, value);
+        }
+        response.m_contentType = QByteArrayLiteral("application/json");
+        response.m_body = QJsonDocument(status).toJson(QJsonDocument::Compact) + '\n';
+    }
+    responder.Send(response);
+    m_log(LogLine(QDateTime::currentDateTime(), 0, response.m_nStatus, 0));
+}
+
 void CQuoteServer::Handle(const CHttpRequest& http, const CHttpResponder& responder) {
+    static const QByteArray kStatus(CQuoteSourceId::kStatusPath);
+    if (http.m_target == kStatus || http.m_target.startsWith(QByteArray(kStatus + '?'))) {
+        HandleStatus(http, responder);
+        return;
+    }
     if (http.m_target.startsWith(CHistoryRequest::kPath) &&
         (http.m_target.size() == CHistoryRequest::kPath.size() ||
          http.m_target.at(CHistoryRequest::kPath.size()) == '?')) {

@@ -3,12 +3,14 @@
 #include "historybar.h"
 #include "httpserver.h"
 #include "quotesource.h"
+#include "quotesourceid.h"
 
 #include <functional>
 
 // The gateway: answers GET /download/quotes.csv?SYMBOLS=... from its source in the reply format,
-// GET /download/history.csv?SYMBOL=..&from=..&to=.. from its history source, and writes one log line
-// per request.
+// GET /download/history.csv?SYMBOL=..&from=..&to=.. from its history source, GET /status with the
+// name of its source, and writes one log line per request. Every answer names the source in its
+// X-Quote-Source header, so no client takes one market's prices for another's.
 class CQuoteServer : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +20,8 @@ public:
 
     // Without one, history requests are answered 503.
     void SetHistorySource(CHistorySource* pHistory);
+    // The name given on every answer and at GET /status.
+    void SetSourceId(const CQuoteSourceId& id);
 
     bool Listen(const QHostAddress& address, quint16 nPort);
     QString ErrorString() const;
@@ -30,9 +34,11 @@ public:
 private:
     void Handle(const CHttpRequest& request, const CHttpResponder& responder);
     void HandleHistory(const CHttpRequest& request, const CHttpResponder& responder);
+    void HandleStatus(const CHttpRequest& request, const CHttpResponder& responder);
 
     CQuoteSource* m_pSource;
     CHistorySource* m_pHistory = nullptr;
+    CQuoteSourceId m_sourceId;
     LogSink m_log;
     CHttpServer* m_pHttp;
 };

@@ -5,6 +5,11 @@ CSimulatedHistory::CSimulatedHistory(quint64 nSeed, CGateClock clock, QObject* p
 
 void CSimulatedHistory::FetchHistory(const QString& strSymbol, const QDate& from, const QDate& to,
                                      Done done) {
+    // A ticker the market's quotes answer "N/A" for has no history either, as on the live sources.
+    if (!CSimulatedMarket::Lists(strSymbol)) {
+        done(CHistoryResult::Unknown(strSymbol));
+        return;
+    }
     const QDateTime now = m_clock();
     const QDate today = now.date();
     CHistoryResult r;

@@ -1,8 +1,10 @@
 #include "quotegateprocess.h"
+#include "gatewaystatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #ifdef Q_OS_LINUX
@@ -11,11 +13,12 @@
 #include <unistd.h>
 #endif
 
-CQuoteGateProcess::CQuoteGateProcess(QObject* parent) : QObject(parent) {
+CQuoteGateProcess::CQuoteGateProcess(QObject* parent) : QObject(parent), m_pStatus(new CGatewayStatus(this)) {
+    connect(m_pStatus, &CGatewayStatus::Answered, this, &CQuoteGateProcess::OnStatus);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (m_state == State::Probing) {
-            Launch();
+            Launch(false);
         } else if (m_state == State::Starting) {
             Fail(QStringLiteral("The quote gateway did not start listening within %1 seconds.")
                      .arg(kStartMsecs / 1000));
@@ -49,6 +52,9 @@ void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& st
         return;
     Stop();
     m_strSource = strSource;
+    m_strServing.clear();
+    m_servingId = CQuoteSourceId();
+    m_strNotice.clear();
     if (!IsDefaultLocal(strServerAddress, m_strDefaultAddress)) {
         m_state = State::NotNeeded;
         return;
@@ -69,20 +75,63 @@ void CQuoteGateProcess::Probe() {
         m_pProbe->abort();
         m_pProbe->deleteLater();
         m_pProbe = nullptr;
-        m_state = State::External;
-        emit Ready();
+        Check();
     });
     connect(m_pProbe, &QTcpSocket::errorOccurred, this, [this] {
         if (m_state == State::Probing) {
             m_timer.stop();
-            Launch();
+            Launch(false);
         }
     });
     m_timer.start(kProbeMsecs);
     m_pProbe->connectToHost(url.host(), quint16(url.port(80)));
 }
 
-void CQuoteGateProcess::Launch() {
+QString CQuoteGateProcess::DefaultHostPort() const {
+    const QUrl url(m_strDefaultAddress);
+    return QStringLiteral("%1:%2").arg(url.host()).arg(url.port(80));
+}
+
+void CQuoteGateProcess::Check() {
+    const quint16 nPort = quint16(QUrl(m_strDefaultAddress).port(80));
+    const ListenerOwner::Owner owner = m_ownerCheck ? m_ownerCheck(nPort) : ListenerOwner::OfPort(nPort);
+    if (owner != ListenerOwner::Owner::Mine) {
+        // Whatever it answers: another user decides what it serves.
+        m_strNotice =
+            owner == ListenerOwner::Owner::Other
+                ? QStringLiteral("The quote gateway at %1 belongs to another user").arg(DefaultHostPort())
+                : QStringLiteral("Whose the quote gateway at %1 is cannot be told").arg(DefaultHostPort());
+        Launch(true);
+        return;
+    }
+    m_state = State::Checking;
+    m_pStatus->Ask(QUrl(m_strDefaultAddress), kStatusMsecs);
+}
+
+void CQuoteGateProcess::OnStatus(const CQuoteSourceId& id) {
+    if (m_state == State::Checking) {
+        if (id.Serves(m_strSource)) {
+            m_strServing = m_strDefaultAddress;
+            m_servingId = id;
+            m_state = State::External;
+            emit Ready();
+            return;
+        }
+        m_strNotice =
+            id.IsEmpty() ? QStringLiteral("The server at %1 does not say which quote source it serves")
+                               .arg(DefaultHostPort())
+                         : QStringLiteral("The quote gateway at %1 serves %2, not %3 as the settings ask")
+                               .arg(DefaultHostPort(), id.Describe(), CQuoteSourceId(m_strSource).Describe());
+        Launch(true);
+    } else if (m_state == State::Starting && !m_strServing.isEmpty()) {
+        // Our own names what it serves too (the simulated market's seed, for the price cache).
+        m_servingId = id.Serves(m_strSource) ? id : CQuoteSourceId(m_strSource);
+        m_state = State::Running;
+        emit Ready();
+    }
+}
+
+void CQuoteGateProcess::Launch(bool bFreePort) {
     if (m_pProbe) {
         m_pProbe->disconnect(this);
         m_pProbe->abort();
@@ -100,8 +149,9 @@ void CQuoteGateProcess::Launch() {
     m_lastLines.clear();
     m_pProcess = new QProcess(this);
     m_pProcess->setProgram(strProgram);
+    // Port 0: the gateway picks a free one and says which.
     m_pProcess->setArguments({QStringLiteral("--source"), m_strSource, QStringLiteral("--listen"),
-                              QStringLiteral("%1:%2").arg(url.host()).arg(url.port(80))});
+                              QStringLiteral("%1:%2").arg(url.host()).arg(bFreePort ? 0 : url.port(80))});
     m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
     m_pProcess->setStandardOutputFile(QProcess::nullDevice());
 #ifdef Q_OS_LINUX
@@ -133,10 +183,14 @@ void CQuoteGateProcess::OnOutput() {
         if (m_state != State::Starting)
             continue;
         m_lastLines.append(strLine);
-        if (strLine.startsWith(QLatin1String("quotegate: listening on"))) {
+        static const QRegularExpression listening(QStringLiteral("^quotegate: listening on (\\S+):(\\d+),"));
+        if (const auto m = listening.match(strLine); m.hasMatch() && m_strServing.isEmpty()) {
             m_timer.stop();
-            m_state = State::Running;
-            emit Ready();
+            m_strServing = QStringLiteral("http://%1:%2").arg(m.captured(1), m.captured(2));
+            if (!m_strNotice.isEmpty())
+                m_strNotice += QStringLiteral(": Tavinel uses its own at %1:%2 for this run.")
+                                   .arg(m.captured(1), m.captured(2));
+            m_pStatus->Ask(QUrl(m_strServing), kStatusMsecs);
         }
     }
     if (m_output.size() > 64 * 1024)
@@ -160,6 +214,7 @@ void CQuoteGateProcess::OnFinished(int nExitCode, QProcess::ExitStatus status) {
 
 void CQuoteGateProcess::Fail(const QString& strMessage) {
     m_timer.stop();
+    m_pStatus->Abort();
     if (m_pProcess) {
         m_pProcess->disconnect(this);
         if (m_pProcess->state() != QProcess::NotRunning) {
@@ -170,11 +225,16 @@ void CQuoteGateProcess::Fail(const QString& strMessage) {
         m_pProcess = nullptr;
     }
     m_state = State::Failed;
-    emit Failed(strMessage);
+    // The gateway that was there is still not to be used: say so with the failure.
+    if (!m_strNotice.isEmpty() && m_strServing.isEmpty() && !strMessage.isEmpty())
+        emit Failed(m_strNotice + QStringLiteral("; ") + strMessage.at(0).toLower() + strMessage.mid(1));
+    else
+        emit Failed(strMessage);
 }
 
 void CQuoteGateProcess::Stop() {
     m_timer.stop();
+    m_pStatus->Abort();
     if (m_pProbe) {
         m_pProbe->disconnect(this);
         m_pProbe->abort();

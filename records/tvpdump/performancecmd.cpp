@@ -1,7 +1,9 @@
 #include "performancecmd.h"
 
 #include "figures.h"
+#include "gatewaystatus.h"
 #include "historyclient.h"
+#include "listenerowner.h"
 #include "performancejson.h"
 #include "settingkeys.h"
 #include "stderrprompt.h"
@@ -22,6 +24,21 @@ bool parseDate(const QString& text, const char* what, QDate* date) {
         SayOnStderr(
             QStringLiteral("%1 wants a date as YYYY-MM-DD, not \"%2\"").arg(QLatin1String(what), text));
     return date->isValid();
+}
+
+bool IsLoopbackServer(const QUrl& server) {
+    const QString host = server.host();
+    return host == QLatin1String("localhost") || host.startsWith(QLatin1String("127.")) ||
+           host == QLatin1String("::1") || host == QLatin1String("[::1]");
+}
+
+// The source the settings ask the gateway for, as Tavinel reads it.
+QString SettingsSource(const QSettings& settings) {
+    const QString env = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
+    return !env.isEmpty()
+               ? env
+               : settings.value(SettingsKeyPath(Setting::kQuoteSource), DefaultText(Setting::kQuoteSource))
+                     .toString();
 }
 
 } // namespace
@@ -53,9 +70,10 @@ int PerformanceCommand(const QStringList& arguments) {
             QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
         return 2;
     }
-    if (serverText.isEmpty()) {
-        // The program's own settings store: main() gave the application its names.
-        const QSettings settings;
+    const bool bSettingsServer = serverText.isEmpty();
+    // The program's own settings store: main() gave the application its names.
+    const QSettings settings;
+    if (bSettingsServer) {
         serverText =
             settings.value(SettingsKeyPath(Setting::kQuoteServerURL), DefaultText(Setting::kQuoteServerURL))
                 .toString();
@@ -91,6 +109,36 @@ int PerformanceCommand(const QStringList& arguments) {
         return 2;
     }
 
+    // The settings' gateway on this machine is used as Tavinel uses it: only when it is this user's
+    // and serves the source the settings ask for. Another user's is never asked at all.
+    const QString hostPort = QStringLiteral("%1:%2").arg(server.host()).arg(server.port(80));
+    const bool bLocalSettingsServer = bSettingsServer && IsLoopbackServer(server);
+    const ListenerOwner::Owner owner = bLocalSettingsServer ? ListenerOwner::OfPort(quint16(server.port(80)))
+                                                            : ListenerOwner::Owner::Unknown;
+    if (owner == ListenerOwner::Owner::Other) {
+        SayOnStderr(QStringLiteral("the quote gateway at %1 belongs to another user; its prices are not used")
+                        .arg(hostPort));
+        return 1;
+    }
+    const CQuoteSourceId source = CGatewayStatus::AskNow(server);
+    // Nothing listening there is not refused: the fetch fails and says so.
+    if (owner == ListenerOwner::Owner::Mine && !source.Serves(SettingsSource(settings))) {
+        const QString wanted = CQuoteSourceId(SettingsSource(settings)).Describe();
+        SayOnStderr(
+            source.IsEmpty()
+                ? QStringLiteral("the server at %1 does not say which quote source it serves; its prices "
+                                 "are not used (the settings ask for %2)")
+                      .arg(hostPort, wanted)
+                : QStringLiteral("the quote gateway at %1 serves %2, not %3 as the settings ask; its "
+                                 "prices are not used")
+                      .arg(hostPort, source.Describe(), wanted));
+        return 1;
+    }
+    if (source.IsSimulated())
+        SayOnStderr(
+            QStringLiteral("warning: the quote server at %1 is on %2: the figures use its made-up prices")
+                .arg(hostPort, source.Describe()));
+
     QStringList symbols;
     for (const Trade& t : trades) {
         if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
@@ -98,7 +146,7 @@ int PerformanceCommand(const QStringList& arguments) {
     }
     // Closes from the first trade on, so a period starting later still knows the price before it.
     const QDate first = trades.empty() ? from : std::min(trades.front().date, from);
-    CHistoryClient client(server, CHistoryCache::FolderFor(server), today);
+    CHistoryClient client(server, CHistoryCache::FolderFor(source, server), today);
     QStringList problems;
     const PriceBook prices = client.FetchNow(symbols, first, to, &problems);
     for (const QString& p : std::as_const(problems))

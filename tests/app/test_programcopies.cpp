@@ -249,13 +249,36 @@ private slots:
         second.setWorkingDirectory(root);
         second.start(QStringLiteral(TAVINEL_PROGRAM), {u"Clicked.tvp"_s});
         QVERIFY(second.waitForFinished(30000));
-        QCOMPARE(second.exitCode(), 1);
+        // Handing the file over is the second start's work done.
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
         QVERIFY(WaitFor([&] {
             return Contents(CFileLock::LockFileName(path))
                 .startsWith(QByteArray(QByteArray::number(running.processId()) + '\n'));
         }));
         running.kill();
         running.waitForFinished();
+    }
+
+    void fileNamedLikeAnOptionAfterTheEndOfOptions() {
+        // tavinel -- -x.tvp: the name is a file, not an option to drop.
+        const QString root = m_dir.filePath(u"dash"_s);
+        QDir().mkpath(root);
+        const QString path = MakePortfolio(root + u"/-x.tvp"_s, u"MSFT"_s);
+        CSession session(root + u"/session"_s);
+        QProcess program;
+        program.setProcessEnvironment(session.Environment());
+        program.setWorkingDirectory(root);
+        program.start(QStringLiteral(TAVINEL_PROGRAM), {u"--"_s, u"-x.tvp"_s});
+        QVERIFY(program.waitForStarted());
+        QVERIFY(WaitFor([&] {
+            return Contents(CFileLock::LockFileName(path))
+                       .startsWith(QByteArray(QByteArray::number(program.processId()) + '\n')) ||
+                   program.state() == QProcess::NotRunning;
+        }));
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
     }
 
     void endSignalExitsAsFileExit_data() {
@@ -322,9 +345,17 @@ private slots:
         });
         program.start(QStringLiteral(TAVINEL_PROGRAM), {path});
         QVERIFY(program.waitForStarted());
-        QVERIFY(
-            WaitFor([&] { return server.RequestCount() > 0 || program.state() == QProcess::NotRunning; }));
-        QCOMPARE(server.Requests().value(0).tickers, QStringList{u"MSFT"_s});
+        // The quotes' request (Tavinel asks the server's /status too, for the source it names).
+        const auto quoteRequest = [&] {
+            for (const CTestQuoteServer::Request& r : server.Requests()) {
+                if (r.target.startsWith("/download/quotes.csv"))
+                    return r;
+            }
+            return CTestQuoteServer::Request();
+        };
+        QVERIFY(WaitFor(
+            [&] { return !quoteRequest().target.isEmpty() || program.state() == QProcess::NotRunning; }));
+        QCOMPARE(quoteRequest().tickers, QStringList{u"MSFT"_s});
         // Killed by SIGXFSZ it would end at once, taking the prices with it.
         QVERIFY(!program.waitForFinished(3000));
         QCOMPARE(program.state(), QProcess::Running);

@@ -184,7 +184,8 @@ has_quotes() {
     [[ -n $last ]] && awk -v v="$last" 'BEGIN { exit !(v > 0) }'
 }
 
-requests_served() { grep -c ' status=200 ' "$tmp/quotegate.log" || true; }
+# Quote requests only (a request for /status names no ticker).
+requests_served() { grep -cE ' tickers=[1-9][0-9]* status=200 ' "$tmp/quotegate.log" || true; }
 more_requests_than() { (($(requests_served) > $1)); }
 
 # --- 1. Install into a temporary prefix.
@@ -241,6 +242,9 @@ start_tavinel() {
     pids+=("$tavinel_pid")
 }
 step="first start"
+# The quotes come from the simulated market, so every document window's caption says so (a title
+# here is a pattern: the brackets are escaped).
+simulated=' \(simulated quotes\)'
 start_tavinel "Tavinel"
 # The whole screen for the program, as a user would make it.
 timeout 10 xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1024 768 ||
@@ -268,7 +272,7 @@ keys alt+c
 type_field "10000"
 shot 2-new-portfolio
 keys Return
-main=$(wait_window "Tavinel - Portfolio: $name")
+main=$(wait_window "Tavinel - Portfolio: $name$simulated")
 # The file is made empty; the portfolio's name and cash reach it with the first change.
 [[ -f $portfolio ]] || fail "no file $portfolio"
 dump "$portfolio" >/dev/null || fail "tvpdump cannot read the new file"
@@ -291,7 +295,7 @@ keys Return
 wait_for 60 "the purchase dialog to close" no_window "Stock Purchase"
 # The dialog goes before the purchase is booked and saved.
 wait_for 60 "the purchase in $portfolio" has_holding
-main=$(wait_window "Tavinel - Portfolio: $name")
+main=$(wait_window "Tavinel - Portfolio: $name$simulated")
 json=$(dump "$portfolio")
 [[ $(top_field "$json" name) == "\"$name\"" ]] || fail "the portfolio's name: $json"
 [[ $(count_records "$json" holdings) -eq 1 ]] || fail "not one holding after the purchase: $json"
@@ -317,7 +321,7 @@ log "quote: IBM at $(record_field "$(dump "$portfolio")" holdings m_dLastTrade)"
 # --- 8. Portfolio > History...
 step="History"
 keys alt+p Return
-main=$(wait_window "Tavinel - History: $name")
+main=$(wait_window "Tavinel - History: $name$simulated")
 # Window > Tile: the history beside the portfolio.
 keys alt+w t
 shot 5-history
@@ -336,7 +340,7 @@ log "Tavinel ended"
 # --- 10. The next start brings the portfolio back, with fresh quotes.
 step="restart"
 served=$(requests_served)
-start_tavinel "Tavinel - Portfolio: $name"
+start_tavinel "Tavinel - Portfolio: $name$simulated"
 wait_for 60 "quotes for the restored portfolio" more_requests_than "$served"
 shot 6-restored-workspace
 log "workspace restored"

@@ -94,6 +94,9 @@ private slots:
         WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
             dialog->selectFile(QStringLiteral("Retire.tvp"));
+            // selectFile leaves the name box alone while it has the focus, which it may have by now.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("Retire.tvp"));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         QCOMPARE(prompt.FileDialog(request), dir.filePath(QStringLiteral("Retire.tvp")));

@@ -118,6 +118,7 @@ private slots:
     void cleanup() { m_app.reset(); }
 
     void columnsAndRows();
+    void saleRowShowsItsRealisedFigure();
     void dividendFromOtherEntry();
     void emptyPortfolioFile();
     void columnWidthsKept();
@@ -177,6 +178,19 @@ void TestHistoryView::columnsAndRows() {
     // Each row carries its entry.
     CHistoryDoc* doc = view->GetDocument();
     QCOMPARE(list.GetItemPtr<CTickerObj>(5), doc->m_pUserObj->m_history.GetAt(5));
+}
+
+// The sale of 40 MSFT at 25 (commission 9.99) from the lot of 100 at 20 bought without one:
+// realised 40 x 25 - 9.99 - 40 x 20 = 190.01, where the stored Profit/Loss says 200.
+void TestHistoryView::saleRowShowsItsRealisedFigure() {
+    CHistoryView* view = Open(MakePortfolio());
+    QVERIFY(view);
+    const CListCtrl& list = view->GetListCtrl();
+    QCOMPARE(list.GetItemText(5, 0), u"Sale"_s);
+    QCOMPARE(list.GetItemText(5, 7), u"$ 200.00"_s);
+    const QString tip = list.Model()->data(list.Model()->index(5, 7), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.startsWith(u"Realised $ 190.01: "_s), qPrintable(tip));
+    QVERIFY(list.Model()->data(list.Model()->index(1, 7), Qt::ToolTipRole).isNull());
 }
 
 void TestHistoryView::dividendFromOtherEntry() {

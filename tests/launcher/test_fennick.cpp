@@ -19,6 +19,7 @@ class TestFennick : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_strLauncher;
     QString m_strWork;
+    QString m_strErr; // what the last run said on standard error
 
     QString At(const QString& name) const { return m_dir->filePath(name); }
     QString Marker() const { return At(u"marker.txt"_qs); }
@@ -43,6 +44,7 @@ class TestFennick : public QObject {
         p.start(m_strLauncher + u"/fennick"_qs, args);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
             return -1;
+        m_strErr = QString::fromLocal8Bit(p.readAllStandardError());
         return p.exitCode();
     }
 
@@ -69,8 +71,8 @@ private slots:
         QVERIFY(Copy(QStringLiteral(TICORA_LIBRARY), m_strLauncher + u"/libticora.so"_qs));
         QVERIFY(Copy(QStringLiteral(FAKE_MIRABOUND), m_strLauncher + u"/libmirabound.so"_qs));
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strLauncher + u"/tavinel"_qs));
-        // Its arguments are not handed on.
-        QCOMPARE(Run({u"--embedding"_qs, u"a file.tvp"_qs}), 0);
+        QCOMPARE(Run(), 0);
+        QCOMPARE(m_strErr, QString());
         QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 30000);
         QCOMPARE(MarkerLines()[0], u"started args=0 cwd="_qs + QDir(m_strWork).canonicalPath());
         CRegistryHive hive(At(u"classes.json"_qs));
@@ -98,24 +100,34 @@ private slots:
         QVERIFY(!QFile::exists(Mirabound()));
     }
 
-    void brokenLibrariesAreSkipped() {
+    void brokenLibrariesAreSkippedAndNamed() {
         for (const QString& name : {u"libticora.so"_qs, u"libmirabound.so"_qs}) {
             QFile f(m_strLauncher + QLatin1Char('/') + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("not a library\n");
         }
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strLauncher + u"/tavinel"_qs));
-        QCOMPARE(Run(), 0);
+        // The program still starts; the exit status and the messages tell what failed.
+        QCOMPARE(Run(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(MarkerLines().size(), 1, 30000);
         QVERIFY(!QFile::exists(At(u"classes.json"_qs)));
+        QVERIFY2(m_strErr.startsWith(u"fennick: cannot load "_qs + m_strLauncher + u"/libticora.so"_qs),
+                 qPrintable(m_strErr));
+        QVERIFY2(m_strErr.contains(u"\nfennick: cannot load "_qs + m_strLauncher + u"/libmirabound.so"_qs),
+                 qPrintable(m_strErr));
     }
 
     void nothingFromTheCurrentFolder() {
         QVERIFY(Copy(QStringLiteral(TICORA_LIBRARY), m_strWork + u"/libticora.so"_qs));
         QVERIFY(Copy(QStringLiteral(FAKE_MIRABOUND), m_strWork + u"/libmirabound.so"_qs));
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strWork + u"/tavinel"_qs));
-        QCOMPARE(Run({}, m_strWork), 0);
-        QTest::qWait(1000);
+        // Nothing beside it: it says what it misses and fails.
+        QCOMPARE(Run({}, m_strWork), 1);
+        QVERIFY2(m_strErr.contains(u"fennick: cannot load "_qs + m_strLauncher + u"/libticora.so"_qs),
+                 qPrintable(m_strErr));
+        QVERIFY2(
+            m_strErr.contains(u"fennick: no Tavinel program beside it: "_qs + m_strLauncher + u"/tavinel"_qs),
+            qPrintable(m_strErr));
         QVERIFY(MarkerLines().isEmpty());
         QVERIFY(!QFile::exists(At(u"classes.json"_qs)));
         QVERIFY(!QFile::exists(Mirabound()));
@@ -123,10 +135,21 @@ private slots:
 
     void mainProgramMissing() {
         QVERIFY(Copy(QStringLiteral(TICORA_LIBRARY), m_strLauncher + u"/libticora.so"_qs));
-        QCOMPARE(Run(), 0);
+        QCOMPARE(Run(), 1);
+        QCOMPARE(m_strErr, u"fennick: no Tavinel program beside it: "_qs + m_strLauncher + u"/tavinel\n"_qs);
         CRegistryHive hive(At(u"classes.json"_qs));
         QVERIFY(hive.Load());
         QCOMPARE(hive.StringValue(kInproc), m_strLauncher + u"/libticora.so"_qs);
+    }
+
+    void argumentsAreRefused() {
+        // It opens no file: a file is for tavinel, anything else a mistake. Nothing is started.
+        QVERIFY(Copy(QStringLiteral(TICORA_LIBRARY), m_strLauncher + u"/libticora.so"_qs));
+        QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strLauncher + u"/tavinel"_qs));
+        QCOMPARE(Run({u"a file.tvp"_qs}), 2);
+        QVERIFY2(m_strErr.contains(u"Usage: fennick\n"_qs), qPrintable(m_strErr));
+        QVERIFY(!QFile::exists(At(u"classes.json"_qs)));
+        QVERIFY(MarkerLines().isEmpty());
     }
 };
 

@@ -69,5 +69,78 @@ if command -v update-mime-database >/dev/null; then
     grep -q '^application/x-tavinel-stockwatch:\*\.tvpw$' "$share/mime/globs" || fail ".tvpw not mapped"
 fi
 
+# A manual page for every program, made from its --help.
+for program in tavinel fennick quotegate tvpdump ticora-query; do
+    page=$share/man/man1/$program.1.gz
+    [[ -f $page ]] || { fail "no manual page $program.1.gz"; continue; }
+    zcat "$page" >"$tmp/page"
+    grep -qF "$program \\- " "$tmp/page" || fail "$program.1.gz has no NAME line for $program"
+    grep -q -- '-\\-version' "$tmp/page" || fail "$program.1.gz lacks the options of the help"
+done
+
+# bash completion: every option of the help is offered, and files of the right kind.
+completions=$share/bash-completion/completions
+for program in tvpdump ticora-query quotegate; do
+    file=$completions/$program
+    [[ -f $file ]] || { fail "no bash completion for $program"; continue; }
+    bash -n "$file" || fail "the completion of $program is not valid bash"
+    for option in $("$bin/$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+        grep -qF -- "$option" "$file" || fail "the completion of $program lacks $option"
+    done
+done
+# What the completion offers, with bash-completion's _filedir standing in as a recorder.
+complete_words() {
+    bash -c '_filedir() { COMPREPLY=("files:${1:-any}"); }
+        source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        "$(complete -p "$1" | sed "s/.*-F \([^ ]*\).*/\1/")"; echo "${COMPREPLY[*]}"' _ "$@"
+}
+[[ $(complete_words "$completions/tvpdump" tvpdump --re) == --restore ]] || fail "tvpdump --re does not complete"
+[[ $(complete_words "$completions/tvpdump" tvpdump "") == 'files:@(tvp|tvpw)' ]] ||
+    fail "tvpdump FILE does not complete portfolio and stock watch files"
+[[ $(complete_words "$completions/tvpdump" tvpdump --import-csv "") == files:csv ]] ||
+    fail "tvpdump --import-csv does not complete CSV files"
+[[ $(complete_words "$completions/quotegate" quotegate --source s) == simulate ]] ||
+    fail "quotegate --source does not complete the sources"
+[[ $(complete_words "$completions/ticora-query" ticora-query --ti) == --timeout ]] ||
+    fail "ticora-query --ti does not complete"
+
+# The AppStream metainfo, and the desktop entry's window class (Qt's is the application name).
+metainfo=$share/metainfo/example.kestrune.tavinel.metainfo.xml
+[[ -f $metainfo ]] || fail "AppStream metainfo missing"
+appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 ||
+    fail "appstreamcli rejects the metainfo: $(cat "$tmp/appstream.log")"
+grep -qx 'StartupWMClass=Vavud Azidazo' "$desktop" || fail "StartupWMClass is not the window class"
+
+# The package's documents.
+[[ -f $share/doc/tavinel/copyright && $(sed -n 1p "$share/doc/tavinel/copyright") == 'Format: '* ]] ||
+    fail "no DEP-5 copyright"
+[[ $(zcat "$share/doc/tavinel/changelog.gz" | sed -n 1p) == 'tavinel ('* ]] || fail "no Debian changelog"
+
+# A portfolio without its extension is known by its first bytes (the MIME database built above).
+if command -v update-mime-database >/dev/null; then
+    grep -qa 'application/x-tavinel-portfolio' "$share/mime/magic" || fail "no magic for portfolios"
+    grep -qa 'application/x-tavinel-stockwatch' "$share/mime/magic" || fail "no magic for stock watch lists"
+    if command -v gio >/dev/null; then
+        cp "$sample" "$tmp/no-extension"
+        type=$(XDG_DATA_HOME=$share XDG_DATA_DIRS=/nonexistent gio info -a standard::content-type \
+            "$tmp/no-extension" | sed -n 's/.*content-type: //p')
+        [[ $type == application/x-tavinel-portfolio ]] || fail "a portfolio without extension is $type"
+    fi
+    rm -rf "$share/mime"/{magic,globs,globs2,mime.cache,types,subclasses,aliases,icons,generic-icons} \
+        "$share/mime"/{treemagic,XMLnamespaces,version} "$share/mime/application"
+fi
+
+# install_manifest.txt lists everything the install made (under the prefix, without DESTDIR), links
+# too, so its uninstall leaves nothing.
+manifest=$tmp/manifest
+sed "s|^|$root|" "$build/install_manifest.txt" >"$manifest"
+rm -f "$sample"
+listed=$(sort "$manifest")
+made=$(find "$root" -type f -o -type l | sort)
+[[ $listed == "$made" ]] || fail "install_manifest.txt and the tree differ: $(diff <(echo "$listed") <(echo "$made"))"
+xargs rm -f <"$manifest"
+left=$(find "$root" -type f -o -type l)
+[[ -z $left ]] || fail "left after removing what the manifest lists: $left"
+
 [[ $failures -eq 0 ]] || exit 1
-echo "installed tree checked: $(find "$root" -type f -o -type l | wc -l) entries"
+echo "installed tree checked: $(wc -l <"$manifest") files"

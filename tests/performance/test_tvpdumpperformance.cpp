@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -37,11 +39,26 @@ class TestTvpdumpPerformance : public QObject {
     int m_nAsked = 0;
     QString m_cache = QStringLiteral("cache");
 
+    // The name this test's gateway gives: a live source (the settings' default) on a test upstream.
+    const CQuoteSourceId kLive{QStringLiteral("yahoo"),
+                               {{QStringLiteral("base"), QStringLiteral("http://127.0.0.1:9")}}};
+
+    void WriteSettings(const QString& key, const QString& value) {
+        QSettings s(m_dir.filePath(QStringLiteral("config/Kestrune Development/Vavud Azidazo.conf")),
+                    QSettings::IniFormat);
+        if (value.isEmpty())
+            s.remove(key);
+        else
+            s.setValue(key, value);
+    }
+
     QString Portfolio() const { return m_dir.filePath(QStringLiteral("Retire.tvp")); }
     QString Server() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server->Port()); }
 
-    Run Tvpdump(const QStringList& args) {
+    Run Tvpdump(const QStringList& args, const QString& output = QString()) {
         QProcess p;
+        if (!output.isEmpty())
+            p.setStandardOutputFile(output);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(m_cache));
@@ -71,10 +88,12 @@ private slots:
         m_quotes = std::make_unique<CSimulatedSource>(1, SystemClock());
         m_history = std::make_unique<CReplayHistory>(m_dir.filePath(QStringLiteral("history")));
         m_server = std::make_unique<CQuoteServer>(m_quotes.get(), [this](const QString& s) {
-            if (!s.contains(QStringLiteral("upstream")))
+            // History requests only: not the upstream's notes, not /status (no ticker).
+            if (!s.contains(QStringLiteral("upstream")) && !s.contains(QStringLiteral(" tickers=0 ")))
                 ++m_nAsked;
         });
         m_server->SetHistorySource(m_history.get());
+        m_server->SetSourceId(kLive);
         QVERIFY(m_server->Listen(QHostAddress::LocalHost, 0));
 
         // Bought through the portfolio's bookkeeping, saved as the portfolio window saves.
@@ -92,6 +111,43 @@ private slots:
         m_server.reset();
         m_history.reset();
         m_quotes.reset();
+    }
+
+    // Two lots of ACME, 100 at 10 (commission 10) and 50 at 20 (commission 5), then a sale of 70 of
+    // the first at 30 (commission 7): realised 70 x 30 - 7 - (70 x 10 + 10 x 70 / 100) = 1386 in the
+    // total, the holding's and the year's figures alike.
+    void realisedOfTheLotSold() {
+        TradeBook b;
+        CTickerObj* first = b.buyLot(QDate(2023, 1, 2), QStringLiteral("ACME"), 100, 10.0, 10.0);
+        b.buyLot(QDate(2023, 2, 1), QStringLiteral("ACME"), 50, 20.0, 5.0);
+        BookSale(b.account, first, {70, 30.0, 7.0, TradeBook::at(QDate(2023, 3, 1))});
+        CTavinelDoc doc;
+        doc.m_pUserObj = std::make_unique<CUserObj>(QStringLiteral("Lots"), 2000.0);
+        for (const auto& r : b.account.m_history)
+            doc.m_pUserObj->m_history.AddNew()->CopyFrom(*r);
+        doc.SetPathName(m_dir.filePath(QStringLiteral("Lots.tvp")));
+        QVERIFY(doc.SaveToFile());
+        const Run r = Tvpdump({doc.GetPathName(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2024-01-02"),
+                               QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value(QStringLiteral("realised")).toDouble(), 1386.0);
+        QCOMPARE(r.json.value(QStringLiteral("per_holding"))
+                     .toObject()
+                     .value(QStringLiteral("ACME"))
+                     .toObject()
+                     .value(QStringLiteral("realised"))
+                     .toDouble(),
+                 1386.0);
+        QCOMPARE(r.json.value(QStringLiteral("per_year"))
+                     .toObject()
+                     .value(QStringLiteral("2023"))
+                     .toObject()
+                     .value(QStringLiteral("realised"))
+                     .toDouble(),
+                 1386.0);
+        // Left: 30 of the first lot (303 with their part of its commission) and the second (1005).
+        QCOMPARE(r.json.value(QStringLiteral("invested")).toDouble(), 1308.0);
     }
 
     void figuresAsJson() {
@@ -122,6 +178,13 @@ private slots:
             10.0);
     }
 
+    void figuresToAFullDisk() {
+        const Run r =
+            Tvpdump({Portfolio(), QStringLiteral("--server"), Server()}, QStringLiteral("/dev/full"));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QByteArray("tvpdump: cannot write: No space left on device\n"));
+    }
+
     void settingsServerAndCache() {
         // No --server: the one in the program's settings; the second run asks nothing.
         m_cache = QStringLiteral("cache-of-settings-server");
@@ -145,6 +208,103 @@ private slots:
         r = Tvpdump(args + QStringList{QStringLiteral("--server"), dead});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains("did not answer"), r.err.constData());
+    }
+
+    // The settings' gateway is used only when it serves the source the settings ask for.
+    void settingsServerOfAnotherSource_data() {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("another source")
+            << QStringLiteral("twelvedata") << true
+            << QByteArray(
+                   "serves Yahoo Finance (base http://127.0.0.1:9), not Twelve Data as the settings ask; "
+                   "its prices are not used");
+        QTest::newRow("no source named")
+            << QStringLiteral("yahoo") << false << QByteArray("does not say which quote source it serves");
+    }
+    void settingsServerOfAnotherSource() {
+        QFETCH(QString, wanted);
+        QFETCH(bool, named);
+        QFETCH(QByteArray, message);
+        m_cache = QStringLiteral("cache-of-another-source");
+        WriteSettings(QStringLiteral("Tavinel/Settings/Quote Server/URL"), Server());
+        WriteSettings(QStringLiteral("Tavinel/Settings/Quote Server/Source"), wanted);
+        m_server->SetSourceId(named ? kLive : CQuoteSourceId());
+        const int before = m_nAsked;
+        const Run r = Tvpdump({Portfolio()});
+        m_server->SetSourceId(kLive);
+        WriteSettings(QStringLiteral("Tavinel/Settings/Quote Server/Source"), QString());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QVERIFY(r.json.isEmpty());
+        QCOMPARE(m_nAsked, before); // its /status only, no history
+    }
+
+    // The simulated market is said on standard error; its closes are kept apart from a live source's
+    // even at the same address, so a live source never gets them.
+    void simulatedMarketWarnsAndKeepsItsOwnCache() {
+        m_cache = QStringLiteral("cache-per-source");
+        const QStringList args{Portfolio(),
+                               QStringLiteral("--from"),
+                               QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"),
+                               QStringLiteral("2023-12-31"),
+                               QStringLiteral("--server"),
+                               Server()};
+        m_server->SetSourceId(
+            CQuoteSourceId(QStringLiteral("simulate"), {{QStringLiteral("seed"), QStringLiteral("1")}}));
+        int before = m_nAsked;
+        Run r = Tvpdump(args);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("tvpdump: warning: the quote server at 127.0.0.1:%1 is on the "
+                                          "simulated market (seed 1): the figures use its made-up prices")
+                               .arg(m_server->Port())
+                               .toUtf8()),
+            r.err.constData());
+        QCOMPARE(m_nAsked, before + 1);
+        m_server->SetSourceId(kLive);
+        before = m_nAsked;
+        r = Tvpdump(args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(m_nAsked, before + 1); // not answered from the simulated market's cache
+        before = m_nAsked;
+        r = Tvpdump(args);
+        QCOMPARE(m_nAsked, before); // its own cache now
+    }
+
+    // A real second user's gateway: only root can start one, so only then.
+    void anotherUsersGatewayIsNotAsked() {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a gateway as a second user (nobody, uid 65534)");
+        const quint16 port = FreeLoopbackPort();
+        QProcess other;
+        other.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QStringLiteral(QUOTEGATE_PATH),
+                     QStringLiteral("--source"), QStringLiteral("yahoo"), QStringLiteral("--listen"),
+                     QStringLiteral("127.0.0.1:%1").arg(port)});
+        QVERIFY(other.waitForStarted(30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return LoopbackAnswers(port) || other.state() == QProcess::NotRunning; }, 30000));
+        if (other.state() == QProcess::NotRunning)
+            QSKIP("the gateway cannot run as nobody here");
+        m_cache = QStringLiteral("cache-of-another-user");
+        WriteSettings(QStringLiteral("Tavinel/Settings/Quote Server/URL"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const Run r = Tvpdump({Portfolio()});
+        WriteSettings(QStringLiteral("Tavinel/Settings/Quote Server/URL"), Server());
+        other.terminate();
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("the quote gateway at 127.0.0.1:%1 belongs to another user; its "
+                                          "prices are not used")
+                               .arg(port)
+                               .toUtf8()),
+            r.err.constData());
     }
 
     void badArguments_data() {

@@ -27,11 +27,13 @@ struct TradeBook {
         ConsolidateHolding(account, std::move(r));
     }
     // A purchase kept as a lot of its own beside the ticker's other holdings.
-    CTickerObj* buyLot(const QDate& d, const QString& ticker, double shares, double price) {
+    CTickerObj* buyLot(const QDate& d, const QString& ticker, double shares, double price,
+                       double commission = 0.0) {
         auto r = std::make_unique<CTickerObj>();
         r->m_strTicker = ticker;
         r->m_dShares = shares;
         r->m_dPurchasePrice = price;
+        r->m_dCommission = commission;
         r->m_dtPurchase = at(d);
         r->UpdateValues();
         BookPurchase(account, *r);

@@ -125,6 +125,7 @@ public:
         QString ticker;
         double shares;
         double price;
+        COleDateTime bought = COleDateTime();
     };
     QString MakePortfolio(const QString& name, double cash, const QList<Holding>& holdings = {}) {
         const QString path = dir->filePath(name + QStringLiteral(".tvp"));
@@ -136,6 +137,7 @@ public:
             r->m_strTicker = h.ticker;
             r->m_dShares = h.shares;
             r->m_dPurchasePrice = h.price;
+            r->m_dtPurchase = h.bought;
             r->UpdateValues();
         }
         if (!doc.SaveToFile())

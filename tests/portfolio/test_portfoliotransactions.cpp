@@ -3,6 +3,11 @@
 
 #include "portfoliofixture.h"
 
+#include "datefield.h"
+#include "figures.h"
+#include "trades.h"
+
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyle>
@@ -58,6 +63,8 @@ class TestPortfolioTransactions : public QObject {
     }
 
 private slots:
+    // Dates in the form of the United States: 3/2/2026 is 2 March.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { f.Init(); }
     void cleanup() { f.Cleanup(); }
 
@@ -90,9 +97,9 @@ private slots:
         });
         QVERIFY(f.Command(ID_STOCK_SALE));
         QCOMPARE(caption, u"Stock Sale"_s);
-        QCOMPARE(labels,
-                 (QStringList{u"Stock"_s, u"Company"_s, u"Number Shares Purchased"_s, u"Price per Share"_s,
-                              u"Quantity"_s, u"Trade Commission"_s, u"Purchase Date"_s, u"Comment"_s}));
+        QCOMPARE(labels, (QStringList{u"Stock"_s, u"Company"_s, u"Number Shares Purchased"_s,
+                                      u"Price per Share"_s, u"Quantity"_s, u"Trade Commission"_s,
+                                      u"Purchase Date"_s, u"Sale Date"_s, u"Comment"_s}));
         QVERIFY(tickerReadOnly);
         const double q = quantity.toDouble();
         auto disk = Disk();
@@ -159,6 +166,131 @@ private slots:
         QCOMPARE(focused, QString::number(field));
         QCOMPARE(Disk()->m_dCash, 1000.0);
         QVERIFY(Disk()->m_history.IsEmpty());
+    }
+
+    // The Sale Date typed (the locale's form or ISO) is the entry's and the figures' date; a
+    // date before the holding's purchase is refused naming both dates, one after today asks.
+    void saleDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("booked");
+        QTest::newRow("the locale's form") << u"6/15/2026"_s << QDate(2026, 6, 15);
+        QTest::newRow("ISO") << u"2026-06-15"_s << QDate(2026, 6, 15);
+        QTest::newRow("ISO with a time") << u"2026-06-15 14:30"_s << QDate(2026, 6, 15);
+    }
+    void saleDate() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, booked);
+        OpenWith({{u"IBM"_s, 100, 10, COleDateTime(2026, 3, 2, 0, 0, 0)}});
+        Select(0);
+        QString shown;
+        WhenDialog([&](QDialog* dlg) {
+            shown = Field(dlg, 1025)->text();
+            Type(dlg, 1016, u"12"_s);
+            Type(dlg, 1019, u"40"_s);
+            Type(dlg, 1017, u"0"_s);
+            Type(dlg, 1025, typed);
+            Press(dlg, 1);
+        });
+        QVERIFY(f.Command(ID_STOCK_SALE));
+        // Now unless changed.
+        COleDateTime now;
+        QVERIFY(now.ParseDateTime(shown));
+        QCOMPARE(now.ToQDate(), QDate::currentDate());
+        QCOMPARE(f.prompt->texts(), QStringList());
+        auto disk = Disk();
+        const CTickerObj* e = disk->m_history.GetHead();
+        QCOMPARE(e->m_dtSale.ToQDate(), booked);
+        const std::vector<Trade> trades = TradesOf(*disk);
+        QCOMPARE(trades.size(), size_t(1));
+        QCOMPARE(trades[0].date, booked);
+        // A June sale counts in June and not in July (the file holds no purchase: all of the
+        // proceeds, 40 x 12, are realised).
+        QCOMPARE(ComputePerformance(trades, {}, QDate(2026, 6, 1), QDate(2026, 6, 30)).total.realised, 480.0);
+        QCOMPARE(ComputePerformance(trades, {}, QDate(2026, 7, 1), QDate(2026, 7, 31)).total.realised, 0.0);
+    }
+
+    void saleBeforeThePurchaseIsRefused() {
+        OpenWith({{u"IBM"_s, 100, 10, COleDateTime(2026, 3, 2, 0, 0, 0)}});
+        Select(0);
+        QCOMPARE(Refused(ID_STOCK_SALE, 1025, u"3/1/2026"_s),
+                 u"These shares of IBM were bought on 3/2/2026: none of them can be sold on 3/1/2026."_s);
+        QVERIFY(Disk()->m_history.IsEmpty());
+    }
+
+    // A date after today asks first: No keeps the dialog open on the date, Yes books.
+    void dateAfterTodayAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("no") << IDNO << 0;
+        QTest::newRow("yes") << IDYES << 1;
+    }
+    void dateAfterTodayAsks() {
+        QFETCH(int, answer);
+        QFETCH(int, entries);
+        OpenWith({{u"IBM"_s, 100, 10}});
+        Select(0);
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        f.prompt->PushAnswer(answer);
+        bool open = false;
+        QString focused;
+        WhenDialog([&](QDialog* dlg) {
+            Type(dlg, 1019, u"1"_s);
+            Type(dlg, 1025, tomorrow.toString(Qt::ISODate));
+            Press(dlg, 1);
+            open = dlg->isVisible();
+            focused = dlg->focusWidget() ? dlg->focusWidget()->objectName() : QString();
+            if (open)
+                Press(dlg, 2);
+        });
+        QVERIFY(f.Command(ID_STOCK_SALE));
+        QCOMPARE(f.prompt->texts(), QStringList{u"The date %1 is after today.\nBook it anyway?"_s.arg(
+                                        tomorrow.toString(u"M/d/yyyy"_s))});
+        QCOMPARE(open, answer == IDNO);
+        if (open)
+            QCOMPARE(focused, u"1025"_s);
+        QCOMPARE(Disk()->m_history.GetCount(), entries);
+    }
+
+    // The date fields: a hint with the forms they read, a calendar that drops down with
+    // Alt+Down and gives its day to the field, the time kept.
+    void dateFieldCalendar() {
+        OpenWith({{u"IBM"_s, 100, 10}});
+        Select(0);
+        QString hint, after;
+        bool dropped = false;
+        WhenDialog([&](QDialog* dlg) {
+            QLineEdit* date = Field(dlg, 1025);
+            hint = date->toolTip();
+            date->setText(u"6/15/2026 2:30:00 PM"_s);
+            date->setFocus();
+            QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+            QWidget* popup = OpenDatePicker(date);
+            dropped = popup && popup->isVisible();
+            if (auto* calendar = popup ? popup->findChild<QCalendarWidget*>() : nullptr) {
+                calendar->setSelectedDate(QDate(2026, 6, 10));
+                emit calendar->activated(QDate(2026, 6, 10));
+            }
+            after = date->text();
+            Press(dlg, 2);
+        });
+        QVERIFY(f.Command(ID_STOCK_SALE));
+        QVERIFY2(hint.contains(u"-"_s) && hint.contains(QDate::currentDate().toString(Qt::ISODate)),
+                 qPrintable(hint));
+        QVERIFY(dropped);
+        QCOMPARE(after, u"6/10/2026 2:30:00 PM"_s);
+    }
+
+    // Stock Properties shares the form but has no sale date.
+    void propertiesHaveNoSaleDate() {
+        OpenWith({{u"IBM"_s, 100, 10}});
+        Select(0);
+        bool hasSaleDate = true;
+        WhenDialog([&](QDialog* dlg) {
+            hasSaleDate = dlg->findChild<QWidget*>(u"1025"_s) != nullptr;
+            Press(dlg, 2);
+        });
+        QVERIFY(f.Command(ID_STOCK_PROPERTIES));
+        QVERIFY(!hasSaleDate);
     }
 
     // A holding whose count is a fraction is sold off by selling what the dialog

@@ -29,8 +29,10 @@ class TestTicoraQuery : public QObject {
 
     QString Hive() const { return m_dir.filePath(u"classes.json"_qs); }
 
-    void Run(const QStringList& args, Result& r) {
+    void Run(const QStringList& args, Result& r, const QString& output = QString()) {
         QProcess p;
+        if (!output.isEmpty())
+            p.setStandardOutputFile(output);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TAVINEL_CLASSES_HIVE"_qs, Hive());
         env.insert(u"XDG_CONFIG_HOME"_qs, m_dir.filePath(u"config"_qs));
@@ -98,7 +100,21 @@ private slots:
         // The reply's tickers are stored upper-cased, so the lower-case one as given finds none.
         QCOMPARE(r.lines[1], QByteArray("{\"Ticker\": \"msft\", \"found\": false}"));
         QCOMPARE(r.lines[2], QByteArray("{\"Ticker\": \"NOPE\", \"found\": false}"));
-        QCOMPARE(m_server.Requests().last().tickers, (QStringList{u"IBM"_qs, u"msft"_qs, u"NOPE"_qs}));
+        // The quotes' request; the source is asked after it (GET /status).
+        const QList<CTestQuoteServer::Request> asked = m_server.Requests();
+        QVERIFY(asked.size() >= 2);
+        QCOMPARE(asked.at(asked.size() - 2).tickers, (QStringList{u"IBM"_qs, u"msft"_qs, u"NOPE"_qs}));
+        QCOMPARE(asked.last().target, QByteArray("/status"));
+        QVERIFY2(r.err.contains(u"note: the server does not say which quote source it serves"_qs),
+                 qPrintable(r.err));
+    }
+
+    void quotesToAFullDiskFail() {
+        Result r;
+        Run({u"--server"_qs, m_server.BaseUrl(), u"IBM"_qs}, r, u"/dev/full"_qs);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.endsWith(u"\nticora-query: cannot write: No space left on device\n"_qs),
+                 qPrintable(r.err));
     }
 
     void failedRequest() {
@@ -144,16 +160,19 @@ private slots:
         Result r;
         Run(args, r);
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err.trimmed(), message);
+        // The reason, then the short use.
+        QCOMPARE(r.err.section(u'\n', 0, 0), message);
+        QVERIFY2(r.err.contains(u"\nUsage: ticora-query [--server URL]"_qs), qPrintable(r.err));
         QVERIFY(r.lines.isEmpty());
         QCOMPARE(m_server.Requests().size(), requests);
     }
 
-    void noTickersShowsTheUse() {
+    void noTickersShowsTheUseOnStandardError() {
         Result r;
         Run({}, r);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(!r.lines.isEmpty() && r.lines[0].startsWith("Usage: "), r.lines.value(0).constData());
+        QVERIFY2(r.err.startsWith(u"Usage: ticora-query "_qs), qPrintable(r.err));
+        QVERIFY(r.lines.isEmpty());
     }
 
     void unreachableServerFailsWithItsCode() {

@@ -127,6 +127,22 @@ private slots:
         }
     }
 
+    // As on the live sources: a ticker the market's quotes do not know has no history.
+    void simulatedUnknownTickers_data() {
+        QTest::addColumn<QByteArray>("symbol");
+        QTest::newRow("NOSUCH") << QByteArray("NOSUCH");
+        QTest::newRow("ZZZZ") << QByteArray("ZZZZ");
+        QTest::newRow("lower case") << QByteArray("nosuch");
+    }
+    void simulatedUnknownTickers() {
+        QFETCH(QByteArray, symbol);
+        Serve(new CSimulatedHistory(7, Clock()));
+        const CRawAnswer a = Ask(Target(symbol, "2026-12-01", "2026-12-17"));
+        QCOMPARE(a.m_nStatus, 404);
+        QVERIFY(!a.m_body.contains("2026-12-01"));
+        QCOMPARE(Ask(Target("IBM", "2026-12-01", "2026-12-17")).m_nStatus, 200);
+    }
+
     void simulatedFollowsTheSeed() {
         CSimulatedHistory a(7, Clock()), b(7, Clock()), c(8, Clock());
         const auto body = [](CHistorySource& s) {

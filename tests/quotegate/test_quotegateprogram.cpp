@@ -92,6 +92,54 @@ private slots:
                        "\"NOSUCH\",N/A,\"N/A\",\"N/A\",N/A,N/A,N/A,N/A,N/A\r\n"));
     }
 
+    // The source is named on every answer and at /status, with what tells one market from another.
+    void namesItsSource_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("simulated market")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("simulate"), QStringLiteral("--seed"),
+                           QStringLiteral("42")}
+            << QByteArray("simulate; seed=42") << QStringLiteral("\"seed\":\"42\"");
+        QTest::newRow("simulated market, no seed")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("simulate")}
+            << QByteArray("simulate; seed=1") << QStringLiteral("\"name\":\"simulate\"");
+        QTest::newRow("replay") << QStringList{QStringLiteral("--source"), QStringLiteral("replay"),
+                                               QStringLiteral(QUOTEGATE_TEST_DATA "/replay.csv")}
+                                << QByteArray("replay; file=" QUOTEGATE_TEST_DATA "/replay.csv")
+                                << QStringLiteral("\"file\":\"" QUOTEGATE_TEST_DATA "/replay.csv\"");
+        QTest::newRow("live source, another upstream")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("yahoo"), QStringLiteral("--yahoo-url"),
+                           QStringLiteral("http://127.0.0.1:9")}
+            << QByteArray("yahoo; base=http://127.0.0.1:9") << QStringLiteral("\"name\":\"yahoo\"");
+    }
+    void namesItsSource() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, header);
+        QFETCH(QString, detail);
+        CGateRun run(args + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        const quint16 nPort = run.WaitListening();
+        QVERIFY2(nPort != 0, qPrintable(run.Errors()));
+        CRawHttp http(nPort);
+        for (const QByteArray& target :
+             {QByteArray("/download/quotes.csv?SYMBOLS=NOSUCH&format=sl&ext=.csv"), QByteArray("/nothing"),
+              QByteArray("/download/history.csv?SYMBOL=NOSUCH&from=2024-01-02&to=2024-01-04")}) {
+            http.Get(target);
+            const CRawAnswer a = http.Next(30000);
+            QVERIFY2(a.m_nStatus != 0, target.constData());
+            QCOMPARE(a.Header("X-Quote-Source"), header);
+        }
+        http.Get("/status");
+        const CRawAnswer status = http.Next(30000);
+        QCOMPARE(status.m_nStatus, 200);
+        QCOMPARE(status.Header("X-Quote-Source"), header);
+        QCOMPARE(status.Header("Content-Type"), QByteArray("application/json"));
+        const QString body = QString::fromUtf8(status.m_body);
+        QVERIFY2(body.contains(QStringLiteral("\"source\":\"%1\"").arg(QString::fromLatin1(header))),
+                 qPrintable(body));
+        QVERIFY2(body.contains(detail), qPrintable(body));
+    }
+
     void missingReplayFile() {
         QTemporaryDir dir;
         CGateRun run(

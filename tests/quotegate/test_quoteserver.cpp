@@ -91,6 +91,47 @@ private slots:
         QVERIFY2(m_log[0].contains(QLatin1String("tickers=4 status=200 ms=")), qPrintable(m_log[0]));
     }
 
+    // Every answer names the source, a refusal before the request is read included.
+    void namesTheSourceOnEveryAnswer_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::newRow("quotes") << "GET " + Get("IBM") + " HTTP/1.1\r\n\r\n" << 200;
+        QTest::newRow("status") << QByteArray("GET /status HTTP/1.1\r\n\r\n") << 200;
+        QTest::newRow("no history source")
+            << QByteArray(
+                   "GET /download/history.csv?SYMBOL=IBM&from=2024-01-02&to=2024-01-04 HTTP/1.1\r\n\r\n")
+            << 503;
+        QTest::newRow("unknown path") << QByteArray("GET /index.html HTTP/1.1\r\n\r\n") << 404;
+        QTest::newRow("status by POST")
+            << QByteArray("POST /status HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << 405;
+        QTest::newRow("malformed") << QByteArray("GARBAGE\r\n\r\n") << 400;
+    }
+    void namesTheSourceOnEveryAnswer() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        m_pServer->SetSourceId(CQuoteSourceId(
+            QStringLiteral("replay"), {{QStringLiteral("file"), QStringLiteral("/data/my quotes;1.csv")}}));
+        CRawHttp http(m_pServer->Port());
+        http.Send(request);
+        const CRawAnswer a = http.Next(30000);
+        QCOMPARE(a.m_nStatus, status);
+        QCOMPARE(a.Header("X-Quote-Source"), QByteArray("replay; file=/data/my%20quotes%3B1.csv"));
+        QCOMPARE(CQuoteSourceId::Parse(a.Header("X-Quote-Source")).Param(QStringLiteral("file")),
+                 QStringLiteral("/data/my quotes;1.csv"));
+    }
+
+    void statusSaysTheSource() {
+        m_pServer->SetSourceId(
+            CQuoteSourceId(QStringLiteral("simulate"), {{QStringLiteral("seed"), QStringLiteral("42")}}));
+        CRawHttp http(m_pServer->Port());
+        http.Get("/status");
+        const CRawAnswer a = http.Next(30000);
+        QCOMPARE(a.m_nStatus, 200);
+        QCOMPARE(a.m_body,
+                 QByteArray("{\"description\":\"replay of replay\",\"history\":false,"
+                            "\"name\":\"simulate\",\"seed\":\"42\",\"source\":\"simulate; seed=42\"}\n"));
+    }
+
     // Each bad request gets its status; the connection, where it stays open, and the server go on.
     void badRequests_data() {
         QTest::addColumn<QByteArray>("request");

@@ -15,7 +15,7 @@ class TestTicoraQueryGateway : public QObject {
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
 
     // Runs ticora-query; its JSON lines, or an empty list with a warning.
-    QList<QJsonObject> Query(const QStringList& args) {
+    QList<QJsonObject> Query(const QStringList& args, QByteArray* pErrors = nullptr) {
         QProcess query;
         query.setProcessEnvironment(m_env);
         query.start(QStringLiteral(TICORA_QUERY), args);
@@ -23,6 +23,8 @@ class TestTicoraQueryGateway : public QObject {
             qWarning("ticora-query: %s", query.readAllStandardError().constData());
             return {};
         }
+        if (pErrors)
+            *pErrors = query.readAllStandardError();
         QList<QJsonObject> objects;
         for (const QByteArray& line : query.readAllStandardOutput().split('\n')) {
             if (!line.isEmpty())
@@ -81,6 +83,38 @@ private slots:
         QCOMPARE(Field(quotes[2], "Ticker"), QStringLiteral("NOSUCH"));
         QCOMPARE(Field(quotes[2], "LastTrade"), QStringLiteral("N/A"));
         QVERIFY(gate.WaitErrorsContain(QStringLiteral("tickers=3 status=200")));
+    }
+
+    // Which source the quotes come from is said beside them; the JSON lines stay one per ticker.
+    void namesTheSource_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("note");
+        QTest::newRow("simulated market")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("simulate"), QStringLiteral("--seed"),
+                           QStringLiteral("4")}
+            << QByteArray(
+                   "ticora-query: note: the quotes come from the simulated market (seed 4): made-up prices, "
+                   "not real ones\n");
+        QTest::newRow("replay")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("replay"),
+                           QStringLiteral(QUOTEGATE_TEST_DATA "/replay.csv")}
+            << QByteArray(
+                   "ticora-query: note: the quotes come from a replayed file (file " QUOTEGATE_TEST_DATA
+                   "/replay.csv)\n");
+    }
+    void namesTheSource() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, note);
+        CGateRun gate(args + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        const quint16 nPort = gate.WaitListening();
+        QVERIFY2(nPort, qPrintable(gate.Errors()));
+        QByteArray errors;
+        const QList<QJsonObject> quotes =
+            Query({QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:%1").arg(nPort),
+                   QStringLiteral("MSFT")},
+                  &errors);
+        QCOMPARE(quotes.size(), 1);
+        QCOMPARE(errors, note);
     }
 
     // 120 tickers: three batches, the control's 50 at a time, each answered in full.

@@ -162,7 +162,7 @@ private slots:
         const Run dump = tvpdump({in});
         QCOMPARE(dump.exitCode, 1);
         QCOMPARE(dump.out, QByteArray());
-        QCOMPARE(QString::fromLocal8Bit(dump.err), message.arg(in) + QLatin1Char('\n'));
+        QCOMPARE(QString::fromLocal8Bit(dump.err), u"tvpdump: "_qs + message.arg(in) + QLatin1Char('\n'));
     }
 
     void badJsonChangesNothing_data() {
@@ -226,13 +226,47 @@ private slots:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
-        QCOMPARE(p.readAllStandardError(), QByteArray("Destination disk drive is full.\n"));
+        QCOMPARE(p.readAllStandardError(), QByteArray("tvpdump: Destination disk drive is full.\n"));
         QCOMPARE(docfixtures::contents(out), old);
     }
 
+    void dumpToAFullDisk_data() {
+        QTest::addColumn<int>("holdings");
+        QTest::newRow("within one buffer") << 0;
+        // Fails inside the write, where the C library drops what it could not write.
+        QTest::newRow("many buffers") << 400;
+    }
+    void dumpToAFullDisk() {
+        QFETCH(int, holdings);
+        const QString in = m_dir.filePath(QStringLiteral("full.tvp"));
+        QVERIFY(writeFile(in, portfolio("Full", 1, QList<QByteArray>(holdings, record("IBM")))));
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(TVPDUMP_PATH), {in});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardError(), QByteArray("tvpdump: cannot write: No space left on device\n"));
+    }
+
+    void usage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("restore without a file") << QStringList{QStringLiteral("--restore")};
+        QTest::newRow("restore of two files")
+            << QStringList{QStringLiteral("--restore"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("two files") << QStringList{QStringLiteral("a.tvp"), QStringLiteral("b.tvp")};
+        QTest::newRow("import without a portfolio")
+            << QStringList{QStringLiteral("--import-csv"), QStringLiteral("in.csv")};
+    }
     void usage() {
-        QCOMPARE(tvpdump({}).exitCode, 2);
-        QCOMPARE(tvpdump({QStringLiteral("--restore")}).exitCode, 2);
+        // A wrong command line: the short use on standard error, nothing on standard output.
+        QFETCH(QStringList, args);
+        const Run r = tvpdump(args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith("Usage: tvpdump FILE\n"), r.err.constData());
+        QVERIFY2(r.err.endsWith("Try 'tvpdump --help' for more.\n"), r.err.constData());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "otherentrydlg.h"
 
 #include "bookkeeping.h"
+#include "datefield.h"
 #include "dialogform.h"
 #include "prompt.h"
 #include "tickerobj.h"
@@ -42,5 +43,7 @@ void COtherEntryDlg::OnOK() {
         if (!why.isEmpty())
             return RefuseField(GetPrompt(), why, m_pCash);
     }
+    if (!ConfirmDateAfterToday(GetPrompt(), m_dtDate, m_pDate))
+        return;
     EndDialog(IDOK);
 }

@@ -1,6 +1,7 @@
 #include "purchasedlg.h"
 
 #include "bookkeeping.h"
+#include "datefield.h"
 #include "dialogform.h"
 #include "priceparse.h"
 #include "prompt.h"
@@ -90,6 +91,8 @@ void CPurchaseDlg::OnOK() {
         if (!why.isEmpty())
             return RefuseField(GetPrompt(), why, m_pShares);
     }
+    if (!ConfirmDateAfterToday(GetPrompt(), m_dtPurchase, m_pDate))
+        return;
     EndDialog(IDOK);
 }
 

@@ -1,6 +1,7 @@
 #include "saledlg.h"
 
 #include "bookkeeping.h"
+#include "datefield.h"
 #include "dialogform.h"
 #include "prompt.h"
 #include "sharecount.h"
@@ -28,6 +29,8 @@ CSaleDlg::CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidge
     m_pQuantity = form.AddLine(1019, QStringLiteral("&Quantity"));
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
     m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"), all);
+    if (!all)
+        m_pSaleDate = form.AddDateLine(1025, QStringLiteral("S&ale Date"));
     m_pComment = form.AddLine(1013, QStringLiteral("Comm&ent"), all);
     form.AddButtons();
     if (all) {
@@ -43,6 +46,7 @@ CSaleDlg::CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidge
     m_dQuantity = holding.m_dShares;
     m_dCommission = ShownCommission(holding);
     m_dtPurchase = holding.m_dtPurchase;
+    m_dtSale = COleDateTime::GetCurrentTime();
     m_strComment = holding.m_strComment;
 }
 
@@ -59,6 +63,8 @@ void CSaleDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Amount(pDX, m_pCommission, m_dCommission);
     DDV_MinMaxDouble(pDX, m_dCommission, 0, kMaxAmount);
     DDX_Text(pDX, m_pDate, m_dtPurchase);
+    if (m_pSaleDate)
+        DDX_Text(pDX, m_pSaleDate, m_dtSale);
     DDX_Text(pDX, m_pComment, m_strComment);
 }
 
@@ -76,11 +82,14 @@ void CSaleDlg::OnOK() {
             return RefuseField(GetPrompt(), QStringLiteral("Unable to sell more share than you have."),
                                m_pQuantity);
         if (m_pAccount) {
-            const QString why =
-                SaleRefusal(*m_pAccount, m_holding, {m_dQuantity, m_dPrice, m_dCommission, COleDateTime()});
-            if (!why.isEmpty())
+            const SaleValues sale{m_dQuantity, m_dPrice, m_dCommission, m_dtSale};
+            if (const QString why = SaleDateRefusal(*m_pAccount, m_holding, sale); !why.isEmpty())
+                return RefuseField(GetPrompt(), why, m_pSaleDate);
+            if (const QString why = SaleRefusal(*m_pAccount, m_holding, sale); !why.isEmpty())
                 return RefuseField(GetPrompt(), why, m_pPrice);
         }
+        if (!ConfirmDateAfterToday(GetPrompt(), m_dtSale, m_pSaleDate))
+            return;
     } else {
         if (m_dShares <= 0)
             return RefuseField(GetPrompt(), QStringLiteral("Stock Quantity required."), m_pShares);
@@ -88,6 +97,8 @@ void CSaleDlg::OnOK() {
             {m_strTicker, m_strCompany, m_dShares, m_dPrice, m_dCommission, m_dtPurchase, m_strComment});
         if (!why.isEmpty())
             return RefuseField(GetPrompt(), why, m_pPrice);
+        if (!ConfirmDateAfterToday(GetPrompt(), m_dtPurchase, m_pDate))
+            return;
     }
     EndDialog(IDOK);
 }

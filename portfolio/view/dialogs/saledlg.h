@@ -1,7 +1,8 @@
 #pragma once
 // Stock Sale, and Stock Properties on the same form: the holding's ticker,
 // company, shares, price per share, quantity, commission, purchase date and
-// comment. The sale edits only the price, quantity and commission; the
+// comment, and for a sale its date (now unless changed; Properties has none).
+// The sale edits only the price, quantity, commission and sale date; the
 // properties edit every field, and the shares and the quantity follow each
 // other there. Counts have up to six decimals; a sale of the shown count sells
 // the whole holding.
@@ -31,6 +32,7 @@ public:
     double m_dQuantity = 0.0;
     double m_dCommission = 0.0;
     COleDateTime m_dtPurchase;
+    COleDateTime m_dtSale;
     QString m_strComment;
 
 protected:
@@ -48,6 +50,7 @@ private:
     QLineEdit* m_pQuantity;
     QLineEdit* m_pCommission;
     QLineEdit* m_pDate;
+    QLineEdit* m_pSaleDate = nullptr;
     QLineEdit* m_pComment;
 };
 

@@ -1,6 +1,7 @@
 #include "splitdlg.h"
 
 #include "bookkeeping.h"
+#include "datefield.h"
 #include "dialogform.h"
 #include "prompt.h"
 #include "saledlg.h"
@@ -83,5 +84,7 @@ void CSplitDlg::OnOK() {
         {m_dShares, m_dPrice, m_dSharesAfter, m_dPriceAfter, m_dtPurchase, m_dtSplit, m_strComment});
     if (!why.isEmpty())
         return RefuseField(GetPrompt(), why, m_pSharesAfter);
+    if (!ConfirmDateAfterToday(GetPrompt(), m_dtSplit, m_pSplitDate))
+        return;
     EndDialog(IDOK);
 }
