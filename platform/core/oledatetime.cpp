@@ -197,6 +197,12 @@ int COleDateTime::GetDayOfYear() const {
     return Part([](const QDate& d, int) { return d.dayOfYear(); });
 }
 
+QDate COleDateTime::ToQDate() const {
+    QDate d;
+    int s;
+    return Split(&d, &s) ? d : QDate();
+}
+
 QDateTime COleDateTime::ToQDateTime() const {
     QDate d;
     int s;

@@ -412,7 +412,8 @@ private:
         // The oldest holdings bought by the sale's date are sold first (the shared
         // bookkeeping's plan); every part is checked before any is booked.
         QString why;
-        std::vector<SalePart> parts = PlanSale(m_account, ticker, {shares, price, commission, date}, &why);
+        std::vector<SalePart> parts =
+            PlanSale(m_account, ticker, {shares, price, commission, date}, &why, &held);
         Refuse(why);
         for (const SalePart& part : parts)
             Refuse(SaleRefusal(m_account, *part.holding, part.sale));
@@ -646,6 +647,8 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
     out.rows.resize(rows.size());
     CBookedEntries booked(account);
     CImportBooker booker(account, consolidate);
+    // Every row books into this account: the splits are found per ticker.
+    const CBookingBatch batch(account);
     for (size_t i : order) {
         const Row& r = rows[i];
         ImportRowOutcome& o = out.rows[i];

@@ -4,6 +4,8 @@
 #include "sharecount.h"
 #include "userobj.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -86,12 +88,50 @@ double SharesBeforeSplit(const CTickerObj& entry) {
     return std::isfinite(shares) ? shares : 0.0;
 }
 
+namespace {
+
+// The Split entries of the account of the booking batch, per ticker.
+struct SplitIndex {
+    const CUserObj* account = nullptr;
+    QHash<QString, std::vector<const CTickerObj*>> byTicker;
+};
+SplitIndex* g_pSplitIndex = nullptr;
+
+void NoteSplitEntry(const CUserObj& account, const CTickerObj* entry) {
+    if (g_pSplitIndex && g_pSplitIndex->account == &account && entry->m_nType == CTickerObj::Split)
+        g_pSplitIndex->byTicker[entry->m_strTicker].push_back(entry);
+}
+
+} // namespace
+
+CBookingBatch::CBookingBatch(const CUserObj& account) {
+    if (g_pSplitIndex)
+        return; // one batch at a time: an inner one changes nothing
+    g_pSplitIndex = new SplitIndex{&account, {}};
+    m_bOwner = true;
+    for (const auto& e : account.m_history)
+        NoteSplitEntry(account, e.get());
+}
+
+CBookingBatch::~CBookingBatch() {
+    if (m_bOwner) {
+        delete g_pSplitIndex;
+        g_pSplitIndex = nullptr;
+    }
+}
+
 std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& ticker, const QDate& day,
                                      const CTickerObj* lot) {
     std::vector<std::pair<QDate, BookedSplit>> found;
     if (!day.isValid())
         return {};
-    for (const auto& e : account.m_history) {
+    std::vector<const CTickerObj*> all;
+    const bool indexed = g_pSplitIndex && g_pSplitIndex->account == &account;
+    if (!indexed) {
+        for (const auto& e : account.m_history)
+            all.push_back(e.get());
+    }
+    for (const CTickerObj* e : indexed ? g_pSplitIndex->byTicker.value(ticker) : all) {
         if (e->m_nType != CTickerObj::Split || e->m_strTicker != ticker)
             continue;
         if (lot && e->m_dtPurchase.GetValue() != lot->m_dtPurchase.GetValue())
@@ -123,17 +163,22 @@ bool SaleSellsAll(const CUserObj& account, const CTickerObj& holding, const Sale
 }
 
 std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, const SaleValues& sale,
-                               QString* refusal) {
+                               QString* refusal, const std::vector<CTickerObj*>* holdingsOfTicker) {
     const QDate day = bookedDay(sale.when);
     std::vector<std::pair<const CTickerObj*, double>> lots; // with the shares held on the sale date
     double held = 0.0;
-    for (const auto& h : account.m_holdings) {
+    std::vector<CTickerObj*> all;
+    if (!holdingsOfTicker) {
+        for (const auto& h : account.m_holdings)
+            all.push_back(h.get());
+    }
+    for (const CTickerObj* h : holdingsOfTicker ? *holdingsOfTicker : all) {
         if (h->m_strTicker != ticker)
             continue;
         const QDate bought = bookedDay(h->m_dtPurchase);
         if (day.isValid() && bought.isValid() && bought > day)
             continue;
-        lots.push_back({h.get(), SharesHeldOn(account, *h, day)});
+        lots.push_back({h, SharesHeldOn(account, *h, day)});
         held += lots.back().second;
     }
     std::stable_sort(lots.begin(), lots.end(), [](const auto& a, const auto& b) {
@@ -230,6 +275,7 @@ void BookSplit(CUserObj& account, CTickerObj* holding, const SplitValues& split)
     entry->m_dtSale = split.splitDate;
     entry->m_dProfit = split.shares * split.price - split.priceAfter * split.sharesAfter;
     entry->m_strComment = split.comment;
+    NoteSplitEntry(account, entry);
 
     holding->m_dPurchasePrice = split.priceAfter;
     holding->m_dShares = split.sharesAfter;
@@ -245,6 +291,7 @@ void BookOtherEntry(CUserObj& account, const OtherEntryValues& values) {
     entry->m_strCompany = values.company;
     entry->m_dProfit = values.cash;
     account.m_dCash = values.cash + account.m_dCash;
+    NoteSplitEntry(account, entry);
 }
 
 HoldingValues GetHoldingValues(const CTickerObj& holding) {

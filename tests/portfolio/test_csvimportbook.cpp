@@ -337,10 +337,11 @@ private slots:
                                                            "2023-07-03,Buy,IBM,4,120\n"
                                                            "2023-07-01,Sell,IBM,12,130\n"
                                                            "2023-07-04,Sell,IBM,12,130\n"_ba));
-        QCOMPARE(outcome.Summary(), u"Booked 2 of 4 rows:\n  1 purchase\n  1 sale\n"
-                                    "Left out 2 rows:\n"
-                                    "  Line 2: Only 0 shares of IBM were bought on or before 2 May 2023, 5 to sell.\n"
-                                    "  Line 4: only 10 shares of IBM held, 12 to sell"_s);
+        QCOMPARE(outcome.Summary(),
+                 u"Booked 2 of 4 rows:\n  1 purchase\n  1 sale\n"
+                 "Left out 2 rows:\n"
+                 "  Line 2: Only 0 shares of IBM were bought on or before 2 May 2023, 5 to sell.\n"
+                 "  Line 4: only 10 shares of IBM held, 12 to sell"_s);
         QCOMPARE(ReadBack(path).mid(0, 2),
                  (QStringList{u"cash 2080.00"_s, u"holding IBM 2.00 x 120.00 on 2023-07-03, "_s}));
     }
