@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStatusBar>
 
 #include <csignal>
 #include <dlfcn.h>
@@ -117,11 +118,16 @@ int main(int argc, char** argv) {
     CProfile profile;
     CQtPrompt prompt;
     CTavinelApp app(profile, prompt);
-    // From here on: an end asked for during the start runs once the main window is up.
-    CQuitSignals quitSignals([&app] {
-        if (CMainFrame* main = app.GetMainFrame())
-            main->RouteCommand(ID_APP_EXIT);
-    });
+    // From here on: an end asked for during the start runs once the main window is up;
+    // nothing is asked any more, and changes that could not be saved go beside their files.
+    CQuitSignals quitSignals([&app] { app.EndWithoutQuestions(); },
+                             [&app] {
+                                 CMainFrame* main = app.GetMainFrame();
+                                 if (!main)
+                                     return false;
+                                 main->RouteCommand(ID_APP_EXIT);
+                                 return true;
+                             });
     QObject::connect(&single, &CSingleInstance::activationRequested, &qapp,
                      [&app] { ActivateMainWindow(app.GetMainFrame()); });
     QObject::connect(&single, &CSingleInstance::openRequested, &qapp, [&app](const QString& path) {
@@ -145,6 +151,8 @@ int main(int argc, char** argv) {
     else
         frame->show();
     ArmStartupReport(frame);
+    if (!single.Notice().isEmpty())
+        frame->statusBar()->showMessage(single.Notice());
 
     const int rc = QApplication::exec();
     app.ExitInstance();

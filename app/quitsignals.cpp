@@ -1,5 +1,9 @@
 #include "quitsignals.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,7 +26,11 @@ void Handle(int sig, void (*handler)(int)) {
 }
 } // namespace
 
-CQuitSignals::CQuitSignals(std::function<void()> quit) : m_quit(std::move(quit)) {
+CQuitSignals::CQuitSignals(std::function<void()> ending, std::function<bool()> quit)
+    : m_ending(std::move(ending)), m_quit(std::move(quit)) {
+    // Often enough to end well within 2 s, rarely enough to cost nothing.
+    m_retry.setInterval(50);
+    QObject::connect(&m_retry, &QTimer::timeout, [this] { Step(); });
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, m_fds) != 0)
         return; // the signals keep their default: the program ends as before
     g_writeFd = m_fds[0];
@@ -48,6 +56,28 @@ void CQuitSignals::OnReadable() {
     char buffer[16];
     while (::read(m_fds[1], buffer, sizeof buffer) > 0) {
     }
-    if (m_quit)
-        m_quit();
+    if (m_bRequested)
+        return;
+    m_bRequested = true;
+    if (m_ending)
+        m_ending();
+    Step();
+}
+
+void CQuitSignals::Step() {
+    // Every modal window goes, the innermost first; its exec returns as if
+    // Escape had been pressed, and the exit runs from the outer loop once the
+    // last has returned.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        m_retry.start();
+        return;
+    }
+    if (!m_bQuit && m_quit)
+        m_bQuit = m_quit();
+    // A box that comes up during the exit goes the same way.
+    m_retry.start();
 }

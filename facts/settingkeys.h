@@ -104,6 +104,10 @@ inline constexpr CTextSetting kSearchPage{kBrowserViewSection, u"Search Page", u
 
 inline constexpr CTextSetting kPerformancePeriod{kPerformanceSection, u"Period", u"All"};
 
+// What an end without questions (a logout, a kill) saved beside the files of
+// windows that could not save: shown at the next start, then removed.
+inline constexpr CTextSetting kUnsavedCopiesNote{u"Settings\\Unsaved Changes", u"Note", u""};
+
 } // namespace Setting
 
 // Where a setting lives in a QSettings store of the program's names:

@@ -1,5 +1,9 @@
 #include "accountdoc.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
 CAccountDoc::CAccountDoc(const QString& titlePrefix) : m_strTitlePrefix(titlePrefix) {
     CDocument::SetTitle(m_strTitlePrefix);
 }
@@ -90,6 +94,32 @@ QString CAccountDoc::BaseName(const QString& path) {
     const QString name = path.mid(cut + 1);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
+}
+
+QString CAccountDoc::UnsavedCopyPath(const QString& path, const QDateTime& when) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString name = info.fileName().chopped(suffix.size());
+    return QDir::cleanPath(info.absolutePath() + u'/' + name + QStringLiteral(" (unsaved changes ") +
+                           when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) + u')' + suffix);
+}
+
+QString CAccountDoc::SaveUnsavedCopy(const QDateTime& when, QString* error) {
+    QString target = UnsavedCopyPath(GetPathName(), when);
+    // Two copies within a second: the next one gets a number.
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+        const QFileInfo info(UnsavedCopyPath(GetPathName(), when));
+        const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+        target = info.absolutePath() + u'/' + info.fileName().chopped(suffix.size()) +
+                 QStringLiteral(" %1").arg(n) + suffix;
+    }
+    try {
+        WriteWholeFile(target, StoreToBytes());
+    } catch (const CFileException& e) {
+        *error = e.GetErrorMessage();
+        return QString();
+    }
+    return target;
 }
 
 void CAccountDoc::SetTitle(const QString&) {

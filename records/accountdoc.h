@@ -84,6 +84,14 @@ public:
     // The part of the path after the last '/' or '\\', up to the first dot.
     static QString BaseName(const QString& path);
 
+    // Where changes a window could not save go when the program must end without
+    // asking (a logout, a kill): beside the file, "Name (unsaved changes
+    // YYYY-MM-DD HHMMSS).tvp" with the file's own extension.
+    static QString UnsavedCopyPath(const QString& path, const QDateTime& when);
+    // Writes the document as it is in memory to UnsavedCopyPath (never over a
+    // file that is there); the path written, or empty with the cause in error.
+    QString SaveUnsavedCopy(const QDateTime& when, QString* error);
+
     std::unique_ptr<CUserObj> m_pUserObj;
     QString m_strReserved;
 

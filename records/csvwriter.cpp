@@ -9,6 +9,35 @@ QString latin1Text(const char* first, const char* last) {
     return QString::fromLatin1(first, last - first);
 }
 
+bool startsFormula(QChar c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// -5, +12, -37.63: what a spreadsheet reads as a number, never as a formula.
+bool isPlainNumber(const QString& text) {
+    qsizetype i = (text.startsWith(u'-') || text.startsWith(u'+')) ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// Apostrophes, then a character that starts a formula.
+bool needsGuard(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u'\'')
+        ++i;
+    return i < text.size() && startsFormula(text.at(i)) && (i > 0 || !isPlainNumber(text));
+}
+
 } // namespace
 
 void CCsvWriter::AddRow(const QStringList& fields) {
@@ -20,7 +49,12 @@ void CCsvWriter::AddRow(const QStringList& fields) {
     m_strText += QLatin1String("\r\n");
 }
 
-QString CCsvWriter::Field(const QString& text) {
+QString CCsvWriter::Unguarded(const QString& cell) {
+    return cell.startsWith(u'\'') && needsGuard(cell) ? cell.mid(1) : cell;
+}
+
+QString CCsvWriter::Field(const QString& plain) {
+    const QString text = needsGuard(plain) ? QLatin1Char('\'') + plain : plain;
     bool quote = false;
     for (QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {

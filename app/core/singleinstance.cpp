@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 
 #include <QWidget>
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -19,7 +24,62 @@ constexpr int kConnectMs = 1000;
 // Far more than the paths of any command line; a copy sending more is cut off.
 constexpr qsizetype kMaxRequest = 1 << 20;
 
+constexpr char kSocketFile[] = "tavinel.socket";
+
+#ifdef Q_OS_UNIX
+// A folder (not a link) of this user's that nobody else may enter.
+bool IsPrivateFolder(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// $TMPDIR/tavinel-<uid>, made 0700, or put back to 0700 when it is this user's
+// own folder; empty when what stands there is another's or no folder.
+QString PrivateTempFolder() {
+    const QString path = QDir::tempPath() + QStringLiteral("/tavinel-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+                      ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return ours ? path : QString();
+}
+
+// The user id of the process at the other end of a connected local socket.
+bool PeerIsThisUser(qintptr descriptor) {
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 &&
+           cred.uid == ::getuid();
+}
+
+// The socket file is one this user made (a socket of the user's, not a link).
+bool SocketFileIsOurs(const QString& path, bool* exists) {
+    struct stat st {};
+    *exists = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !*exists || (S_ISSOCK(st.st_mode) && st.st_uid == ::getuid());
+}
+#endif
+
+QString SocketPathOf(const QString& name) {
+    return QDir::isAbsolutePath(name) ? name : QDir::tempPath() + u'/' + name;
+}
+
+QString RunsAlone(const QString& why) {
+    return QStringLiteral("Tavinel runs on its own: %1, so a second start cannot find this copy.").arg(why);
+}
+
 } // namespace
+
+CSingleInstance::CSingleInstance() : CSingleInstance(QString()) {
+    m_strName = DefaultName(&m_strNotice);
+}
 
 CSingleInstance::CSingleInstance(const QString& name, QObject* parent) : QObject(parent), m_strName(name) {
     // Only the user who runs the program may knock.
@@ -31,10 +91,20 @@ CSingleInstance::~CSingleInstance() {
     m_server.close();
 }
 
-QString CSingleInstance::DefaultName() {
+QString CSingleInstance::DefaultName(QString* problem) {
 #ifdef Q_OS_UNIX
-    return QStringLiteral("Tavinel-%1").arg(::getuid());
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
+        return runtime + u'/' + QLatin1String(kSocketFile);
+    const QString folder = PrivateTempFolder();
+    if (!folder.isEmpty())
+        return folder + u'/' + QLatin1String(kSocketFile);
+    if (problem)
+        *problem = RunsAlone(QStringLiteral("%1 is not a folder of yours alone")
+                                 .arg(QDir::tempPath() + QStringLiteral("/tavinel-%1").arg(::getuid())));
+    return QString();
 #else
+    Q_UNUSED(problem);
     return QStringLiteral("Tavinel-") + qEnvironmentVariable("USERNAME");
 #endif
 }
@@ -70,38 +140,72 @@ QStringList CSingleInstance::FilesOfRequest(const QByteArray& request, bool* act
     return files;
 }
 
-bool CSingleInstance::AskFirstCopy(const QStringList& files) {
+CSingleInstance::Answer CSingleInstance::AskFirstCopy(const QStringList& files) {
+    const QString path = SocketPathOf(m_strName);
+#ifdef Q_OS_UNIX
+    bool exists = false;
+    if (!SocketFileIsOurs(path, &exists)) {
+        m_strNotice = RunsAlone(QStringLiteral("%1 is not a socket of yours").arg(path));
+        return Answer::Stranger;
+    }
+    if (!exists)
+        return Answer::NoAnswer;
+#endif
     QLocalSocket socket;
-    socket.connectToServer(m_strName);
+    socket.connectToServer(path);
     if (!socket.waitForConnected(kConnectMs))
-        return false;
+        return Answer::NoAnswer;
+#ifdef Q_OS_UNIX
+    // The names of the files go to this user's own copy alone.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        m_strNotice = RunsAlone(QStringLiteral("another user's program listens on %1").arg(path));
+        return Answer::Stranger;
+    }
+#endif
     socket.write(Request(files));
     socket.waitForBytesWritten(kConnectMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(kConnectMs);
-    return true;
+    return Answer::Asked;
 }
 
 bool CSingleInstance::Start(const QStringList& files) {
-    if (AskFirstCopy(files))
+    // Without the socket the program still runs, as the only copy it knows of.
+    if (m_strName.isEmpty())
+        return true;
+    Answer answer = AskFirstCopy(files);
+    if (answer == Answer::Asked)
         return false;
+    if (answer == Answer::Stranger)
+        return true;
     if (m_server.listen(m_strName))
         return true;
     // Nobody answered: a socket left behind by a copy that died.
     if (m_server.serverError() == QAbstractSocket::AddressInUseError) {
-        if (AskFirstCopy(files))
+        answer = AskFirstCopy(files);
+        if (answer == Answer::Asked)
             return false;
+        if (answer == Answer::Stranger)
+            return true;
         QLocalServer::removeServer(m_strName);
         if (m_server.listen(m_strName))
             return true;
     }
-    // Without the socket the program still runs, as the only copy it knows of.
     return true;
 }
 
 void CSingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+#ifdef Q_OS_UNIX
+        // Another user has no say in what this copy opens.
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+#endif
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
             *buffer += socket->readAll();

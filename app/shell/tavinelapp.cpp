@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QStatusBar>
 
 CTavinelApp::CTavinelApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
@@ -76,6 +78,19 @@ bool CTavinelApp::InitInstance(const QStringList& args, const std::function<void
     } else if (m_bSaveWorkspace) {
         RestoreWorkspace();
     }
+    // A logout asks about changes windows could not save while it may.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_pMainFrame,
+                     [this](QSessionManager& session) {
+                         if (DocumentsWithUnsavedChanges().empty())
+                             return;
+                         bool cancelled = false;
+                         OnSessionEnd(!m_bEndWithoutQuestions && session.allowsInteraction(), &cancelled);
+                         if (cancelled)
+                             session.cancel();
+                         session.release();
+                     });
+    QMetaObject::invokeMethod(
+        m_pMainFrame, [this] { ShowUnsavedCopiesNote(); }, Qt::QueuedConnection);
     return true;
 }
 

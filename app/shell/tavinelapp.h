@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CAccountDoc;
 class CDocTemplate;
 class CMainFrame;
 class CProfile;
@@ -50,6 +52,8 @@ public:
     CDocument* OpenWithType(CDocTemplate* tmpl, const QString& path);
     // Recent files and the command line: the first type whose extension matches.
     CDocument* OpenDocumentFile(const QString& path) override;
+    // The browser window's workspace entry is no document of the user's.
+    bool IsRecentDocument(const QString& path) const override;
     // A history window on path: the one open on it comes to the front.
     CDocument* OpenHistoryDocument(const QString& path);
     // The History command of a portfolio window.
@@ -71,6 +75,23 @@ public:
     void SaveWorkspace();
     void RestoreWorkspace();
     void TrimRecentFileList();
+
+    // Changes a portfolio or stock watch window could not save (another program
+    // holds the file, a full disk): before its last window closes the user is
+    // asked to save them now, save them as a new file or discard them; false keeps
+    // the window open. After EndWithoutQuestions they are saved beside the file
+    // instead, and the next start says so.
+    bool CanCloseDocument(CDocument* doc) override;
+    // A logout that cannot ask, SIGTERM or SIGHUP: from now on nothing is asked.
+    void EndWithoutQuestions() { m_bEndWithoutQuestions = true; }
+    bool EndsWithoutQuestions() const { return m_bEndWithoutQuestions; }
+    // The end of a session: asks when the session manager lets it (Cancel cancels
+    // the logout), else saves beside the files.
+    void OnSessionEnd(bool mayAsk, bool* cancelled);
+    // What an end without questions saved, once, at the start after it.
+    void ShowUnsavedCopiesNote();
+    // The question before such a window closes.
+    static QString UnsavedChangesQuestion(const QString& path, const QString& why);
 
     // Every open document of a type, and the type of a document.
     CDocTemplate* TemplateOf(const CDocument* doc) const;
@@ -110,6 +131,11 @@ private:
     // portfolios) and reopened after it.
     void SavePerformanceWindows();
     void RestorePerformanceWindows();
+    // The open portfolio and stock watch documents with changes in memory only.
+    std::vector<CAccountDoc*> DocumentsWithUnsavedChanges() const;
+    // The question for one of them; false when the user keeps it open.
+    bool AskAboutUnsavedChanges(CAccountDoc* doc);
+    void SaveUnsavedCopy(CAccountDoc* doc);
 
     CMainFrame* m_pMainFrame = nullptr;
     // The alarm sounds of the stock watch windows.
@@ -118,4 +144,7 @@ private:
     CDBusNotifier m_notifier{QStringLiteral("Tavinel")};
     std::unique_ptr<CQuoteGateProcess> m_pQuoteGate;
     QString m_strQuoteGateAddress;
+    bool m_bEndWithoutQuestions = false;
+    // Documents whose unsaved changes the user chose to drop.
+    std::vector<const CDocument*> m_discarded;
 };

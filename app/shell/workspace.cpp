@@ -3,6 +3,7 @@
 
 #include "tavinelapp.h"
 
+#include "accountdoc.h"
 #include "childframe.h"
 #include "doctemplate.h"
 #include "document.h"
@@ -11,6 +12,8 @@
 #include "recentfilelist.h"
 #include "view.h"
 #include "windowplacement.h"
+
+#include <QFileInfo>
 
 namespace {
 QString RecentSection() {
@@ -23,6 +26,11 @@ QString RecentEntry(int n) {
 
 bool CTavinelApp::SaveAllModified() {
     SaveWorkspace();
+    // Changes only in memory are asked about (or saved beside their files) first.
+    for (CAccountDoc* doc : DocumentsWithUnsavedChanges()) {
+        if (!CanCloseDocument(doc))
+            return false;
+    }
     return CWinApp::SaveAllModified();
 }
 
@@ -33,6 +41,10 @@ void CTavinelApp::RemoveRecentEntries(int first) {
             break;
         profile.RemoveEntry(RecentSection(), RecentEntry(n));
     }
+}
+
+bool CTavinelApp::IsRecentDocument(const QString& path) const {
+    return QFileInfo(path).fileName().compare(QString::fromUtf16(kBrowserEntry), Qt::CaseInsensitive) != 0;
 }
 
 void CTavinelApp::SaveWorkspace() {

@@ -17,7 +17,7 @@ QStringList HistoryEntryCsvFields(const CTickerObj& e) {
         commission = CCsvWriter::Amount(e.m_dCommission);
     else if (e.m_nType == CTickerObj::Sale)
         commission = CCsvWriter::Amount(e.m_dSaleCommission);
-    return out << e.m_strComment << commission;
+    return out << HistoryComment(e, true) << commission;
 }
 
 QByteArray HistoryCsv(const std::vector<const CTickerObj*>& entries) {

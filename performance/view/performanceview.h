@@ -10,23 +10,29 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 
+class CDateAxis;
 class CHistoryClient;
 class CPerformanceDoc;
 class CPeriodBar;
 class CProfile;
 class QChart;
 class QChartView;
-class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QPieSeries;
+class QProgressBar;
+class QTimer;
 class QTableWidget;
 class QValueAxis;
 
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
+    // How long a fetch may take before the figures are shown without its prices.
+    static constexpr int kProvisionalMsecs = 300;
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 
@@ -36,6 +42,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(IView* sender, long hint) override;
+    // The summary bar shows this window's portfolio while it is the active one.
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     // Apart from the portfolio window on the same file.
     QString GetPlacementKey() const override;
     // Refresh (F5): the portfolio file read again, the missing prices fetched, the figures again.
@@ -59,9 +67,13 @@ public:
     QLineSeries* InvestedSeries() const { return m_pInvested; }
     QPieSeries* Allocation() const { return m_pPie; }
     QLabel* StatusLabel() const { return m_pStatus; }
+    QProgressBar* Progress() const { return m_pProgress; }
+    // The holdings whose prices are missing on some day of the period, and which days.
+    const QMap<QString, QString>& MissingPriceTexts() const { return m_missing; }
     QLabel* FigureLabel(const QString& name) const;
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
     QChartView* ValueChartView() const { return m_pValueView; }
+    QChartView* AllocationChartView() const { return m_pPieView; }
 
 signals:
     // The prices are in and the figures drawn.
@@ -71,6 +83,12 @@ private:
     void LoadTrades();
     void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
+    void ShowFetching(bool fetching);
+    void DrawProvisionally();
+    QString MissingText(const HoldingFigures& holding) const;
+    void FindMissing();
+    void FillStatus();
+    bool AtTradePrice(const HoldingFigures& holding) const;
     void Redraw();
     void FillSummary();
     void FillHoldings();
@@ -85,17 +103,25 @@ private:
     PriceBook m_prices;
     PerformanceReport m_report;
     CHistoryClient* m_pClient = nullptr;
+    QHash<QString, QList<std::pair<QDate, QDate>>> m_unanswered; // by the last fetch
+    QStringList m_problems;
+    QMap<QString, QString> m_missing; // ticker: the days without prices, in words
 
     CPeriodBar* m_pPeriodBar;
     QLabel* m_pStatus;
+    QProgressBar* m_pProgress;
+    QTimer* m_pProvisional; // figures before the prices, for a fetch that takes a while
+    QWidget* m_pFigures;
+    QWidget* m_pCharts;
     QChart* m_pValueChart;
     QChartView* m_pValueView;
     QLineSeries* m_pValue;
     QLineSeries* m_pInvested;
-    QDateTimeAxis* m_pDates;
+    CDateAxis* m_pDates;
     QValueAxis* m_pMoney;
     QChart* m_pPieChart;
     QPieSeries* m_pPie;
+    QChartView* m_pPieView;
     QTableWidget* m_pHoldings;
     QTableWidget* m_pYears;
     QList<QLabel*> m_figures;

@@ -69,6 +69,8 @@ public:
     bool HoldsFileLock() const { return m_pLock != nullptr; }
     // A change is only in memory: the last save failed or was refused.
     bool HasUnsavedChanges() const { return m_bUnsaved; }
+    // The user chose to drop what is only in memory.
+    void ForgetUnsavedChanges() { m_bUnsaved = false; }
     // The file's state when this document last read or wrote it.
     const CFileStamp& GetFileStamp() const { return m_stamp; }
     // True when the file at path is not the one this document last read or wrote.

@@ -2,8 +2,11 @@
 // The lock a program holds on a document file while a window shows it: a lock
 // file beside it (".Name.tvp.lock", QLockFile), so a second copy of the program,
 // in another session, learns who holds the file. Inside one program the windows
-// on one file share one lock. A lock left by a process that no longer runs is
-// taken over.
+// on one file share one lock. A lock left by a process that no longer runs on
+// this host is taken over, and so is one that names no process (empty or junk,
+// as a power cut right after it was made leaves it; a symbolic link, which is
+// never written through; an empty folder), unless it is younger than 5 s and may
+// still be being written: that one is waited for.
 
 #include <QString>
 
@@ -23,7 +26,7 @@ public:
         qint64 m_nPid = 0;
         QString m_strHost;
         QString m_strProgram;
-        // "tavinel (process 1234 on host)".
+        // "tavinel (process 1234 on host)"; "another program" when the lock names none.
         QString Describe() const;
     };
 

@@ -53,7 +53,7 @@ public:
 
     // Local date and time without time zone; invalid QDateTime unless valid.
     QDateTime ToQDateTime() const;
-    // The day alone, without the local time's conversions a QDateTime makes.
+    // The date alone, without the time zone calls a QDateTime in local time makes.
     QDate ToQDate() const;
 
     // The locale's short date and time. Without flags the time is left out when it

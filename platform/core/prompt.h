@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Message box types and answers, combined as buttons | icon.
 constexpr int MB_OK = 0x0;
@@ -37,4 +38,13 @@ public:
                            const QString& caption = QString()) = 0;
     // Returns the chosen path, or an empty string when the user cancelled.
     virtual QString FileDialog(const FileDialogRequest& request) = 0;
+    // A question with buttons of its own ("&Save Now", ...): the first is the
+    // default, the last the one Escape gives. The index of the button chosen, -1
+    // when the box closed without one. A service without such boxes only tells.
+    virtual int Choose(const QString& text, const QStringList& buttons, int icon = MB_ICONQUESTION,
+                       const QString& caption = QString()) {
+        Q_UNUSED(buttons);
+        MessageBox(text, MB_OK | icon, caption);
+        return -1;
+    }
 };

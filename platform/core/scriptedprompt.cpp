@@ -1,11 +1,17 @@
 #include "scriptedprompt.h"
 
 int CScriptedPrompt::MessageBox(const QString& text, int type, const QString& caption) {
-    asked.append({text, type, caption});
+    asked.append({text, type, caption, {}});
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     const int buttons = type & 0x0F;
     return (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDYES : IDOK;
+}
+
+int CScriptedPrompt::Choose(const QString& text, const QStringList& buttons, int icon,
+                            const QString& caption) {
+    asked.append({text, icon, caption, buttons});
+    return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
 }
 
 QString CScriptedPrompt::FileDialog(const FileDialogRequest& request) {

@@ -11,6 +11,7 @@ public:
         QString text;
         int type = 0;
         QString caption;
+        QStringList buttons; // of a Choose
     };
 
     // Answers given in order; when the script runs dry, message boxes answer
@@ -19,6 +20,9 @@ public:
     void PushFileName(const QString& path) { m_fileNames.append(path); }
 
     int MessageBox(const QString& text, int type, const QString& caption) override;
+    // Recorded as a message box (type MB_ICONQUESTION and the like); the next
+    // answer is the index of the button, and a dry script closes the box (-1).
+    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& caption) override;
     QString FileDialog(const FileDialogRequest& request) override;
 
     QList<Asked> asked;                    // every message box, in order

@@ -1,8 +1,11 @@
 #include "childframe.h"
 
+#include "document.h"
 #include "mdiframe.h"
 #include "view.h"
+#include "winapp.h"
 
+#include <QCloseEvent>
 #include <QMenu>
 
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
@@ -26,6 +29,10 @@ CMDIFrameWnd* CChildFrame::GetMainFrame() const {
 
 void CChildFrame::SetView(CView* view) {
     m_pView = view;
+    // However much a view would like, it gives way to the windows' area: otherwise Tile, Cascade
+    // or a small main window make the area, and with it the main window, grow past the screen.
+    if (view)
+        view->setMinimumSize(kLeastViewSize);
     setWidget(view);
     setFocusProxy(view);
 }
@@ -39,6 +46,16 @@ QRect CChildFrame::NormalGeometry() const {
 void CChildFrame::RememberNormalGeometry() {
     if (!isMaximized() && !isMinimized())
         m_rcNormal = geometry();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    CDocument* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CWinApp* app = m_pMainFrame ? m_pMainFrame->GetApp() : nullptr;
+    if (doc && app && doc->GetViews().size() == 1 && !app->CanCloseDocument(doc)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void CChildFrame::moveEvent(QMoveEvent* event) {

@@ -17,6 +17,9 @@ class QAction;
 class CChildFrame : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 public:
+    // The least a view may be made, whatever its contents ask.
+    static constexpr QSize kLeastViewSize{120, 60};
+
     explicit CChildFrame(QWidget* parent = nullptr);
     ~CChildFrame() override;
 
@@ -46,6 +49,8 @@ public:
     virtual void OnMenuSelect(QAction* item, UINT flags, QMenu* menu);
 
 protected:
+    // The last window of a document asks the application first.
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

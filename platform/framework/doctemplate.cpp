@@ -172,7 +172,8 @@ bool CDocTemplate::OnDocumentCommand(CDocument* doc, UINT id) {
         return true;
     switch (id) {
     case ID_FILE_CLOSE:
-        CloseDocument(doc);
+        if (!m_pApp || m_pApp->CanCloseDocument(doc))
+            CloseDocument(doc);
         return true;
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS: {

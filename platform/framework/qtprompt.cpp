@@ -1,8 +1,11 @@
 #include "qtprompt.h"
 
+#include "captionroom.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -54,6 +57,7 @@ int CQtPrompt::MessageBox(const QString& text, int type, const QString& caption)
         box.addButton(b);
     const int defaultIndex = (type & MB_DEFBUTTON2) ? 1 : 0;
     box.setDefaultButton(buttons.at(qMin(defaultIndex, int(buttons.size()) - 1)));
+    KeepCaptionWhole(&box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return IDYES;
@@ -64,6 +68,29 @@ int CQtPrompt::MessageBox(const QString& text, int type, const QString& caption)
     default:
         return (type & 0x0F) == MB_YESNO ? IDNO : IDOK;
     }
+}
+
+int CQtPrompt::Choose(const QString& text, const QStringList& buttons, int icon, const QString& caption) {
+    QMessageBox box(Owner());
+    box.setWindowTitle(caption.isEmpty() ? m_strCaption : caption);
+    box.setText(text);
+    box.setIcon(icon == MB_ICONSTOP          ? QMessageBox::Critical
+                : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                : icon == MB_ICONINFORMATION ? QMessageBox::Information
+                                             : QMessageBox::Question);
+    QList<QAbstractButton*> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size() && i > 0;
+        made.append(box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole
+                                                 : last ? QMessageBox::RejectRole
+                                                        : QMessageBox::ActionRole));
+    }
+    if (made.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(made.first()));
+    box.setEscapeButton(made.last());
+    box.exec();
+    return int(made.indexOf(box.clickedButton()));
 }
 
 QString CQtPrompt::FileDialog(const FileDialogRequest& request) {

@@ -16,6 +16,7 @@ public:
     int MessageBox(const QString& text, int type = MB_OK | MB_ICONEXCLAMATION,
                    const QString& caption = QString()) override;
     QString FileDialog(const FileDialogRequest& request) override;
+    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& caption) override;
 
 private:
     QString m_strCaption;

@@ -48,6 +48,9 @@ public:
     virtual void SaveStdProfileSettings();
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
     virtual void AddToRecentFileList(const QString& path);
+    // Whether an entry of the recent file list is a document the user opened, shown in the File
+    // menu; the program may keep other entries there (its workspace's windows) that are not.
+    virtual bool IsRecentDocument(const QString&) const { return true; }
 
     // Opens path for the recent file list and the command line: a window
     // already open on it is activated; otherwise the first type whose
@@ -60,6 +63,9 @@ public:
     // The framework's check before the main window closes; nothing is ever
     // modified, so the default only says yes.
     virtual bool SaveAllModified() { return true; }
+    // Before the last window of doc closes (its close, File > Close): false keeps
+    // it open. The default lets every document go.
+    virtual bool CanCloseDocument(CDocument*) { return true; }
     void CloseAllDocuments();
 
     // Print Setup (57606): the page setup on the kept printer; OK keeps the

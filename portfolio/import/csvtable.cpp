@@ -1,6 +1,7 @@
 #include "csvtable.h"
 
 #include "cp1252.h"
+#include "csvwriter.h"
 
 #include <cstring>
 
@@ -137,9 +138,12 @@ QString CsvRecords::Field(qsizetype record, int field) const {
         return QString();
     const size_t i = m_records[size_t(record)].field + size_t(field);
     const quint32 begin = i == 0 ? 0 : m_fieldEnd[i - 1];
-    return QString::fromUtf8(m_text.constData() + begin, qsizetype(m_fieldEnd[i] - begin));
+    // The apostrophe the program's own export puts before a formula goes.
+    return CCsvWriter::Unguarded(
+        QString::fromUtf8(m_text.constData() + begin, qsizetype(m_fieldEnd[i] - begin)));
 }
 
+// Numbers and dates only: no formula guard to undo (a number is never guarded).
 void CsvRecords::FieldInto(qsizetype record, int field, QString* out) const {
     if (field < 0 || field >= FieldCount(record)) {
         out->resize(0);

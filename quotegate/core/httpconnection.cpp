@@ -70,6 +70,10 @@ qint64 CHttpConnection::UnsentBytes() const {
     return m_pSocket->bytesToWrite();
 }
 
+qint64 CHttpConnection::BufferedRequestBytes() const {
+    return m_buffer.size() + m_pSocket->bytesAvailable();
+}
+
 void CHttpConnection::Drop() {
     m_bClosing = true;
     m_pSocket->abort();
@@ -112,17 +116,25 @@ void CHttpConnection::Pump() {
         return;
     m_bPumping = true;
     while (!m_bClosing && !m_bBusy && !IsStalled()) {
-        m_buffer += m_pSocket->readAll();
         if (m_nBodyToSkip > 0) {
             const qint64 n = qMin<qint64>(m_nBodyToSkip, m_buffer.size());
             m_buffer.remove(0, n);
             m_nBodyToSkip -= n;
+            if (m_nBodyToSkip > 0)
+                m_nBodyToSkip -= m_pSocket->skip(m_nBodyToSkip);
             if (m_nBodyToSkip > 0)
                 break;
         }
         int nSeparator = 0;
         const qsizetype nEnd = HeadEnd(m_buffer, &nSeparator);
         if (nEnd < 0) {
+            // Only what one more head needs is read: a client's further pipelined requests stay
+            // in the socket and the kernel until their turn, however many it sends.
+            const qint64 nRoom = CHttpServer::kMaxHeadBytes + 4 - m_buffer.size();
+            if (nRoom > 0 && m_pSocket->bytesAvailable() > 0) {
+                m_buffer += m_pSocket->read(nRoom);
+                continue;
+            }
             if (m_buffer.size() > CHttpServer::kMaxHeadBytes)
                 Refuse(400, QStringLiteral("The request is too large"));
             break;

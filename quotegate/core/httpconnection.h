@@ -21,6 +21,7 @@ public:
     bool IsBusy() const { return m_bBusy; }
     bool IsStalled() const;
     qint64 UnsentBytes() const;
+    qint64 BufferedRequestBytes() const;
     quint64 LastActivity() const { return m_nLastActivity; }
     // Closes the connection at once and deletes it.
     void Drop();

@@ -94,6 +94,13 @@ qint64 CHttpServer::UnsentBytes() const {
     return n;
 }
 
+qint64 CHttpServer::BufferedRequestBytes() const {
+    qint64 n = 0;
+    for (const CHttpConnection* c : Connections())
+        n += c->BufferedRequestBytes();
+    return n;
+}
+
 int CHttpServer::StalledCount() const {
     int n = 0;
     for (const CHttpConnection* c : Connections())

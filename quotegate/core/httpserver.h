@@ -79,6 +79,8 @@ public:
     int ConnectionCount() const;
     // Bytes of answers written but not yet taken by the clients, over all connections.
     qint64 UnsentBytes() const;
+    // Bytes of requests read from the clients and not yet handled, over all connections.
+    qint64 BufferedRequestBytes() const;
     // Connections no longer read from until their client takes its answers.
     int StalledCount() const;
 

@@ -5,7 +5,10 @@
 #include <QNetworkReply>
 
 CLiveHistory::CLiveHistory(QObject* parent)
-    : CHistorySource(parent), m_pNetwork(new QNetworkAccessManager(this)) {}
+    : CHistorySource(parent), m_pNetwork(new QNetworkAccessManager(this)) {
+    // Another host gets nothing of ours, the key least of all.
+    m_pNetwork->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
 
 CLiveHistory::~CLiveHistory() {
     for (QNetworkReply* pReply : std::as_const(m_inFlight)) {

@@ -5,7 +5,10 @@
 #include <QNetworkReply>
 
 CLiveSource::CLiveSource(CGateClock clock, QObject* parent)
-    : CQuoteSource(parent), m_cache(clock), m_backoff(clock), m_pNetwork(new QNetworkAccessManager(this)) {}
+    : CQuoteSource(parent), m_cache(clock), m_backoff(clock), m_pNetwork(new QNetworkAccessManager(this)) {
+    // Another host gets nothing of ours, the key least of all.
+    m_pNetwork->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
 
 CLiveSource::~CLiveSource() {
     // Replies still under way must not report into a half-destroyed source.

@@ -8,9 +8,15 @@ CUpstreamReply CUpstreamReply::From(QNetworkReply* pReply) {
     reply.m_nStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply.m_contentType = pReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     reply.m_body = pReply->readAll();
-    if (pReply->error() != QNetworkReply::NoError)
+    if (pReply->error() == QNetworkReply::InsecureRedirectError ||
+        pReply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+        // Sent elsewhere and not followed: what came is no answer.
+        reply = CUpstreamReply();
+        reply.m_strNetworkError = QStringLiteral("a redirect to another host, not followed");
+    } else if (pReply->error() != QNetworkReply::NoError) {
         reply.m_strNetworkError = QString::fromLatin1(
             QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(pReply->error()));
+    }
     return reply;
 }
 

@@ -1,5 +1,6 @@
 #include "importcsv.h"
 
+#include "filelock.h"
 #include "importdoc.h"
 #include "stderrprompt.h"
 #include "tavineldoc.h"
@@ -188,6 +189,15 @@ int ImportCsvCommand(const QStringList& args) {
         return Fail(QStringLiteral("--import-csv wants FILE.csv PORTFOLIO.tvp"), 2);
     const QString csvPath = args[0];
     const QString portfolioPath = args[1];
+    // A running program's window may hold the portfolio: books go in under our
+    // own lock or not at all.
+    CFileLock::Result lockResult = CFileLock::NoLock;
+    CFileLock::Holder holder;
+    const std::shared_ptr<CFileLock> lock = CFileLock::Acquire(portfolioPath, &lockResult, &holder);
+    if (lockResult == CFileLock::HeldByOther)
+        return Fail(
+            QStringLiteral("nothing was imported: %1 is in use by %2").arg(portfolioPath, holder.Describe()),
+            1);
     QFile csv(csvPath);
     if (!csv.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()), 1);

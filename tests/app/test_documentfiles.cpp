@@ -3,6 +3,7 @@
 // failed, a History window that follows its file, a file another program changed
 // or holds locked.
 
+#include "accountdoc.h"
 #include "appfixture.h"
 #include "commandids.h"
 #include "doctemplate.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <csignal>
@@ -359,6 +361,186 @@ private slots:
         QCOMPARE(Tickers(Stored(path)->m_holdings), (QStringList{u"AAPL"_s, u"IBM"_s, u"MSFT"_s, u"T"_s}));
         QVERIFY(Contents(CFileLock::LockFileName(path))
                     .startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + '\n')));
+    }
+
+    // A read-only window's bookings are never thrown away unasked: before its last
+    // window closes (File > Exit, File > Close, its own close) the user saves them
+    // now, saves them as a new file or discards them; Cancel keeps the window.
+    void unsavedChangesAreAskedAbout_data() {
+        QTest::addColumn<int>("how");            // 0 File > Exit, 1 File > Close, 2 the window's close
+        QTest::addColumn<bool>("letGo");         // the other program ends before the question
+        QTest::addColumn<QList<int>>("answers"); // buttons: Save Now, Save As..., Discard, Cancel
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("where"); // the file that has NEWCO afterwards, "" for none
+        QTest::newRow("exit, discard") << 0 << false << QList<int>{2} << true << QString();
+        QTest::newRow("exit, cancel") << 0 << false << QList<int>{3} << false << QString();
+        QTest::newRow("exit, box closed") << 0 << false << QList<int>{-1} << false << QString();
+        QTest::newRow("exit, save now once let go") << 0 << true << QList<int>{0} << true << u"Retire.tvp"_s;
+        QTest::newRow("exit, save now while held, then discard")
+            << 0 << false << QList<int>{0, 2} << true << QString();
+        QTest::newRow("exit, save as") << 0 << false << QList<int>{1} << true << u"Copy.tvp"_s;
+        QTest::newRow("close command, discard") << 1 << false << QList<int>{2} << true << QString();
+        QTest::newRow("close command, cancel") << 1 << false << QList<int>{3} << false << QString();
+        QTest::newRow("window's close, cancel") << 2 << false << QList<int>{3} << false << QString();
+        QTest::newRow("window's close, save as") << 2 << false << QList<int>{1} << true << u"Copy.tvp"_s;
+        // A logout that lets programs ask: Cancel cancels the logout.
+        QTest::newRow("session end, discard") << 3 << false << QList<int>{2} << true << QString();
+        QTest::newRow("session end, cancel") << 3 << false << QList<int>{3} << false << QString();
+    }
+    void unsavedChangesAreAskedAbout() {
+        QFETCH(int, how);
+        QFETCH(bool, letGo);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closed);
+        QFETCH(QString, where);
+        CAppFixture fx;
+        const QString path = fx.MakePortfolio(u"Retire"_s, 5000.0, {{u"MSFT"_s, 5, 40.0, 41.0}});
+        const QString copy = fx.DataFile(u"Copy.tvp"_s);
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        WriteLock(path, holder.processId(), u"sleep"_s);
+        const QString who =
+            u"sleep (process %1 on %2)"_s.arg(holder.processId()).arg(QSysInfo::machineHostName());
+        fx.Start();
+        fx.Prompt().PushAnswer(IDYES); // open it read-only
+        CDocument* portfolio = fx.App().OpenDocumentFile(path);
+        QVERIFY(portfolio);
+        Buy(fx, portfolio, u"NEWCO"_s, u"5"_s, u"10"_s);
+        const QByteArray old = Contents(path);
+        QVERIFY(!Tickers(Stored(path)->m_holdings).contains(u"NEWCO"_s));
+        if (letGo) {
+            holder.kill();
+            holder.waitForFinished();
+        }
+        fx.Prompt().clear();
+        for (int a : answers)
+            fx.Prompt().PushAnswer(a);
+        fx.Prompt().PushFileName(copy);
+
+        bool gone = false;
+        if (how == 0) {
+            gone = fx.Frame().close();
+        } else if (how == 3) {
+            bool cancelled = false;
+            fx.App().OnSessionEnd(true, &cancelled);
+            gone = !cancelled;
+        } else {
+            if (how == 1)
+                QVERIFY(fx.Frame().ExecuteCommand(ID_FILE_CLOSE));
+            else
+                QVERIFY(!fx.Windows().isEmpty() && (fx.Windows().first()->close() || true));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            gone = fx.Windows().isEmpty();
+        }
+        QCOMPARE(gone, closed);
+        const QString why =
+            letGo ? u"the other program has closed it now"_s : u"it is in use by %1"_s.arg(who);
+        const QString question =
+            u"The changes made in this window to %1 are not saved: %2.\n\nSave Now tries to "
+            "save them to the file again. Save As... saves them as a new file. Discard "
+            "drops them."_s;
+        QCOMPARE(fx.Prompt().texts().value(0), question.arg(path, why));
+        QCOMPARE(fx.Prompt().asked.value(0).buttons,
+                 (QStringList{u"&Save Now"_s, u"Save &As..."_s, u"&Discard"_s, u"Cancel"_s}));
+        if (answers == QList<int>{0, 2})
+            QCOMPARE(fx.Prompt().texts().value(1), question.arg(path, u"it is in use by %1"_s.arg(who)));
+        if (where == u"Retire.tvp"_s)
+            QVERIFY(Tickers(Stored(path)->m_holdings).contains(u"NEWCO"_s));
+        else
+            QCOMPARE(Contents(path), old);
+        QCOMPARE(QFileInfo::exists(copy), where == u"Copy.tvp"_s);
+        if (where == u"Copy.tvp"_s)
+            QCOMPARE(Tickers(Stored(copy)->m_holdings), (QStringList{u"MSFT"_s, u"NEWCO"_s}));
+        // Nothing was put beside the file.
+        QCOMPARE(QDir(fx.DataFolder()).entryList({u"*unsaved changes*"_s}), QStringList());
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    // A stock watch window opened read-only asks the same.
+    void unsavedWatchChangesAreAskedAbout() {
+        CAppFixture fx;
+        const QString path = fx.MakePortfolio(u"Watch"_s, 0.0, {{u"MSFT"_s, 0, 0.0, 41.0}}, {}, u".tvpw"_s);
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        WriteLock(path, holder.processId(), u"sleep"_s);
+        fx.Start();
+        fx.Prompt().PushAnswer(IDYES);
+        auto* watch = dynamic_cast<CAccountDoc*>(fx.App().OpenDocumentFile(path));
+        QVERIFY(watch);
+        watch->m_pUserObj->m_holdings.AddNew()->m_strTicker = u"NEWCO"_s;
+        QVERIFY(!watch->SaveToFile());
+        fx.Prompt().clear();
+        fx.Prompt().PushAnswer(3);
+        QVERIFY(!fx.Frame().close());
+        QCOMPARE(fx.Prompt().texts().size(), 1);
+        QVERIFY2(
+            fx.Prompt().texts().first().startsWith(
+                u"The changes made in this window to %1 are not saved: it is in use by sleep"_s.arg(path)),
+            qPrintable(fx.Prompt().texts().first()));
+        fx.Prompt().PushAnswer(2);
+        QVERIFY(fx.Frame().close());
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    // A kill, a logout that cannot ask: the bookings go beside the file, and the
+    // next start says where, once.
+    void unsavedChangesGoBesideTheFileWithoutQuestions_data() {
+        QTest::addColumn<bool>("signal"); // else a session end that cannot ask
+        QTest::newRow("signal, then the exit") << true;
+        QTest::newRow("session end that cannot ask") << false;
+    }
+    void unsavedChangesGoBesideTheFileWithoutQuestions() {
+        QFETCH(bool, signal);
+        CAppFixture fx;
+        const QString path = fx.MakePortfolio(u"Retire"_s, 5000.0, {{u"MSFT"_s, 5, 40.0, 41.0}});
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        WriteLock(path, holder.processId(), u"sleep"_s);
+        fx.Start();
+        fx.Prompt().PushAnswer(IDYES);
+        CDocument* portfolio = fx.App().OpenDocumentFile(path);
+        QVERIFY(portfolio);
+        Buy(fx, portfolio, u"NEWCO"_s, u"5"_s, u"10"_s);
+        const QByteArray old = Contents(path);
+        fx.Prompt().clear();
+        if (signal) {
+            fx.App().EndWithoutQuestions();
+            QVERIFY(fx.Frame().close());
+        } else {
+            bool cancelled = true;
+            fx.App().OnSessionEnd(false, &cancelled);
+            QVERIFY(!cancelled);
+        }
+        QCOMPARE(fx.Prompt().texts(), QStringList());
+        QCOMPARE(Contents(path), old);
+        const QStringList beside = QDir(fx.DataFolder()).entryList({u"Retire (unsaved changes *).tvp"_s});
+        QCOMPARE(beside.size(), 1);
+        QVERIFY2(QRegularExpression(u"^Retire \\(unsaved changes \\d{4}-\\d\\d-\\d\\d \\d{6}\\)\\.tvp$"_s)
+                     .match(beside.first())
+                     .hasMatch(),
+                 qPrintable(beside.first()));
+        const QString copy = fx.DataFile(beside.first());
+        QCOMPARE(Tickers(Stored(copy)->m_holdings), (QStringList{u"MSFT"_s, u"NEWCO"_s}));
+        holder.kill();
+        holder.waitForFinished();
+
+        // Nothing is asked at the exit after a session end either.
+        fx.Stop();
+        QCOMPARE(fx.Prompt().texts(), QStringList());
+        fx.Start();
+        QTRY_COMPARE(fx.Prompt().texts().size(), 1);
+        QCOMPARE(
+            fx.Prompt().texts().first(),
+            u"Tavinel was ended without a question (a logout or a signal) while windows had changes "
+            "they could not save.\n\nThe changes to %1 that could not be saved are in %2."_s.arg(path, copy));
+        fx.Restart();
+        CAppFixture::RunUntilIdle();
+        QCOMPARE(fx.Prompt().texts().size(), 1);
     }
 
     void lockOfADeadProgramIsTakenOver() {

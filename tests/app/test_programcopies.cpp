@@ -83,7 +83,7 @@ public:
         profile.WriteProfileInt(u"Settings\\Refresh Interval"_s, u"Stock View"_s, intervalMs);
         profile.Flush();
     }
-    QString Socket() const { return m_strRoot + u"/tmp/Tavinel-%1"_s.arg(::getuid()); }
+    QString Socket() const { return m_strRoot + u"/tmp/tavinel-%1/tavinel.socket"_s.arg(::getuid()); }
 
 private:
     QString m_strRoot;

@@ -4,6 +4,7 @@
 #include "csvdate.h"
 #include "csvnumber.h"
 #include "csvtable.h"
+#include "csvwriter.h"
 #include "importcolumns.h"
 
 #include <QTest>
@@ -182,6 +183,26 @@ private slots:
             << u"a,b\n12\" screen,2\n"_s << u","_s << QStringList{u"a|b@1"_s, u"12\" screen|2@2"_s};
         QTest::newRow("a quote never closed refuses the file with its line")
             << u"a,b\n1,2\n\"3,4\n5,6\n7,8\n"_s << u","_s << QStringList{u"quote open on line 3"_s};
+        QTest::newRow("the apostrophe before a formula goes")
+            << u"a,b,c,d\n'=1+1,\"'@SUM(1)\",'-5,'word\n"_s << u","_s
+            << QStringList{u"a|b|c|d@1"_s, u"=1+1|@SUM(1)|-5|'word@2"_s};
+    }
+    void exportReadsBack() {
+        const QStringList texts{u"=HYPERLINK(\"http://x\")"_s,
+                                u"+CMD"_s,
+                                u"@SUM(1+1)"_s,
+                                u"-5"_s,
+                                u"-37.63"_s,
+                                u"'=1"_s,
+                                u"''@"_s,
+                                u"\tx"_s,
+                                u"\r\n=2"_s,
+                                u"it's"_s};
+        CCsvWriter csv;
+        csv.AddRow(texts);
+        const CsvRecords records = SplitCsv(csv.Text().toUtf8(), ',');
+        QCOMPARE(records.Count(), qsizetype(1));
+        QCOMPARE(records.Fields(0), texts);
     }
     void split() {
         QFETCH(QString, text);

@@ -27,6 +27,11 @@ public:
     QUrl Base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.Port())); }
     void Set(const QString& strKey, const Canned& canned) { m_canned.insert(strKey, canned); }
     void SetDelay(int nMsecs) { m_nDelayMsecs = nMsecs; }
+    // The reply of key sends the asker to location with status (a redirect).
+    void SetRedirect(const QString& strKey, int nStatus, const QByteArray& location) {
+        m_canned.insert(strKey, Canned{nStatus, "text/plain", "moved"});
+        m_locations.insert(strKey, location);
+    }
 
     QList<CHttpRequest> m_requests;
     int m_nHeld = 0;
@@ -40,6 +45,8 @@ private:
         response.m_nStatus = c.m_nStatus;
         response.m_contentType = c.m_type;
         response.m_body = c.m_body;
+        if (m_locations.contains(m_keyOf(request)))
+            response.m_headers.append({"Location", m_locations.value(m_keyOf(request))});
         m_nMostHeld = std::max(m_nMostHeld, ++m_nHeld);
         QTimer::singleShot(m_nDelayMsecs, this, [this, responder, response] {
             --m_nHeld;
@@ -50,5 +57,6 @@ private:
     std::function<QString(const CHttpRequest&)> m_keyOf;
     CHttpServer m_server;
     QHash<QString, Canned> m_canned;
+    QHash<QString, QByteArray> m_locations;
     int m_nDelayMsecs = 0;
 };

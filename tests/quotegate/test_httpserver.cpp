@@ -24,11 +24,13 @@ class TestHttpServer : public QObject {
     QList<CHttpResponder> m_held; // answers to "/hold", not given yet
     int m_nHandled = 0;
     qint64 m_nMostUnsent = 0;
+    qint64 m_nMostBuffered = 0;
 
     void Start(const CHttpLimits& limits) {
         m_server = std::make_unique<CHttpServer>([this](const CHttpRequest& r, const CHttpResponder& a) {
             ++m_nHandled;
             m_nMostUnsent = std::max(m_nMostUnsent, m_server->UnsentBytes());
+            m_nMostBuffered = std::max(m_nMostBuffered, m_server->BufferedRequestBytes());
             if (r.m_target == "/hold") {
                 m_held.append(a);
                 return;
@@ -46,6 +48,7 @@ private slots:
         m_held.clear();
         m_nHandled = 0;
         m_nMostUnsent = 0;
+        m_nMostBuffered = 0;
     }
     void cleanup() { m_server.reset(); }
 
@@ -197,6 +200,43 @@ private slots:
         QCOMPARE(nReceived, qint64(answer.size()) * kRequests);
         QCOMPARE(m_nHandled, kRequests);
         QCOMPARE(m_server->StalledCount(), 0);
+    }
+
+    // Nor are its requests read ahead of its answers: while it takes its answers slowly, the
+    // server holds no more of its pipelined requests than a head or two, not megabytes of them.
+    void pipelinedRequestsWaitInTheKernel() {
+        Start(CHttpLimits());
+        CRawHttp http(m_server->Port());
+        QVERIFY(http.WaitConnected());
+        http.Socket().setReadBufferSize(1024);
+        constexpr int kRequests = 3000; // 3 MB of requests, 48 MiB of answers
+        const QByteArray request = "GET /big HTTP/1.1\r\nX-Padding: " + QByteArray(1000, 'p') + "\r\n\r\n";
+        QByteArray requests;
+        for (int i = 0; i < kRequests; ++i)
+            requests += request;
+        http.Send(requests);
+        QVERIFY(QTest::qWaitFor([this] { return m_server->StalledCount() == 1; }, 30000));
+        // The client takes its answers now, in small steps.
+        http.Socket().setReadBufferSize(0);
+        const QByteArray answerHead = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                                      "16384\r\nCache-Control: no-store\r\n\r\n";
+        const qint64 nExpected = qint64(kRequests) * (answerHead.size() + kBigBody);
+        qint64 nReceived = 0;
+        QEventLoop loop;
+        auto take = [&] {
+            nReceived += http.Socket().readAll().size();
+            if (m_nHandled == kRequests && nReceived >= nExpected)
+                loop.quit();
+        };
+        connect(&http.Socket(), &QTcpSocket::readyRead, &loop, take);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        take();
+        if (m_nHandled < kRequests || nReceived < nExpected)
+            loop.exec();
+        QCOMPARE(m_nHandled, kRequests);
+        QCOMPARE(nReceived, nExpected);
+        // What the socket reads ahead (64 KiB) and one head's worth more.
+        QVERIFY2(m_nMostBuffered <= 64 * 1024 + 17 * 1024, qPrintable(QString::number(m_nMostBuffered)));
     }
 };
 

@@ -228,6 +228,42 @@ private slots:
         QVERIFY(!lines.contains(QStringLiteral("MSFT")));
     }
 
+    // An upstream that sends the gateway elsewhere is not followed there: the
+    // other host never sees a request, nor the key.
+    void redirectToAnotherHostIsNotFollowed_data() {
+        QTest::addColumn<bool>("twelveData");
+        QTest::addColumn<int>("status");
+        QTest::newRow("Twelve Data, 302") << true << 302;
+        QTest::newRow("Twelve Data, 307") << true << 307;
+        QTest::newRow("Twelve Data, 301") << true << 301;
+        QTest::newRow("Yahoo, 302") << false << 302;
+    }
+    void redirectToAnotherHostIsNotFollowed() {
+        QFETCH(bool, twelveData);
+        QFETCH(int, status);
+        CFakeUpstream other([](const CHttpRequest&) { return QStringLiteral("any"); });
+        other.Set(QStringLiteral("any"), Canned(200, Recorded("twelvedata-batch.json")));
+        QUrl elsewhere = other.Base();
+        elsewhere.setHost(QStringLiteral("localhost"));
+        elsewhere.setPath(QStringLiteral("/quote"));
+        elsewhere.setQuery(QStringLiteral("symbol=AAPL"));
+        CFakeUpstream upstream([](const CHttpRequest&) { return QStringLiteral("any"); });
+        upstream.SetRedirect(QStringLiteral("any"), status, elsewhere.toEncoded());
+        std::unique_ptr<CLiveSource> source;
+        if (twelveData)
+            source = std::make_unique<CTwelveDataSource>(upstream.Base(), "k3yT0p_secret", Clock());
+        else
+            source = std::make_unique<CYahooSource>(upstream.Base(), Clock());
+        QSignalSpy notes(source.get(), &CQuoteSource::Note);
+        QVERIFY(FetchNow(*source, {QStringLiteral("AAPL")}).isEmpty());
+        QCOMPARE(upstream.m_requests.size(), 1);
+        QCOMPARE(other.m_requests.size(), 0);
+        QVERIFY(source->Backoff().Active());
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes[0][0].toString().contains(QLatin1String("redirect")),
+                 qPrintable(notes[0][0].toString()));
+    }
+
     void twelveDataRefusals_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("credits spent") << Recorded("twelvedata-credits.json");

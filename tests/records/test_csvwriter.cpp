@@ -41,12 +41,31 @@ void TestCsvWriter::field_data() {
     QTest::newRow("CR LF") << u"one\r\ntwo"_s << u"\"one\r\ntwo\""_s;
     QTest::newRow("semicolon and tab unquoted") << u"a;b\tc"_s << u"a;b\tc"_s;
     QTest::newRow("non-Latin") << u"株式会社, Ünïcødé €"_s << u"\"株式会社, Ünïcødé €\""_s;
+    // What a spreadsheet would run is shown as text.
+    QTest::newRow("formula") << u"=HYPERLINK(\"http://x\")"_s << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
+    QTest::newRow("at sign") << u"@SUM(1+1)"_s << u"'@SUM(1+1)"_s;
+    QTest::newRow("plus") << u"+CMD"_s << u"'+CMD"_s;
+    QTest::newRow("minus") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("tab first") << u"\t=1"_s << u"'\t=1"_s;
+    QTest::newRow("CR first") << u"\r=1"_s << u"\"'\r=1\""_s;
+    QTest::newRow("apostrophe before a formula") << u"'=1"_s << u"''=1"_s;
+    QTest::newRow("equals later") << u"a=b"_s << u"a=b"_s;
+    QTest::newRow("apostrophe alone stays") << u"'quoted'"_s << u"'quoted'"_s;
+    QTest::newRow("negative number") << u"-5"_s << u"-5"_s;
+    QTest::newRow("negative amount") << u"-37.63"_s << u"-37.63"_s;
+    QTest::newRow("signed number") << u"+12"_s << u"+12"_s;
+    QTest::newRow("minus alone") << u"-"_s << u"'-"_s;
 }
 
 void TestCsvWriter::field() {
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(CCsvWriter::Field(text), field);
+    // The import reads back the text itself.
+    QString cell = field;
+    if (cell.startsWith(u'"'))
+        cell = cell.mid(1, cell.size() - 2).replace(u"\"\""_s, u"\""_s);
+    QCOMPARE(CCsvWriter::Unguarded(cell), text);
 }
 
 void TestCsvWriter::lines() {

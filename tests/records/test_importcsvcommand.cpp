@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -229,6 +230,42 @@ private slots:
             "has.\n"_ba);
         QCOMPARE(Contents(portfolio), before);
 #endif
+    }
+
+    // Another running program holds the portfolio: nothing is written under its lock.
+    void heldByAnotherProgram() {
+        const QString portfolio = NewPortfolio();
+        const QByteArray before = Contents(portfolio);
+        QProcess holder;
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        const qint64 pid = holder.processId();
+        const QString lockPath = m_dir.filePath(u".cli.tvp.lock"_s);
+        const QByteArray lock =
+            QByteArray::number(pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+        Write(u".cli.tvp.lock"_s, lock);
+        const Run r =
+            tvpdump({u"--import-csv"_s,
+                     Write(u"in.csv"_s, "Date,Symbol,Quantity,Price\n2024-01-02,IBM,1,1\n"), portfolio});
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, "tvpdump: nothing was imported: " + QFile::encodeName(portfolio) +
+                            " is in use by sleep (process " + QByteArray::number(pid) + " on " +
+                            QSysInfo::machineHostName().toUtf8() + ")\n");
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(Contents(portfolio), before);
+        QCOMPARE(Contents(lockPath), lock);
+        QFile::remove(lockPath);
+    }
+    // Its own lock is held while it books and gone when it is done.
+    void leavesNoLock() {
+        const QString portfolio = NewPortfolio();
+        const Run r =
+            tvpdump({u"--import-csv"_s,
+                     Write(u"in.csv"_s, "Date,Symbol,Quantity,Price\n2024-01-02,IBM,1,1\n"), portfolio});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(!QFile::exists(m_dir.filePath(u".cli.tvp.lock"_s)));
     }
 
     void missingFiles() {
