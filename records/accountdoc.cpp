@@ -199,6 +199,7 @@ bool CAccountDoc::ReplaceContent(const std::function<QByteArray()>& build, QStri
         if (m_pUserObj)
             m_oldUserObjs.push_back(std::move(m_pUserObj));
         m_pUserObj = std::move(*built);
+        ++m_nGeneration; // a record taken, as a read one is
     } else {
         LoadFromBytes(bytes, GetPathName());
     }
