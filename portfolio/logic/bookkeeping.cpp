@@ -11,11 +11,35 @@
 
 namespace {
 
+// The history entries of the account of the booking batch, per ticker.
+struct EntryIndex {
+    const CUserObj* account = nullptr;
+    QHash<QString, std::vector<const CTickerObj*>> byTicker;
+};
+EntryIndex* g_pEntryIndex = nullptr;
+
+void NoteEntry(const CUserObj& account, const CTickerObj* entry) {
+    if (g_pEntryIndex && g_pEntryIndex->account == &account)
+        g_pEntryIndex->byTicker[entry->m_strTicker].push_back(entry);
+}
+
+// The entries that may be of ticker: its own in a booking batch, else the whole history.
+std::vector<const CTickerObj*> EntriesOf(const CUserObj& account, const QString& ticker) {
+    if (g_pEntryIndex && g_pEntryIndex->account == &account)
+        return g_pEntryIndex->byTicker.value(ticker);
+    std::vector<const CTickerObj*> all;
+    all.reserve(size_t(account.m_history.GetCount()));
+    for (const auto& e : account.m_history)
+        all.push_back(e.get());
+    return all;
+}
+
 // A new history entry: a copy of record, of type.
 CTickerObj* AddHistoryCopy(CUserObj& account, const CTickerObj& record, int type) {
     CTickerObj* entry = account.m_history.AddNew();
     entry->CopyFrom(record);
     entry->m_nType = type;
+    NoteEntry(account, entry);
     return entry;
 }
 
@@ -58,7 +82,7 @@ const QString kSharesTooLarge = QStringLiteral("The number of shares is too larg
 // consolidated into it, each of its own date.
 bool ConsolidatedHolding(const CUserObj& account, const CTickerObj& holding) {
     const QDate bought = bookedDay(holding.m_dtPurchase);
-    for (const auto& e : account.m_history) {
+    for (const CTickerObj* e : EntriesOf(account, holding.m_strTicker)) {
         if (e->m_nType != CTickerObj::Purchase || e->m_strTicker != holding.m_strTicker ||
             e->m_dtPurchase.GetValue() != holding.m_dtPurchase.GetValue())
             continue;
@@ -72,7 +96,7 @@ bool ConsolidatedHolding(const CUserObj& account, const CTickerObj& holding) {
 // adding what it gave.
 double HistorySharesOn(const CUserObj& account, const QString& ticker, const QDate& day) {
     double shares = 0.0;
-    for (const auto& e : account.m_history) {
+    for (const CTickerObj* e : EntriesOf(account, ticker)) {
         if (e->m_strTicker != ticker)
             continue;
         const QDate on = EntryDay(*e);
@@ -136,35 +160,19 @@ double SharesBeforeSplit(const CTickerObj& entry) {
     return std::isfinite(shares) ? shares : 0.0;
 }
 
-namespace {
-
-// The Split entries of the account of the booking batch, per ticker.
-struct SplitIndex {
-    const CUserObj* account = nullptr;
-    QHash<QString, std::vector<const CTickerObj*>> byTicker;
-};
-SplitIndex* g_pSplitIndex = nullptr;
-
-void NoteSplitEntry(const CUserObj& account, const CTickerObj* entry) {
-    if (g_pSplitIndex && g_pSplitIndex->account == &account && entry->m_nType == CTickerObj::Split)
-        g_pSplitIndex->byTicker[entry->m_strTicker].push_back(entry);
-}
-
-} // namespace
-
 CBookingBatch::CBookingBatch(const CUserObj& account) {
-    if (g_pSplitIndex)
+    if (g_pEntryIndex)
         return; // one batch at a time: an inner one changes nothing
-    g_pSplitIndex = new SplitIndex{&account, {}};
+    g_pEntryIndex = new EntryIndex{&account, {}};
     m_bOwner = true;
     for (const auto& e : account.m_history)
-        NoteSplitEntry(account, e.get());
+        NoteEntry(account, e.get());
 }
 
 CBookingBatch::~CBookingBatch() {
     if (m_bOwner) {
-        delete g_pSplitIndex;
-        g_pSplitIndex = nullptr;
+        delete g_pEntryIndex;
+        g_pEntryIndex = nullptr;
     }
 }
 
@@ -173,13 +181,7 @@ std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& tic
     std::vector<std::pair<QDate, BookedSplit>> found;
     if (!day.isValid())
         return {};
-    std::vector<const CTickerObj*> all;
-    const bool indexed = g_pSplitIndex && g_pSplitIndex->account == &account;
-    if (!indexed) {
-        for (const auto& e : account.m_history)
-            all.push_back(e.get());
-    }
-    for (const CTickerObj* e : indexed ? g_pSplitIndex->byTicker.value(ticker) : all) {
+    for (const CTickerObj* e : EntriesOf(account, ticker)) {
         if (e->m_nType != CTickerObj::Split || e->m_strTicker != ticker)
             continue;
         if (lot && e->m_dtPurchase.GetValue() != lot->m_dtPurchase.GetValue())
@@ -323,7 +325,6 @@ void BookSplit(CUserObj& account, CTickerObj* holding, const SplitValues& split)
     entry->m_dtSale = split.splitDate;
     entry->m_dProfit = split.shares * split.price - split.priceAfter * split.sharesAfter;
     entry->m_strComment = split.comment;
-    NoteSplitEntry(account, entry);
 
     holding->m_dPurchasePrice = split.priceAfter;
     holding->m_dShares = split.sharesAfter;
@@ -339,7 +340,7 @@ void BookOtherEntry(CUserObj& account, const OtherEntryValues& values) {
     entry->m_strCompany = values.company;
     entry->m_dProfit = values.cash;
     account.m_dCash = values.cash + account.m_dCash;
-    NoteSplitEntry(account, entry);
+    NoteEntry(account, entry);
 }
 
 HoldingValues GetHoldingValues(const CTickerObj& holding) {

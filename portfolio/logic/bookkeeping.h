@@ -63,8 +63,9 @@ std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, c
                                QString* refusal, const std::vector<CTickerObj*>* holdingsOfTicker = nullptr);
 
 // Many bookings into one account in a row (an import): while one lives, the
-// splits booked are looked up per ticker instead of in the whole history, so
-// each booking costs the same however long the history grows. Only the
+// history entries of a ticker (its splits, purchases) are looked up per ticker
+// instead of in the whole history, so each booking costs the same however long
+// the history grows. Only the
 // functions here may add to or change the account's history meanwhile.
 class CBookingBatch {
 public:
