@@ -76,6 +76,9 @@ for program in tavinel fennick quotegate tvpdump ticora-query; do
     zcat "$page" >"$tmp/page"
     grep -qF "$program \\- " "$tmp/page" || fail "$program.1.gz has no NAME line for $program"
     grep -q -- '-\\-version' "$tmp/page" || fail "$program.1.gz lacks the options of the help"
+    # The page is the same whoever builds it: no folder of the builder's own.
+    [[ -z ${HOME:-} || $HOME == / ]] || ! grep -qF "$HOME/" "$tmp/page" ||
+        fail "$program.1.gz names the home folder of its build ($HOME)"
 done
 
 # bash completion: every option of the help is offered, and files of the right kind.
