@@ -7,7 +7,6 @@
 
 #include <QSettings>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -72,18 +71,11 @@ HRESULT CQuoteCore::GetQuote(QStringView tickers) {
     }
     m_nCurrent = -1;
     m_items.Clear();
+    m_reply.clear();
     m_batches = CutIntoBatches(list);
     m_nBatchCount = int(m_batches.size());
-    m_slots.assign(size_t(m_nBatchCount), CBatch());
     m_nNextBatch = 1;
-    m_nNextParse = 0;
-    m_nRunning = 0;
-    m_nFailed = m_nBatchCount;
-    m_hrFailure = S_OK;
-    const HRESULT hr = StartBatch(0, true);
-    if (hr == S_OK)
-        Advance(false, true);
-    return hr;
+    return StartBatch(0, true);
 }
 
 HRESULT CQuoteCore::StartBatch(int n, bool fromGetQuote) {
@@ -92,124 +84,78 @@ HRESULT CQuoteCore::StartBatch(int n, bool fromGetQuote) {
         return S_FALSE;
     m_url = BuildQuoteUrl(ServerBase(), m_batches[n]);
 
-    auto* download = new CQuoteDownload(this, m_pHost->ControllingUnknown(), m_nTimeoutMs, m_nMaxReplyBytes);
-    m_slots[size_t(n)].download = download;
-    ++m_nRunning;
-    const HRESULT hr = download->Start(m_url, QuoteNetworkAccess());
-    if (SUCCEEDED(hr))
-        return S_OK;
-    // The start failed: the request ends here, once the batches before it are in.
-    m_slots[size_t(n)].download = nullptr;
-    --m_nRunning;
-    m_hrErrorCode = hr;
-    Fail(n, hr, fromGetQuote);
-    return hr;
+    HRESULT result = S_OK;
+    if (m_pDownload) {
+        m_hrErrorCode = E_FAIL;
+    } else {
+        auto* download =
+            new CQuoteDownload(this, m_pHost->ControllingUnknown(), m_nTimeoutMs, m_nMaxReplyBytes);
+        m_pDownload = download;
+        const HRESULT hr = download->Start(m_url, QuoteNetworkAccess());
+        if (SUCCEEDED(hr))
+            return S_OK;
+        m_hrErrorCode = hr;
+        result = hr;
+    }
+    // The start failed: the request ends here.
+    m_pDownload = nullptr;
+    m_bBusy = false;
+    if (!fromGetQuote && !m_bClosing)
+        m_pHost->FireOnQuote(m_hrErrorCode);
+    return result;
 }
 
 void CQuoteCore::OnDownloadData(CQuoteDownload* download, const char* data, qint64 size) {
-    int n = m_nNextParse;
-    while (n < m_nNextBatch && n < int(m_slots.size()) && m_slots[size_t(n)].download != download)
-        ++n;
-    if (!download || n >= m_nNextBatch || n >= int(m_slots.size()))
+    if (download != m_pDownload)
         return;
-    CBatch& batch = m_slots[size_t(n)];
     if (data) {
         // Up to the first zero byte: the reply is text.
         const void* zero = std::memchr(data, 0, size_t(size));
-        batch.reply.append(data, zero ? static_cast<const char*>(zero) - data : size);
+        m_reply.append(data, zero ? static_cast<const char*>(zero) - data : size);
         return;
     }
-    batch.download = nullptr;
-    --m_nRunning;
+    m_pDownload = nullptr;
     const HRESULT hr = static_cast<HRESULT>(size);
     if (hr == S_OK) {
-        batch.done = true;
         if (HasWindow())
             m_pWindow->SendMessage(WM_REPLY_READY);
         return;
     }
     // Failed, aborted or unreachable: batches not yet fetched are dropped, the quotes
-    // of those before it stay readable.
-    Fail(n, hr, false);
-}
-
-void CQuoteCore::Fail(int n, HRESULT hr, bool fromGetQuote) {
-    if (n < m_nFailed) {
-        m_nFailed = n;
-        m_hrFailure = hr;
-    }
-    for (int k = m_nFailed + 1; k < m_nNextBatch; ++k) {
-        CBatch& later = m_slots[size_t(k)];
-        if (CQuoteDownload* d = std::exchange(later.download, nullptr)) {
-            --m_nRunning;
-            d->m_bSuppressEnd = true;
-            d->Abort();
-        }
-        later.reply.clear();
-    }
-    m_slots[size_t(n)].reply.clear();
-    Advance(false, fromGetQuote);
-}
-
-void CQuoteCore::EndRequest(HRESULT hr, bool fire) {
+    // of those already parsed stay readable.
     m_bBusy = false;
-    m_slots.clear();
-    m_nNextBatch = m_nNextParse = m_nRunning = 0;
-    if (fire && !m_bClosing)
+    m_reply.clear();
+    if (!m_bClosing)
         m_pHost->FireOnQuote(hr);
-}
-
-void CQuoteCore::Advance(bool parse, bool fromGetQuote) {
-    const int last = std::min(m_nFailed, m_nBatchCount);
-    if (parse) {
-        while (m_nNextParse < last && m_slots[size_t(m_nNextParse)].done) {
-            const QByteArray reply = std::exchange(m_slots[size_t(m_nNextParse)].reply, QByteArray());
-            m_items.ParseReply(reply.constData(), reply.size());
-            ++m_nNextParse;
-        }
-    }
-    if (m_nNextParse >= last) {
-        // Every batch before the failed one parsed (or all of them).
-        if (m_nFailed < m_nBatchCount || parse)
-            EndRequest(m_nFailed < m_nBatchCount ? m_hrFailure : S_OK,
-                       !fromGetQuote || m_nFailed >= m_nBatchCount);
-        return;
-    }
-    while (!m_bClosing && m_nRunning < kParallel && m_nNextBatch < last) {
-        const int n = m_nNextBatch++;
-        if (StartBatch(n, fromGetQuote) != S_OK)
-            return;
-    }
 }
 
 long CQuoteCore::OnReplyReady() {
     if (!m_pHost->AmbientUserMode() || !m_pHost->IsInPlaceActive())
         return 0;
-    Advance(true, false);
+    const QByteArray reply = std::exchange(m_reply, QByteArray());
+    m_items.ParseReply(reply.constData(), reply.size());
+    if (m_nNextBatch >= m_nBatchCount) {
+        m_bBusy = false;
+        if (!m_bClosing)
+            m_pHost->FireOnQuote(S_OK);
+    } else if (!m_bClosing) {
+        const int n = m_nNextBatch++;
+        StartBatch(n, false);
+    }
     return 0;
 }
 
 HRESULT CQuoteCore::AbortAsyncDownload() {
-    // The first batch still running ends with E_ABORT; the later ones go with it.
-    if (m_bClosing)
-        return S_OK;
-    for (int n = m_nNextParse; n < m_nNextBatch; ++n) {
-        if (CQuoteDownload* d = m_slots[size_t(n)].download) {
-            d->Abort();
-            break;
-        }
-    }
+    if (m_pDownload && !m_bClosing)
+        m_pDownload->Abort();
     return S_OK;
 }
 
 void CQuoteCore::StopDownload() {
-    for (CBatch& batch : m_slots) {
-        if (CQuoteDownload* d = std::exchange(batch.download, nullptr)) {
-            d->m_bSuppressEnd = true;
-            d->Abort();
-        }
+    if (CQuoteDownload* download = std::exchange(m_pDownload, nullptr)) {
+        download->m_bSuppressEnd = true;
+        download->Abort();
     }
-    m_nRunning = 0;
 }
 
 HRESULT CQuoteCore::SetItem(QStringView ticker, LONG* pVal) {
@@ -256,11 +202,10 @@ void CQuoteCore::OnInPlaceDeactivating() {
         m_pWindow->KillTimer(ID_REFRESH_TIMER);
     // A request cut off here ends silently; the control is idle again, so it can be
     // activated and asked anew.
-    if (m_nRunning > 0) {
+    if (m_pDownload) {
         StopDownload();
         m_bBusy = false;
-        m_slots.clear();
-        m_nNextBatch = m_nNextParse = 0;
+        m_reply.clear();
     }
     DestroyWindow();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The quote control's logic without its component shell: the request of a ticker
-// list in batches of 50, a few downloads at once and the replies parsed in the
-// order of the batches, the parsed quotes and the
+// list in batches of 50, one download after the other, the parsed quotes and the
 // selection of one of them, the refresh timer and the two events. It runs on the
 // thread of the control's window; the shell (or a test) provides the container's
 // answers and receives the events through IQuoteCoreHost.
@@ -13,8 +12,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
-
-#include <vector>
 
 struct IUnknown;
 
@@ -80,17 +77,7 @@ public:
     long OnReplyReady() override;
 
 private:
-    // Downloads running at once: each on a connection of its own, kept alive from
-    // one batch to the next, well within what a gateway serves one client.
-    static constexpr int kParallel = 4;
-
     HRESULT StartBatch(int n, bool fromGetQuote);
-    // Parses the batches that are in, in their order, starts the next ones and ends
-    // the request when all are in or a failed one's predecessors are.
-    void Advance(bool parse, bool fromGetQuote);
-    // Batch n failed: the later ones are dropped, the earlier ones still parsed.
-    void Fail(int n, HRESULT hr, bool fromGetQuote);
-    void EndRequest(HRESULT hr, bool fire);
     void StopDownload();
     void DestroyWindow();
     // Gone too when its parent was destroyed first.
@@ -101,19 +88,10 @@ private:
     // Request state
     QStringList m_batches;
     int m_nBatchCount = 0;
+    int m_nNextBatch = 0;
     QUrl m_url;
-    // A batch's download while it runs, and its reply until it is parsed.
-    struct CBatch {
-        CQuoteDownload* download = nullptr;
-        QByteArray reply;
-        bool done = false;
-    };
-    std::vector<CBatch> m_slots;
-    int m_nNextBatch = 0; // the next to start
-    int m_nNextParse = 0; // the next to parse
-    int m_nRunning = 0;
-    int m_nFailed = 0; // the first failed batch, m_nBatchCount while none
-    HRESULT m_hrFailure = S_OK;
+    QByteArray m_reply;
+    CQuoteDownload* m_pDownload = nullptr;
     HRESULT m_hrErrorCode = S_OK;
     bool m_bBusy = false;
     bool m_bClosing = false;
