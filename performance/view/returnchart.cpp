@@ -26,8 +26,9 @@ QList<QPointF> returnPoints(const QDate& from, const std::vector<double>& cumula
 
 } // namespace
 
-CReturnChart::CReturnChart(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart;
+// Made with its chart: a chart view made without one makes its own, which setChart would let go of.
+CReturnChart::CReturnChart(QWidget* parent) : QChartView(new QChart, parent) {
+    QChart* chart = this->chart();
     chart->setTheme(IsDarkBackground(palette().color(QPalette::Window)) ? QChart::ChartThemeDark
                                                                         : QChart::ChartThemeLight);
     chart->setTitle(QStringLiteral("Cumulative return against the benchmark"));
@@ -44,7 +45,6 @@ CReturnChart::CReturnChart(QWidget* parent) : QChartView(parent) {
         s->attachAxis(m_pPercent);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(360, 220);
 }
