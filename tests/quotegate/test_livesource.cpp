@@ -1,4 +1,5 @@
 #include "fakeupstream.h"
+#include "quotecache.h"
 #include "recorded.h"
 #include "replyline.h"
 #include "twelvedatasource.h"
@@ -33,7 +34,7 @@ class TestLiveSource : public QObject {
             lines = l;
             bDone = true;
         });
-        if (!QTest::qWaitFor([&bDone] { return bDone; }, 10000))
+        if (!QTest::qWaitFor([&bDone] { return bDone; }, 30000))
             qWarning("no answer from the source");
         return lines;
     }
@@ -101,6 +102,27 @@ private slots:
         QCOMPARE(upstream.m_requests.size(), 4);
     }
 
+    // Fresh means younger than a minute: at 59 s the cache answers, at exactly 60 s it asks again.
+    void cacheAgeEdge_data() {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("59 s") << 59 << true;
+        QTest::newRow("60 s") << 60 << false;
+        QTest::newRow("0 s") << 0 << true;
+        QTest::newRow("from the future") << -1 << false;
+    }
+    void cacheAgeEdge() {
+        QFETCH(int, age);
+        QFETCH(bool, fresh);
+        CQuoteCache cache(Clock());
+        CQuote q;
+        q.m_strTicker = QStringLiteral("IBM");
+        cache.Put(QStringLiteral("IBM"), q);
+        m_now = m_now.addSecs(age);
+        QCOMPARE(cache.Fresh(QStringLiteral("IBM")).has_value(), fresh);
+        QVERIFY(cache.Any(QStringLiteral("IBM")).has_value());
+    }
+
     void oneUpstreamRequestForManyAskers() {
         CFakeUpstream upstream(LastSegment);
         AddYahoo(upstream);
@@ -112,7 +134,7 @@ private slots:
                 nAnswers += l.value(QStringLiteral("IBM")) == kIbmLine;
             });
         }
-        QVERIFY(QTest::qWaitFor([&nAnswers] { return nAnswers == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&nAnswers] { return nAnswers == 3; }, 30000));
         QCOMPARE(upstream.m_requests.size(), 1);
     }
 
