@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QUrl>
 
 namespace {
 
@@ -76,6 +77,20 @@ void CFrameCommands::OpenBrokerPage() {
 void CFrameCommands::OpenWithShell(const QString& target) {
     if (!m_ctx.shell || target.trimmed().isEmpty())
         return;
+    const QUrl url = QUrl::fromUserInput(target.trimmed());
+    const bool web = url.scheme() == u"http" || url.scheme() == u"https";
+    if (web && !m_ctx.shell->HasWebBrowser()) {
+        // The desktop's handler would fail in its log only: the user is told here.
+        if (IPrompt* prompt = m_ctx.app ? m_ctx.app->GetPrompt() : nullptr)
+            prompt->MessageBox(
+                QStringLiteral("No web browser is set up on this computer to open %1.\n\nChoose a default "
+                               "web browser in the desktop's settings; View > %2 opens the page in "
+                               "Tavinel's own browser.")
+                    .arg(target.trimmed(),
+                         m_ctx.settings ? m_ctx.settings->m_strBrokerText : QStringLiteral("Datek")),
+                MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     CWaitCursor wait;
     m_ctx.shell->Open(target.trimmed());
 }

@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 struct ToolButton {
@@ -45,12 +47,12 @@ struct ToolButton {
 
 // The 14 buttons of the tool bar, in order.
 constexpr ToolButton kToolButtons[] = {
-    {ID_FILE_NEW, u"New", u"New Portfolio"},
-    {ID_FILE_OPEN, u"Open", u"Open Portfolio"},
-    {ID_HISTORY, u"Open", u"Portfolio History"},
+    {ID_FILE_NEW, u"New Portfolio", u"New Portfolio"},
+    {ID_FILE_OPEN, u"Open Portfolio", u"Open Portfolio"},
+    {ID_HISTORY, u"Open History", u"Portfolio History"},
     {0, nullptr, nullptr},
-    {ID_NEW_STOCK_WATCH, u"New", u"New Stock Watch"},
-    {ID_OPEN_STOCK_WATCH, u"Open", u"Open Stock Watch"},
+    {ID_NEW_STOCK_WATCH, u"New Watch", u"New Stock Watch"},
+    {ID_OPEN_STOCK_WATCH, u"Open Watch", u"Open Stock Watch"},
     {0, nullptr, nullptr},
     {ID_BROWSER_BACK, u"Back", u"Back"},
     {ID_BROWSER_FORWARD, u"Forward", u"Forward"},
@@ -62,6 +64,23 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 const QString kWindowKey = QStringLiteral("Window");
+
+// Reads the lock keys again when one of them is released.
+class CLockKeyWatch : public QObject {
+public:
+    explicit CLockKeyWatch(CMainFrame* frame) : QObject(frame), m_pFrame(frame) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+                QMetaObject::invokeMethod(m_pFrame, &CMainFrame::UpdateLockKeys, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
 
 // True when the desktop names an icon theme of its own. Without one Qt looks in its
 // fallback theme, whose index alone takes milliseconds to read at every start, and
@@ -147,15 +166,16 @@ bool CMainFrame::Create() {
 
 void CMainFrame::SetFirstStartGeometry() {
     // Most of a large screen, so a portfolio and a stock watch show all their
-    // columns side by side; never smaller than 1000 by 700.
+    // columns side by side; 1000 by 700 on a smaller one, but never beyond the screen
+    // (a small screen at twice the size has less than that).
     const QSize least(1000, 700);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), least);
     const QSize most = available.size() * 9 / 10;
-    const QSize size = most.width() >= least.width() && most.height() >= least.height() ? most : least;
+    const QSize size =
+        most.width() >= least.width() && most.height() >= least.height() ? most : least.boundedTo(most);
     resize(size);
-    if (size == most)
-        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void CMainFrame::CreateCommands() {
@@ -249,7 +269,9 @@ void CMainFrame::CreateToolBar() {
         AddIdleUpdateAction(action);
         auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));
         if (button) {
-            button->setMinimumWidth(50);
+            // Never narrower than its label: a bar too short for every button moves the last
+            // ones into its overflow menu instead of cutting their labels.
+            button->setMinimumWidth(std::clamp(button->sizeHint().width(), 50, 150));
             button->setMaximumWidth(150);
         }
         if (b.id == ID_FAVORITES && button) {
@@ -300,14 +322,28 @@ void CMainFrame::CreateStatusBar() {
     m_pSourcePane = new QLabel(bar);
     m_pSourcePane->setObjectName(QStringLiteral("SourcePane"));
     m_pSourcePane->hide();
+    const auto lockPane = [bar](const char16_t* name, const char16_t* text) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QString::fromUtf16(name));
+        pane->setAlignment(Qt::AlignCenter);
+        // As wide as its text whether the key is on or off, so the panes beside it stay put.
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromUtf16(text)) + 8);
+        pane->setProperty("lockText", QString::fromUtf16(text));
+        return pane;
+    };
+    m_pCapsPane = lockPane(u"CapsPane", u"CAP");
+    m_pNumPane = lockPane(u"NumPane", u"NUM");
+    m_pScrollPane = lockPane(u"ScrollPane", u"SCRL");
     m_pDatePane = new QLabel(bar);
     m_pDatePane->setObjectName(QStringLiteral("DatePane"));
     m_pTimePane = new QLabel(bar);
     m_pTimePane->setObjectName(QStringLiteral("TimePane"));
     bar->addPermanentWidget(m_pSourcePane);
-    bar->addPermanentWidget(m_pDatePane);
-    bar->addPermanentWidget(m_pTimePane);
+    for (QLabel* pane : {m_pCapsPane, m_pNumPane, m_pScrollPane, m_pDatePane, m_pTimePane})
+        bar->addPermanentWidget(pane);
     UpdateClock();
+    // A lock key shows at once, not at the next tick of the clock.
+    qApp->installEventFilter(new CLockKeyWatch(this));
     m_nClockTimer = startTimer(kClockIntervalMs);
 }
 
@@ -334,6 +370,25 @@ void CMainFrame::UpdateClock() {
     const COleDateTime now = COleDateTime::GetCurrentTime();
     m_pDatePane->setText(now.Format(QStringLiteral("%x")));
     m_pTimePane->setText(now.Format(QStringLiteral("%X")));
+    UpdateLockKeys();
+}
+
+void CMainFrame::SetLockKeyReader(std::function<LockKeys()> reader) {
+    m_lockKeyReader = std::move(reader);
+    UpdateLockKeys();
+}
+
+void CMainFrame::UpdateLockKeys() {
+    if (!m_pCapsPane)
+        return;
+    const LockKeys keys = m_lockKeyReader ? m_lockKeyReader() : LockKeys();
+    const std::pair<QLabel*, bool> panes[] = {
+        {m_pCapsPane, keys.caps}, {m_pNumPane, keys.num}, {m_pScrollPane, keys.scroll}};
+    for (const auto& [pane, on] : panes) {
+        const QString text = on ? pane->property("lockText").toString() : QString();
+        if (pane->text() != text)
+            pane->setText(text);
+    }
 }
 
 bool CMainFrame::IsToolBarShown() const {

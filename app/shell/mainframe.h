@@ -5,8 +5,11 @@
 // right, which sums up the document of the window that last became active. The
 // document windows talk to it through their notifications (framenotify.h).
 
+#include "lockkeys.h"
 #include "mdiframe.h"
 #include "settingkeys.h"
+
+#include <functional>
 
 #include <QMap>
 #include <QTimer>
@@ -59,6 +62,14 @@ public:
     CSummaryBar* GetSummaryBar() const { return m_pSummaryBar; }
     QLabel* GetDatePane() const { return m_pDatePane; }
     QLabel* GetTimePane() const { return m_pTimePane; }
+    // The lock key panes: "CAP", "NUM" and "SCRL" while the key is on, blank (at the same width)
+    // while it is off.
+    QLabel* GetCapsPane() const { return m_pCapsPane; }
+    QLabel* GetNumPane() const { return m_pNumPane; }
+    QLabel* GetScrollPane() const { return m_pScrollPane; }
+    // Where the lock keys' states come from (the keyboard's indicators unless a test says).
+    void SetLockKeyReader(std::function<LockKeys()> reader);
+    void UpdateLockKeys();
     QToolButton* GetFavoritesButton() const { return m_pFavoritesButton; }
     // The Favorites drop-down under its button (at the top of the windows'
     // area while the tool bar is hidden), its first entry chosen, so the
@@ -121,6 +132,10 @@ private:
     QLabel* m_pDatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     QLabel* m_pSourcePane = nullptr;
+    QLabel* m_pCapsPane = nullptr;
+    QLabel* m_pNumPane = nullptr;
+    QLabel* m_pScrollPane = nullptr;
+    std::function<LockKeys()> m_lockKeyReader = ReadLockKeys;
     CSummaryBar* m_pSummaryBar = nullptr;
     CFrameCommands* m_pFrameCommands = nullptr;
     CAddressBox* m_pAddressHistory = nullptr;

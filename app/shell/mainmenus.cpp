@@ -122,12 +122,13 @@ QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
                                                               {ID_PERFORMANCE, u"Per&formance..."},
                                                               {ID_EXPORT_CSV, u"&Export to CSV..."},
                                                               {ID_PORTFOLIO_PROPERTIES, u"&Properties..."}}));
-        bar.append(f->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_PURCHASE, u"Stock P&urchase..."},
-                                                                 {ID_STOCK_SALE, u"&Stock Sale..."},
-                                                                 {ID_STOCK_SPLIT, u"St&ock Split..."},
-                                                                 {ID_OTHER_ENTRY, u"&Other Entry..."},
-                                                                 {0, nullptr},
-                                                                 {ID_STOCK_PROPERTIES, u"&Properties..."}}));
+        bar.append(
+            f->CreatePopupMenu(QStringLiteral("&Stock"), {{ID_STOCK_PURCHASE, u"Stock P&urchase..."},
+                                                          {ID_STOCK_SALE, u"&Stock Sale..."},
+                                                          {ID_STOCK_SPLIT, u"St&ock Split..."},
+                                                          {ID_OTHER_ENTRY, u"&Other Entry..."},
+                                                          {0, nullptr},
+                                                          {ID_PORTFOLIO_PROPERTIES, u"&Properties..."}}));
         break;
     case IDR_STOCKWATCH:
         bar.append(f->CreatePopupMenu(QStringLiteral("&StockWatch"), {{ID_ADD_STOCK, u"Add Stock..."},

@@ -52,6 +52,8 @@ public:
     CDocument* OpenWithType(CDocTemplate* tmpl, const QString& path);
     // Recent files and the command line: the first type whose extension matches.
     CDocument* OpenDocumentFile(const QString& path) override;
+    // The browser window's workspace entry is no document of the user's.
+    bool IsRecentDocument(const QString& path) const override;
     // A history window on path: the one open on it comes to the front.
     CDocument* OpenHistoryDocument(const QString& path);
     // The History command of a portfolio window.

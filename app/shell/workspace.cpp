@@ -13,6 +13,8 @@
 #include "view.h"
 #include "windowplacement.h"
 
+#include <QFileInfo>
+
 namespace {
 QString RecentSection() {
     return QString::fromUtf16(CRecentFileList::kSection);
@@ -39,6 +41,10 @@ void CTavinelApp::RemoveRecentEntries(int first) {
             break;
         profile.RemoveEntry(RecentSection(), RecentEntry(n));
     }
+}
+
+bool CTavinelApp::IsRecentDocument(const QString& path) const {
+    return QFileInfo(path).fileName().compare(QString::fromUtf16(kBrowserEntry), Qt::CaseInsensitive) != 0;
 }
 
 void CTavinelApp::SaveWorkspace() {

@@ -11,7 +11,7 @@ QStringList HistoryCsvHeader() {
 QStringList HistoryEntryCsvFields(const CTickerObj& e) {
     QStringList out =
         IsKnownHistoryType(e) ? CsvFields(kHistoryColumns, e) : QStringList(kHistoryColumnCount);
-    return out << e.m_strComment;
+    return out << HistoryComment(e, true);
 }
 
 QByteArray HistoryCsv(const std::vector<const CTickerObj*>& entries) {

@@ -117,16 +117,45 @@ void CHistoryView::FillRows() {
     if (!user)
         return; // an empty portfolio file: no account record, no rows
     CListCtrl& list = GetListCtrl();
+    m_entryIndex.clear();
     const QHash<const CTickerObj*, double> realised = RealisedBySale(*user);
     int n = 0;
     for (const auto& entry : user->m_history) {
+        m_entryIndex.insert(entry.get(), n);
         const CHistoryRowTexts texts = HistoryRowTexts(*entry);
         const int row = list.InsertItem(n++, texts[0], entry.get());
         for (int c = 1; c < kHistoryColumnCount; ++c)
             list.SetItemText(row, c, texts[size_t(c)]);
+        // Its comment (a split's ratio and date), and what a sale realised.
+        QStringList tip;
+        if (const QString comment = HistoryComment(*entry); !comment.isEmpty())
+            tip << comment;
         if (const auto it = realised.constFind(entry.get()); it != realised.constEnd())
-            list.SetItemToolTip(row, RealisedTip(*it));
+            tip << RealisedTip(*it);
+        list.SetItemToolTip(row, tip.join(u'\n'));
     }
+    SortRows();
+}
+
+void CHistoryView::SortRows() {
+    // The file keeps the entries as they were booked; the list reads as a history.
+    GetListCtrl().SortItems([this](void* a, void* b) {
+        const auto* x = static_cast<const CTickerObj*>(a);
+        const auto* y = static_cast<const CTickerObj*>(b);
+        return CompareHistoryEntries(*x, m_entryIndex.value(x), *y, m_entryIndex.value(y), m_nSortColumn,
+                                     m_nSortDirection);
+    });
+    if (m_nSortColumn >= 0)
+        ShowSortColumn(GetListCtrl(), kHistoryColumns, m_nSortColumn, m_nSortDirection);
+    else
+        GetListCtrl().SetSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void CHistoryView::OnColumnClick(int column) {
+    if (column < 0 || column >= kHistoryColumnCount)
+        return;
+    ClickSortColumn(column, m_nSortColumn, m_nSortDirection);
+    SortRows();
 }
 
 void CHistoryView::OnRefresh() {

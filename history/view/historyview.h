@@ -14,12 +14,14 @@
 #include "viewsettings.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QTimer>
 
 #include <vector>
 
 class CHistoryDoc;
 class CProfile;
+class CTickerObj;
 class CUserObj;
 class QMenu;
 
@@ -45,6 +47,10 @@ public:
     void OnUpdate(IView* sender, long hint) override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     void OnContextMenu(QPoint globalPos) override;
+    // A click on a header sorts by that column (again: the other way), as the other lists do.
+    void OnColumnClick(int column) override;
+    // -1 while the rows are in the order of the entries' own dates.
+    int SortColumn() const { return m_nSortColumn; }
 
     // The context menu as it shows (the caller owns it): the broker link, a
     // separator, "&Delete Entries", a separator and "&Export to CSV...", each item
@@ -64,6 +70,7 @@ public:
 private:
     CUserObj* UserObj() const;
     void FillRows();
+    void SortRows();
     void WatchFile();
     void OnFileChanged();
 
@@ -74,4 +81,7 @@ private:
     CUndoHistory m_undo;          // the file's bytes before and after each deletion
     QFileSystemWatcher m_watcher; // the file and its folder (a save renames a new file in)
     QTimer m_reloadTimer;         // one reload for a burst of changes
+    int m_nSortColumn = -1;       // the entries' own dates until a header is clicked
+    int m_nSortDirection = 0;
+    QHash<const CTickerObj*, int> m_entryIndex; // each entry's place in the history
 };

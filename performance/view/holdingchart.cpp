@@ -1,21 +1,26 @@
 #include "holdingchart.h"
 
 #include "chartdata.h"
+#include "contrast.h"
+#include "dateaxis.h"
 #include "historyclient.h"
 #include "periodbar.h"
 #include "quoteserverurl.h"
 #include "servinggateway.h"
 #include "simulatednote.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMainWindow>
 #include <QScatterSeries>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -54,21 +59,21 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
     layout->addWidget(new CSimulatedNote(this));
 
     m_pChart = new QChart;
+    if (IsDarkBackground(palette().color(QPalette::Window)))
+        m_pChart->setTheme(QChart::ChartThemeDark);
     m_pChart->setTitle(QStringLiteral("%1: daily closes").arg(m_ticker));
     m_pCloses = new QLineSeries(m_pChart);
     m_pCloses->setName(QStringLiteral("Close"));
     m_pPurchases =
         marks(QStringLiteral("Purchase"), QColor(0, 140, 0), QScatterSeries::MarkerShapeRectangle, m_pChart);
     m_pSales = marks(QStringLiteral("Sale"), QColor(200, 0, 0), QScatterSeries::MarkerShapeCircle, m_pChart);
-    m_pDates = new QDateTimeAxis(m_pChart);
-    m_pDates->setTickCount(6);
+    m_pDates = new CDateAxis(m_pChart);
     m_pPrices = new QValueAxis(m_pChart);
     m_pPrices->setLabelFormat(QStringLiteral("%.2f"));
-    m_pChart->addAxis(m_pDates, Qt::AlignBottom);
     m_pChart->addAxis(m_pPrices, Qt::AlignLeft);
     for (QXYSeries* s : std::initializer_list<QXYSeries*>{m_pCloses, m_pPurchases, m_pSales}) {
         m_pChart->addSeries(s);
-        s->attachAxis(m_pDates);
+        s->attachAxis(m_pDates->Axis());
         s->attachAxis(m_pPrices);
     }
     m_pChart->legend()->setAlignment(Qt::AlignBottom);
@@ -80,10 +85,16 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
         for (QLegendMarker* m : m_pChart->legend()->markers(s))
             m->setVisible(traded);
     }
-    auto* view = new QChartView(m_pChart, this);
+    auto* view = m_pView = new QChartView(m_pChart, this);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(560, 340);
+    view->setMinimumSize(360, 220);
     layout->addWidget(view, 1);
+
+    // A window of its own that the keyboard closes.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
 
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, &CHoldingChart::SetPeriod);
 
@@ -163,12 +174,9 @@ void CHoldingChart::Redraw() {
     const double pad = (hi - lo) * 0.05;
     m_pPrices->setRange(std::max(0.0, lo - pad), hi + pad);
     m_pPrices->applyNiceNumbers();
-    const QDateTime start = from.startOfDay(QTimeZone::utc());
-    const QDateTime end = m_today.startOfDay(QTimeZone::utc());
     // A little room at both ends, so a mark on the first or last day shows whole.
-    const qint64 days = std::max<qint64>(1, start.daysTo(end) / 50);
-    m_pDates->setRange(start.addDays(-days), end > start ? end.addDays(days) : start.addDays(days + 1));
-    m_pDates->setFormat(start.daysTo(end) <= 190 ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy"));
+    const qint64 days = std::max<qint64>(1, from.daysTo(m_today) / 50);
+    m_pDates->SetRange(from.addDays(-days), std::max(m_today, from).addDays(days), from, m_today);
     if (m_bLoaded && closes.isEmpty() && m_pStatus->text().isEmpty())
         m_pStatus->setText(QStringLiteral("No prices for %1 in this period.").arg(m_ticker));
 }
@@ -178,7 +186,31 @@ CHoldingChart* ShowHoldingChart(QWidget* parent, CProfile& profile, const QStrin
     auto* chart =
         new CHoldingChart(ticker, std::move(trades), profile, today, parent ? parent->window() : nullptr);
     chart->setAttribute(Qt::WA_DeleteOnClose);
-    chart->resize(760, 480);
+    // Over the middle of the main window's area, never at the screen's corner over its caption.
+    QWidget* top = parent ? parent->window() : nullptr;
+    QWidget* area = top;
+    if (auto* main = qobject_cast<QMainWindow*>(top); main && main->centralWidget())
+        area = main->centralWidget();
+    QRect room =
+        area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size()) : chart->screen()->availableGeometry();
+    const QRect screen = (top ? top->screen() : chart->screen())->availableGeometry();
+    if (room.width() < 200 || room.height() < 150)
+        room = screen;
+    // The window manager's frame around it, as around the main window.
+    const QSize frame = top ? (top->frameGeometry().size() - top->size()).expandedTo(QSize(0, 0)) : QSize();
+    const QSize size = QSize(760, 480)
+                           .boundedTo(room.size() - frame)
+                           .expandedTo(chart->minimumSizeHint())
+                           .boundedTo(screen.size() - frame);
+    chart->resize(size);
+    QRect placed(QPoint(0, 0), size + frame);
+    placed.moveCenter(room.center());
+    // Larger than the area (a small screen): as near its middle as the screen lets it be.
+    placed.moveLeft(
+        std::clamp(placed.left(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
+    placed.moveTop(
+        std::clamp(placed.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
+    chart->move(placed.topLeft());
     chart->show();
     return chart;
 }

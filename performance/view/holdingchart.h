@@ -10,11 +10,12 @@
 #include <QDate>
 #include <QWidget>
 
+class CDateAxis;
 class CHistoryClient;
 class CPeriodBar;
 class CProfile;
 class QChart;
-class QDateTimeAxis;
+class QChartView;
 class QLabel;
 class QLineSeries;
 class QScatterSeries;
@@ -34,6 +35,7 @@ public:
     QScatterSeries* Sales() const { return m_pSales; }
     QLabel* StatusLabel() const { return m_pStatus; }
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
+    QChartView* ChartView() const { return m_pView; }
 
 signals:
     void PricesReady();
@@ -54,10 +56,12 @@ private:
     QLineSeries* m_pCloses;
     QScatterSeries* m_pPurchases;
     QScatterSeries* m_pSales;
-    QDateTimeAxis* m_pDates;
+    CDateAxis* m_pDates;
+    QChartView* m_pView;
     QValueAxis* m_pPrices;
 };
 
-// Opens the chart of ticker as a window of its own above parent's window, deleted when closed.
+// Opens the chart of ticker as a window of its own above parent's window, over the middle of its
+// windows' area (a main window's central widget), deleted when closed.
 CHoldingChart* ShowHoldingChart(QWidget* parent, CProfile& profile, const QString& ticker,
                                 std::vector<Trade> trades, const QDate& today = QDate::currentDate());

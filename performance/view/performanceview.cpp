@@ -3,6 +3,9 @@
 #include "chartdata.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "contrast.h"
+#include "dateaxis.h"
+#include "framenotify.h"
 #include "historyclient.h"
 #include "numberformat.h"
 #include "performancedoc.h"
@@ -11,17 +14,20 @@
 #include "quoteserverurl.h"
 #include "servinggateway.h"
 #include "simulatednote.h"
+#include "userobj.h"
 #include "windowplacement.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -89,7 +95,16 @@ Period storedPeriod(const CProfile& profile) {
 
 CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     : CView(parent), m_profile(profile), m_today(QDate::currentDate()), m_period(storedPeriod(profile)) {
-    auto* layout = new QVBoxLayout(this);
+    // A window made smaller than its charts and tables need (Tile, a small screen) scrolls them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
     auto* top = new QHBoxLayout;
     m_pPeriodBar = new CPeriodBar(m_period, this);
     m_pStatus = new QLabel(this);
@@ -103,6 +118,11 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     layout->addWidget(new CSimulatedNote(this));
 
     m_pValueChart = new QChart;
+    // The charts' own colours follow the desktop's: light text on a dark chart on a dark desktop.
+    const QChart::ChartTheme theme = IsDarkBackground(palette().color(QPalette::Window))
+                                         ? QChart::ChartThemeDark
+                                         : QChart::ChartThemeLight;
+    m_pValueChart->setTheme(theme);
     m_pValueChart->setTitle(QStringLiteral("Market value and money invested"));
     m_pValue = new QLineSeries(m_pValueChart);
     m_pValue->setName(QStringLiteral("Market value"));
@@ -110,15 +130,12 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pInvested->setName(QStringLiteral("Money invested"));
     m_pValueChart->addSeries(m_pValue);
     m_pValueChart->addSeries(m_pInvested);
-    m_pDates = new QDateTimeAxis(m_pValueChart);
-    m_pDates->setFormat(QStringLiteral("MMM yyyy"));
-    m_pDates->setTickCount(6);
+    m_pDates = new CDateAxis(m_pValueChart);
     m_pMoney = new QValueAxis(m_pValueChart);
     m_pMoney->setLabelFormat(QStringLiteral("$ %.0f"));
-    m_pValueChart->addAxis(m_pDates, Qt::AlignBottom);
     m_pValueChart->addAxis(m_pMoney, Qt::AlignLeft);
     for (QLineSeries* s : {m_pValue, m_pInvested}) {
-        s->attachAxis(m_pDates);
+        s->attachAxis(m_pDates->Axis());
         s->attachAxis(m_pMoney);
     }
     m_pValueChart->legend()->setAlignment(Qt::AlignBottom);
@@ -127,11 +144,12 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pValueView->setMinimumSize(360, 220);
 
     m_pPieChart = new QChart;
+    m_pPieChart->setTheme(theme);
     m_pPieChart->setTitle(QStringLiteral("Allocation by market value"));
     m_pPie = new QPieSeries(m_pPieChart);
     m_pPieChart->addSeries(m_pPie);
     m_pPieChart->legend()->setAlignment(Qt::AlignRight);
-    auto* pieView = new QChartView(m_pPieChart, this);
+    auto* pieView = m_pPieView = new QChartView(m_pPieChart, this);
     pieView->setRenderHint(QPainter::Antialiasing);
     // Below this the legend is given too little room and cuts the names and shares.
     pieView->setMinimumSize(420, 220);
@@ -185,6 +203,16 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); },
         [this](CCmdUI& ui) { ui.Enable(!m_pClient || !m_pClient->Busy()); });
+
+    // Closed from the keyboard like the chart of one ticker.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, this);
+        close->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(close, &QShortcut::activated, this, [this] {
+            if (QWidget* frame = GetParentFrame())
+                frame->close();
+        });
+    }
 
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, [this](Period p) {
         SetPeriod(p);
@@ -269,6 +297,20 @@ void CPerformanceView::FetchPrices() {
 
 void CPerformanceView::OnUpdate(IView*, long) {
     // The document keeps the history as read when the window opened, like the history window.
+}
+
+void CPerformanceView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate) {
+        CPerformanceDoc* doc = GetDocument();
+        CUserObj* user = doc ? doc->m_pUserObj.get() : nullptr;
+        if (user) {
+            // The values as the file holds them: its last quotes.
+            for (const auto& h : user->m_holdings)
+                h->UpdateValues();
+        }
+        NotifyMainFrame(WM_PORTFOLIO_SUMMARY, user);
+    }
+    CView::OnActivateView(activate, activateView, deactiveView);
 }
 
 void CPerformanceView::LoadTrades() {
@@ -376,10 +418,7 @@ void CPerformanceView::FillCharts() {
     }
     m_pMoney->setRange(0.0, top > 0.0 ? top * 1.05 : 1.0);
     m_pMoney->applyNiceNumbers();
-    const QDateTime start = m_report.from.startOfDay(QTimeZone::utc());
-    const QDateTime end = m_report.to.startOfDay(QTimeZone::utc());
-    m_pDates->setRange(start, end > start ? end : start.addDays(1));
-    m_pDates->setFormat(start.daysTo(end) <= 190 ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy"));
+    m_pDates->SetRange(m_report.from, m_report.to, m_report.from, m_report.to);
 
     // The largest holdings by name, the rest as one slice: a pie of a hundred slivers says nothing.
     std::vector<std::pair<QString, double>> slices;

@@ -11,13 +11,13 @@
 #include <QDate>
 #include <QElapsedTimer>
 
+class CDateAxis;
 class CHistoryClient;
 class CPerformanceDoc;
 class CPeriodBar;
 class CProfile;
 class QChart;
 class QChartView;
-class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QPieSeries;
@@ -36,6 +36,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(IView* sender, long hint) override;
+    // The summary bar shows this window's portfolio while it is the active one.
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     // Apart from the portfolio window on the same file.
     QString GetPlacementKey() const override;
     // Refresh (F5): the portfolio file read again, the missing prices fetched, the figures again.
@@ -62,6 +64,7 @@ public:
     QLabel* FigureLabel(const QString& name) const;
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
     QChartView* ValueChartView() const { return m_pValueView; }
+    QChartView* AllocationChartView() const { return m_pPieView; }
 
 signals:
     // The prices are in and the figures drawn.
@@ -92,10 +95,11 @@ private:
     QChartView* m_pValueView;
     QLineSeries* m_pValue;
     QLineSeries* m_pInvested;
-    QDateTimeAxis* m_pDates;
+    CDateAxis* m_pDates;
     QValueAxis* m_pMoney;
     QChart* m_pPieChart;
     QPieSeries* m_pPie;
+    QChartView* m_pPieView;
     QTableWidget* m_pHoldings;
     QTableWidget* m_pYears;
     QList<QLabel*> m_figures;

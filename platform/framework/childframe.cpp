@@ -29,6 +29,10 @@ CMDIFrameWnd* CChildFrame::GetMainFrame() const {
 
 void CChildFrame::SetView(CView* view) {
     m_pView = view;
+    // However much a view would like, it gives way to the windows' area: otherwise Tile, Cascade
+    // or a small main window make the area, and with it the main window, grow past the screen.
+    if (view)
+        view->setMinimumSize(kLeastViewSize);
     setWidget(view);
     setFocusProxy(view);
 }

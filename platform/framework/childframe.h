@@ -17,6 +17,9 @@ class QAction;
 class CChildFrame : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 public:
+    // The least a view may be made, whatever its contents ask.
+    static constexpr QSize kLeastViewSize{120, 60};
+
     explicit CChildFrame(QWidget* parent = nullptr);
     ~CChildFrame() override;
 

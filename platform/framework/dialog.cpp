@@ -1,5 +1,6 @@
 #include "dialog.h"
 
+#include "captionroom.h"
 #include "prompt.h"
 
 #include <QLayout>
@@ -75,6 +76,7 @@ void CDialog::showEvent(QShowEvent* event) {
         // it be maximised into a sea of grey.
         if (QLayout* form = layout())
             form->setSizeConstraint(QLayout::SetFixedSize);
+        KeepCaptionWhole(this);
         ShowReadOnly<QLineEdit>(this);
         ShowReadOnly<QPlainTextEdit>(this);
         // As dialogs do on Windows: the field the dialog opens on has its text

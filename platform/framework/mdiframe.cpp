@@ -67,7 +67,7 @@ CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
     connect(nextChild, &QShortcut::activated, m_pMdiArea, &QMdiArea::activateNextSubWindow);
 
     OnCommandId(ID_APP_EXIT, [this] { close(); });
-    OnCommandId(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommandId(ID_WINDOW_CASCADE, [this] { CascadeChildFrames(); });
     OnCommandId(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
     OnCommandId(ID_WINDOW_ARRANGE, [this] { ArrangeIconicWindows(); });
     OnCommandId(ID_CONTEXT_HELP, [this] { EnterContextHelpMode(); });
@@ -141,6 +141,22 @@ void CMDIFrameWnd::ArrangeIconicWindows() {
         frame->move(x, bottom - size.height());
         x += size.width();
         rowHeight = qMax(rowHeight, size.height());
+    }
+}
+
+void CMDIFrameWnd::CascadeChildFrames() {
+    m_pMdiArea->cascadeSubWindows();
+    // The area's cascade gives each window the size it asks for; one larger than what is left of
+    // the area from its corner is made to fit.
+    const QSize area = m_pMdiArea->viewport()->size();
+    for (CChildFrame* frame : GetOpenChildFrames()) {
+        if (frame->isMinimized() || frame->isMaximized())
+            continue;
+        const QRect r = frame->geometry();
+        const QSize room(std::max(area.width() - r.x(), frame->minimumSizeHint().width()),
+                         std::max(area.height() - r.y(), frame->minimumSizeHint().height()));
+        if (r.width() > room.width() || r.height() > room.height())
+            frame->resize(r.size().boundedTo(room));
     }
 }
 
@@ -477,15 +493,19 @@ void CMDIFrameWnd::FillRecentFileItems(QMenu* menu, QAction* placeholder) {
     const QList<QAction*> actions = menu->actions();
     const CRecentFileList* list = m_pApp ? &m_pApp->GetRecentFileList() : nullptr;
     const int count = list ? list->GetCount() : 0;
-    placeholder->setVisible(count == 0);
     placeholder->setEnabled(false);
     const int at = int(actions.indexOf(placeholder));
     QAction* before = at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
+    int shown = 0;
     for (int i = 0; i < count; ++i) {
-        QAction* item = CreateCommandAction(ID_FILE_MRU_FILE1 + UINT(i), list->GetDisplayName(i), menu);
+        if (!m_pApp->IsRecentDocument((*list)[i]))
+            continue;
+        QAction* item =
+            CreateCommandAction(ID_FILE_MRU_FILE1 + UINT(i), list->GetDisplayName(i, shown++), menu);
         item->setProperty(kMruProperty, true);
         menu->insertAction(before, item);
     }
+    placeholder->setVisible(shown == 0);
 }
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event) {

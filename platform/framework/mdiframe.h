@@ -74,6 +74,9 @@ public:
     // bottom of the windows' area, in the order they were opened, a new row
     // above where one is full. Other windows stay where they are.
     void ArrangeIconicWindows();
+    // Window > Cascade: each window one title bar below and right of the one before, none reaching
+    // past the area.
+    void CascadeChildFrames();
     // Sends the command along the route; true when a target handled it.
     bool RouteCommand(UINT id);
     // Asks the route for the item's state; an item nobody knows is disabled.

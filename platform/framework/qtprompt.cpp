@@ -1,5 +1,7 @@
 #include "qtprompt.h"
 
+#include "captionroom.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -55,6 +57,7 @@ int CQtPrompt::MessageBox(const QString& text, int type, const QString& caption)
         box.addButton(b);
     const int defaultIndex = (type & MB_DEFBUTTON2) ? 1 : 0;
     box.setDefaultButton(buttons.at(qMin(defaultIndex, int(buttons.size()) - 1)));
+    KeepCaptionWhole(&box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return IDYES;

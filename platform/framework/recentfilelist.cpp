@@ -57,11 +57,15 @@ void CRecentFileList::WriteList(CProfile& profile) const {
 }
 
 QString CRecentFileList::GetDisplayName(int index) const {
+    return GetDisplayName(index, index);
+}
+
+QString CRecentFileList::GetDisplayName(int index, int shownAt) const {
     if (index < 0 || index >= m_list.size())
         return QString();
     QString name = m_list.at(index);
     if (name.size() > 60)
         name = QFileInfo(name).fileName();
     name.replace(u'&', QStringLiteral("&&"));
-    return QStringLiteral("&%1 %2").arg(index + 1).arg(name);
+    return QStringLiteral("&%1 %2").arg(shownAt + 1).arg(name);
 }

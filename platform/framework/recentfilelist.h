@@ -37,6 +37,8 @@ public:
     // Menu text for entry index: "&1 name", the path shortened to its file name
     // when an item would get too long.
     QString GetDisplayName(int index) const;
+    // Entry index as the menu's item number shownAt (from 0) where the menu leaves entries out.
+    QString GetDisplayName(int index, int shownAt) const;
 
     static QString FullPath(const QString& path);
     static bool SamePath(const QString& a, const QString& b);

@@ -48,6 +48,9 @@ public:
     virtual void SaveStdProfileSettings();
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
     virtual void AddToRecentFileList(const QString& path);
+    // Whether an entry of the recent file list is a document the user opened, shown in the File
+    // menu; the program may keep other entries there (its workspace's windows) that are not.
+    virtual bool IsRecentDocument(const QString&) const { return true; }
 
     // Opens path for the recent file list and the command line: a window
     // already open on it is activated; otherwise the first type whose

@@ -1,5 +1,6 @@
 #include "rowpainter.h"
 
+#include "contrast.h"
 #include "imagelist.h"
 
 #include <QPainter>
@@ -88,8 +89,10 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         dc.fillRect(rowRect, m_crRowBackground);
         break;
     case FillRule::RowColour:
+        // An alarm colour is kept on a light list; on a dark one a dark shade of it carries the
+        // list's light text.
         if (m_pSource)
-            m_crRowBackground = m_pSource->GetRowColour(dis, listBk);
+            m_crRowBackground = RowShadeFor(m_pSource->GetRowColour(dis, listBk), listBk, listText);
         dc.fillRect(rowRect, m_crRowBackground);
         current = listText;
         break;
@@ -98,9 +101,14 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         break;
     }
 
+    // Every text reads on what it is drawn on: the row's fill (the list's background for the
+    // summary, which fills no row), or the highlight behind a chosen label.
+    const QColor cellBk = m_variant.fill == FillRule::LabelOnly ? listBk : m_crRowBackground;
+    current = ReadableOn(current, cellBk);
+
     // 4. Selection: column 0's label only.
     if (selected) {
-        current = pal.color(QPalette::HighlightedText);
+        current = ReadableOn(pal.color(QPalette::HighlightedText), pal.color(QPalette::Highlight));
         if (m_variant.fill != FillRule::LabelOnly)
             dc.fillRect(highlightRect, pal.color(QPalette::Highlight));
     }
@@ -144,16 +152,19 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
             continue;
         const QString& t = FitCellText(m_widths, text, width, kCellMargin);
         const int align = (&t == &text) ? Alignment(format) : Qt::AlignLeft;
-        QColor colour = kPlainBlack;
+        // Plain black on a light row; on a dark one the list's own text colour.
+        QColor colour = IsDarkBackground(cellBk) ? listText : kPlainBlack;
         if (IsCoded(i)) {
             if (m_variant.colour == ColourRule::ByText) {
-                colour = ColourByText(t, current);
+                colour = ColourByText(t, selected ? ReadableOn(listText, cellBk) : current);
             } else {
                 const double v = m_pSource ? m_pSource->GetRowNumber(dis) : 0.0;
                 colour = v < 0 ? kLossRed : kGainGreen;
             }
         }
-        dc.setPen(colour);
+        // The gain and loss colours' shade follows the background: darker on a light one where
+        // they would not read, lighter on a dark one.
+        dc.setPen(ReadableOn(colour, cellBk));
         dc.drawText(cell.adjusted(6, 0, -6, 0), kTextFlags | align, t);
     }
 

@@ -2,8 +2,10 @@
 
 #include "dataexchange.h"
 #include "datefield.h"
+#include "numberformat.h"
 #include "prompt.h"
 #include "sharecount.h"
+#include "tickerobj.h"
 #include "typednumber.h"
 
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 QValidator::State CUpperCaseValidator::validate(QString& input, int&) const {
     input = input.toUpper();
@@ -81,6 +85,29 @@ void CDialogForm::AddRow(int id, const QString& label, QWidget* field) {
     m_pForm->addRow(text, field);
 }
 
+QLabel* CDialogForm::AddNoteUnder(QWidget* field, const QString& name) {
+    int row = -1;
+    QFormLayout::ItemRole role;
+    m_pForm->getWidgetPosition(field, &row, &role);
+    auto* note = new QLabel(m_pDialog);
+    note->setObjectName(name);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->hide();
+    m_pForm->insertRow(row + 1, static_cast<QWidget*>(nullptr), note);
+    // A hidden note takes no room, nor does its empty label.
+    m_pForm->setRowVisible(note, false);
+    return note;
+}
+
+QString LastTradeNote(const CTickerObj& record) {
+    if (!(record.m_dLastTrade > 0.0) || !std::isfinite(record.m_dLastTrade))
+        return QString();
+    const bool dated =
+        record.m_dtLastTrade.GetStatus() == COleDateTime::valid && record.m_dtLastTrade.m_dt != 0.0;
+    return QStringLiteral("Last trade %1").arg(CNumberFormat::Fixed2(record.m_dLastTrade)) +
+           (dated ? QStringLiteral(" at ") + record.m_dtLastTrade.Format() : QString());
+}
+
 QLineEdit* CDialogForm::AddLine(int id, const QString& label, bool editable) {
     auto* edit = new QLineEdit(m_pDialog);
     edit->setReadOnly(!editable);
@@ -131,7 +158,8 @@ QPlainTextEdit* CDialogForm::AddText(int id, const QString& label, bool editable
     auto* edit = new QPlainTextEdit(m_pDialog);
     edit->setReadOnly(!editable);
     edit->setTabChangesFocus(true);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4);
+    // Three lines: the forms fit a small screen at twice the size; a longer comment scrolls.
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 2 * edit->frameWidth() + 8);
     AddRow(id, label, edit);
     return edit;
 }

@@ -11,6 +11,7 @@ class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,11 @@ void DDX_Amount(CDataExchange* pDX, QLineEdit* edit, double& value);
 // refused with a message of their own.
 void DDX_Shares(CDataExchange* pDX, QLineEdit* edit, double& value);
 
+// What the market last said of a record: "Last trade 12.50 at 1/4/2027 3:59:00 PM", empty when it has
+// no price.
+class CTickerObj;
+QString LastTradeNote(const CTickerObj& record);
+
 // OK refused for field: the text with OK and the information icon, then the
 // focus back on field.
 class IPrompt;
@@ -56,6 +62,9 @@ public:
     QLineEdit* AddTickerLine(int id, const QString& label, bool editable = true);
     QPlainTextEdit* AddText(int id, const QString& label, bool editable = true);
     QComboBox* AddList(int id, const QString& label, const QStringList& items);
+
+    // A note in the row under field's, beside nothing, hidden while it is empty.
+    QLabel* AddNoteUnder(QWidget* field, const QString& name);
 
     // OK (the default button, 1) and Cancel (2), connected to the dialog.
     QDialogButtonBox* AddButtons();

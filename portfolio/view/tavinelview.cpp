@@ -168,6 +168,8 @@ void CTavinelView::RefreshRows() {
         list.SetItemText(row, 0, h->m_strTicker);
         SetRowTexts(row, *h, kColumnCount - 1, &times);
     }
+    // A list sorted by a column stays so when its values change.
+    list.SortItems(&CompareRows, m_nSortColumn);
     // The change icons sit in the strip at the left.
     list.viewport()->update(QRect(0, 0, 16, list.viewport()->height()));
 }
@@ -377,7 +379,9 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     list.InsertItem(0, h->m_strTicker, h);
     h->UpdateValues();
     SetRowTexts(0, *h, 3);
-    list.SelectOnly(0);
+    // In its place of the sort order, chosen.
+    list.SortItems(&CompareRows, m_nSortColumn);
+    list.SelectOnly(RowOf(h));
     Cycle().ArmSoon();
     return true;
 }

@@ -150,6 +150,44 @@ private slots:
         QCOMPARE(frame->geometry().topLeft(), QPoint(0, 0));
     }
 
+    void tileAndCascadeKeepTheMainWindowsSize_data() {
+        QTest::addColumn<QList<UINT>>("commands");
+        QTest::newRow("Tile") << QList<UINT>{ID_WINDOW_TILE_HORZ};
+        QTest::newRow("Cascade") << QList<UINT>{ID_WINDOW_CASCADE};
+        QTest::newRow("Tile, Cascade, Tile")
+            << QList<UINT>{ID_WINDOW_TILE_HORZ, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ};
+    }
+    void tileAndCascadeKeepTheMainWindowsSize() {
+        QFETCH(QList<UINT>, commands);
+        CAppFixture fx;
+        fx.Start();
+        // Smaller than the Performance window's charts and tables want.
+        fx.Frame().resize(800, 560);
+        CAppFixture::RunUntilIdle();
+        const QSize before = fx.Frame().size();
+        CChildFrame* portfolio = OpenKind(fx, u"portfolio"_s);
+        QVERIFY(portfolio);
+        fx.App().OpenPerformance(portfolio->GetActiveView()->GetDocument()->GetPathName());
+        CAppFixture::RunUntilIdle();
+        QCOMPARE(fx.Frame().GetOpenChildFrames().size(), 2);
+        for (UINT id : commands) {
+            QVERIFY(fx.Frame().ExecuteCommand(id));
+            CAppFixture::RunUntilIdle();
+            // The main window keeps its size; every window fits the area.
+            QCOMPARE(fx.Frame().size(), before);
+            const QRect area(QPoint(0, 0), AreaSize(fx.Frame()));
+            for (CChildFrame* f : fx.Frame().GetOpenChildFrames())
+                QVERIFY2(area.contains(f->geometry()),
+                         qPrintable(u"%1: %2,%3 %4x%5 in %6x%7"_s.arg(f->windowTitle())
+                                        .arg(f->x())
+                                        .arg(f->y())
+                                        .arg(f->width())
+                                        .arg(f->height())
+                                        .arg(area.width())
+                                        .arg(area.height())));
+        }
+    }
+
     void windowsCascadeFromTheLastOne() {
         CAppFixture fx;
         StartLarge(fx);

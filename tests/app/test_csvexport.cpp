@@ -80,7 +80,7 @@ const QByteArray kHoldings =
 const QByteArray kHistory = "Type,Purchase Date,Sell Date,Ticker,Shares,Price,Total,Profit/Loss,Comment\r\n"
                             "Purchase,2001-01-02,,IBM,100,10.00,1000.00,0.00,\"first\nbuy\"\r\n"
                             "Sale,2001-01-03,2001-03-04 10:15:00,MSFT,5,25.00,125.00,25.00,\r\n"
-                            "Dividend,2001-06-30,,,0,0.00,0.00,12.34,\"Gr\xC3\xB6\xC3\x9F"
+                            "Dividend,2001-06-30,,,0,0.00,12.34,12.34,\"Gr\xC3\xB6\xC3\x9F"
                             "e, \xE2\x82\xAC\"\r\n";
 
 QByteArray ReadAll(const QString& path) {

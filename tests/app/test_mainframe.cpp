@@ -28,6 +28,8 @@ private slots:
     void busyAnimationFollowsQuoteBusy();
     void addressBoxOnItsOwnRow();
     void dateAndTimePanes();
+    void lockKeyPanes_data();
+    void lockKeyPanes();
     void toolBarToggleHidesAllThree();
     void menuBarWithoutDocuments();
     void barStateKeptUnderStandardToolBars_data();
@@ -40,12 +42,13 @@ void TestMainFrame::toolBarButtons() {
     fx.Start();
     const QList<QAction*> actions = fx.Frame().GetToolBar()->actions();
     QCOMPARE(actions.size(), 14);
-    const QList<QPair<UINT, QString>> expected{{ID_FILE_NEW, u"New"_s},
-                                               {ID_FILE_OPEN, u"Open"_s},
-                                               {ID_HISTORY, u"Open"_s},
+    // Each label says which document it makes or opens.
+    const QList<QPair<UINT, QString>> expected{{ID_FILE_NEW, u"New Portfolio"_s},
+                                               {ID_FILE_OPEN, u"Open Portfolio"_s},
+                                               {ID_HISTORY, u"Open History"_s},
                                                {0, u""_s},
-                                               {ID_NEW_STOCK_WATCH, u"New"_s},
-                                               {ID_OPEN_STOCK_WATCH, u"Open"_s},
+                                               {ID_NEW_STOCK_WATCH, u"New Watch"_s},
+                                               {ID_OPEN_STOCK_WATCH, u"Open Watch"_s},
                                                {0, u""_s},
                                                {ID_BROWSER_BACK, u"Back"_s},
                                                {ID_BROWSER_FORWARD, u"Forward"_s},
@@ -141,6 +144,52 @@ void TestMainFrame::dateAndTimePanes() {
     QTRY_VERIFY_WITH_TIMEOUT(!time->text().isEmpty(), 30000);
     COleDateTime parsed;
     QVERIFY2(parsed.ParseDateTime(time->text(), COleDateTime::VAR_TIMEVALUEONLY), qPrintable(time->text()));
+}
+
+void TestMainFrame::lockKeyPanes_data() {
+    QTest::addColumn<bool>("caps");
+    QTest::addColumn<bool>("num");
+    QTest::addColumn<bool>("scroll");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("all off") << false << false << false << QStringList{u""_s, u""_s, u""_s};
+    QTest::newRow("caps") << true << false << false << QStringList{u"CAP"_s, u""_s, u""_s};
+    QTest::newRow("num and scroll") << false << true << true << QStringList{u""_s, u"NUM"_s, u"SCRL"_s};
+}
+
+void TestMainFrame::lockKeyPanes() {
+    QFETCH(bool, caps);
+    QFETCH(bool, num);
+    QFETCH(bool, scroll);
+    QFETCH(QStringList, texts);
+    CAppFixture fx;
+    fx.Start();
+    CMainFrame& f = fx.Frame();
+    QLabel* panes[] = {f.GetCapsPane(), f.GetNumPane(), f.GetScrollPane()};
+    LockKeys keys;
+    f.SetLockKeyReader([&keys] { return keys; });
+    QList<int> offWidths;
+    for (QLabel* pane : panes)
+        offWidths << pane->width();
+    keys = LockKeys{caps, num, scroll};
+    f.UpdateLockKeys();
+    QCoreApplication::processEvents();
+    // CAP, NUM and SCRL, then Date and Time, left to right; a pane keeps its width on and off,
+    // and its text fits it.
+    QWidget* order[] = {panes[0], panes[1], panes[2], f.GetDatePane(), f.GetTimePane()};
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(order[i]->isVisible());
+        if (i > 0)
+            QVERIFY2(order[i]->x() > order[i - 1]->x(), qPrintable(order[i]->objectName()));
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(panes[i]->text(), texts.at(i));
+        QCOMPARE(panes[i]->width(), offWidths.at(i));
+        QVERIFY(panes[i]->fontMetrics().horizontalAdvance(texts.at(i)) <= panes[i]->contentsRect().width());
+    }
+    // The clock's tick reads them again.
+    keys = LockKeys{};
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panes[0]->text().isEmpty() && panes[1]->text().isEmpty() && panes[2]->text().isEmpty(), 30000);
 }
 
 void TestMainFrame::toolBarToggleHidesAllThree() {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -158,8 +159,10 @@ private slots:
         QMenu* menu = button->menu();
         QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
-        // Under the button, as its arrow opens it, with the entries of the folder.
-        QCOMPARE(menu->pos(), button->mapToGlobal(QPoint(0, button->height() + 1)));
+        // Under the button, as its arrow opens it (kept on the screen), with the entries of the folder.
+        const QPoint under = button->mapToGlobal(QPoint(0, button->height() + 1));
+        const QRect screen = menu->screen()->geometry();
+        QCOMPARE(menu->pos(), QPoint(std::min(under.x(), screen.right() + 1 - menu->width()), under.y()));
         const QList<QAction*> items = menu->actions();
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->text(), QStringLiteral("Zed"));
@@ -270,6 +273,29 @@ private slots:
         fx.Frame().MDIActivate(fx.Windows().constFirst());
         QVERIFY(fx.Frame().ExecuteCommand(ID_PERFORMANCE));
         QCOMPARE(fx.Windows().size(), 2);
+    }
+
+    void stockMenuPropertiesAreThePortfolios() {
+        CAppFixture fx;
+        CTavinelApp& app = fx.Start();
+        QVERIFY(app.OpenDocumentFile(fx.MakePortfolio(QStringLiteral("Retire"), 5)));
+        QMenu* stock = TopMenu(fx.Frame(), QStringLiteral("&Stock"));
+        QVERIFY(stock);
+        QAction* last = stock->actions().constLast();
+        QCOMPARE(last->text(), QStringLiteral("&Properties..."));
+        QCOMPARE(last->data().toUInt(), 32781u);
+        // Enabled with no row chosen: it is the portfolio's command, not the holding's.
+        fx.Frame().UpdateMenuItems(stock);
+        QVERIFY(last->isEnabled());
+        // Stock Properties... keeps its place in the View menu.
+        QMenu* view = TopMenu(fx.Frame(), QStringLiteral("&View"));
+        QVERIFY(view);
+        QStringList texts;
+        for (QAction* a : view->actions())
+            texts << a->text();
+        const qsizetype at = texts.indexOf(QStringLiteral("Stock Properties..."));
+        QVERIFY(at > 0);
+        QCOMPARE(texts.at(at + 1), QStringLiteral("Portfolio Properties..."));
     }
 
     void printCommandsInThePortfolioFileMenu() {

@@ -29,7 +29,9 @@ namespace {
 class CRecordingShell : public IShellOpen {
 public:
     void Open(const QString& target) override { opened << target; }
+    bool HasWebBrowser() const override { return browser; }
     QStringList opened;
+    bool browser = true;
 };
 
 // A main window that hands its commands on to the frame commands, as the
@@ -103,6 +105,7 @@ private slots:
         m_profile = std::make_unique<CProfile>(m_dir->filePath(QStringLiteral("settings.ini")));
         m_prompt.clear();
         m_shell.opened.clear();
+        m_shell.browser = true;
         m_started.clear();
         m_settings = CAppSettings();
         m_app = std::make_unique<CMenuApp>(*m_profile, m_prompt);
@@ -261,6 +264,49 @@ private slots:
         QCOMPARE(m_shell.opened, (QStringList{QStringLiteral("https://broker.example/"),
                                               QStringLiteral("https://www.kestrune.example/")}));
         QVERIFY(!Browser());
+    }
+
+    void withoutAWebBrowserTheUserIsTold() {
+        m_shell.browser = false;
+        m_settings.m_strBrokerURL = QStringLiteral("https://broker.example/");
+        m_settings.m_strBrokerText = QStringLiteral("Datek");
+        QVERIFY(m_frame->ExecuteCommand(ID_BROKER_PAGE_IN_BROWSER));
+        QVERIFY(m_shell.opened.isEmpty());
+        QCOMPARE(m_prompt.asked.size(), 1);
+        QVERIFY(m_prompt.asked[0].text.contains(QLatin1String("No web browser is set up")));
+        QVERIFY(m_prompt.asked[0].text.contains(QLatin1String("https://broker.example/")));
+        QVERIFY(m_prompt.asked[0].text.contains(QLatin1String("View > Datek")));
+        // A document of another kind still goes to the desktop's handler.
+        m_settings.m_strBrokerURL = m_dir->filePath(QStringLiteral("page.htm"));
+        QVERIFY(m_frame->ExecuteCommand(ID_BROKER_PAGE_IN_BROWSER));
+        QCOMPARE(m_shell.opened.size(), 1);
+        QCOMPARE(m_prompt.asked.size(), 1);
+    }
+
+    void aWebBrowserIsFoundAsTheDesktopsHandlerFindsIt_data() {
+        QTest::addColumn<QString>("browserVariable");
+        QTest::addColumn<QString>("desktopDefault");
+        QTest::addColumn<QStringList>("onPath");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("nothing") << QString() << QString() << QStringList{QStringLiteral("xdg-open")}
+                                 << false;
+        QTest::newRow("$BROWSER") << QStringLiteral("lynx") << QString() << QStringList() << true;
+        QTest::newRow("the desktop's default")
+            << QString() << QStringLiteral("firefox-esr.desktop") << QStringList() << true;
+        QTest::newRow("a browser on the path")
+            << QString() << QString() << QStringList{QStringLiteral("x-www-browser")} << true;
+    }
+    void aWebBrowserIsFoundAsTheDesktopsHandlerFindsIt() {
+        QFETCH(QString, browserVariable);
+        QFETCH(QString, desktopDefault);
+        QFETCH(QStringList, onPath);
+        QFETCH(bool, found);
+        QCOMPARE(
+            WebBrowserSetUp(
+                [&](const char* name) { return qstrcmp(name, "BROWSER") == 0 ? browserVariable : QString(); },
+                [&] { return desktopDefault; },
+                [&](const QString& program) { return onPath.contains(program); }),
+            found);
     }
 
     void theOtherTool() {

@@ -43,6 +43,7 @@ private slots:
     void lossIsRedProfitIsGreen();
     void historyWindowShowsItsSummary();
     void stockWatchWindowCountsItsEntries();
+    void performanceWindowShowsItsPortfolio();
 };
 
 void TestSummary::portfolioRows_data() {
@@ -221,6 +222,24 @@ void TestSummary::stockWatchWindowCountsItsEntries() {
     const Rows expected{{u"Symbols"_s, QString()}, {u"_________"_s, u"_________"_s}, {u"Total"_s, u"12"_s}};
     QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows(), expected, 30000);
     // Back to the portfolio: its summary again.
+    fx.Frame().MDIActivate(fx.Windows().front());
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
+                              (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}), 30000);
+}
+
+void TestSummary::performanceWindowShowsItsPortfolio() {
+    CAppFixture fx;
+    const QString a = fx.MakePortfolio(u"A"_s, 10.0, {{u"IBM"_s, 2, 10.0, 11.0}});
+    const QString b = fx.MakePortfolio(u"B"_s, 10.0, {{u"DELL"_s, 4, 10.0, 12.5}});
+    fx.Start();
+    QVERIFY(fx.App().OpenDocumentFile(a));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
+                              (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}), 30000);
+    // The Performance window of another portfolio: that one's summary.
+    fx.App().OpenPerformance(b);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetMenuResource(), IDR_PERFORMANCE, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
+                              (CSummaryRow{u"DELL"_s, u"$ 10.00"_s}), 30000);
     fx.Frame().MDIActivate(fx.Windows().front());
     QTRY_COMPARE_WITH_TIMEOUT(fx.Frame().GetSummaryBar()->Rows().front(),
                               (CSummaryRow{u"IBM"_s, u"$ 2.00"_s}), 30000);

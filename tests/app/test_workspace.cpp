@@ -3,9 +3,13 @@
 // start; "Save Workspace" off opens nothing.
 
 #include "appfixture.h"
+#include "commandids.h"
 #include "doctemplate.h"
 #include "document.h"
 #include "view.h"
+
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +50,7 @@ private slots:
     void entriesChooseTheirType_data();
     void entriesChooseTheirType();
     void pathsDifferingInCaseStayApart();
+    void theRecentFilesMenuShowsDocumentsOnly();
 };
 
 void TestWorkspace::noWindowsLeaveNoEntries() {
@@ -183,6 +188,36 @@ void TestWorkspace::pathsDifferingInCaseStayApart() {
     QCOMPARE(fx.Windows().size(), 2);
     fx.Stop();
     QCOMPARE(RecentEntries(fx.Profile()), (QStringList{upper, lower}));
+}
+
+void TestWorkspace::theRecentFilesMenuShowsDocumentsOnly() {
+    CAppFixture fx;
+    const QString a = fx.MakePortfolio(u"Alpha"_s, 10.0);
+    fx.Start();
+    // The browser window's workspace entry (written at exit) is no document.
+    fx.App().AddToRecentFileList(a);
+    fx.App().AddToRecentFileList(QDir::current().filePath(u"build/bin/tavbrowser"_s));
+    QMenu* file = nullptr;
+    for (QAction* top : fx.Frame().menuBar()->actions()) {
+        if (top->menu() && top->text() == u"&File"_s)
+            file = top->menu();
+    }
+    QVERIFY(file);
+    fx.Frame().UpdateMenuItems(file);
+    QStringList shown;
+    for (QAction* a : file->actions()) {
+        const UINT id = a->data().toUInt();
+        if (a->isVisible() && id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+            shown << a->text();
+    }
+    QCOMPARE(shown, QStringList{u"&1 "_s + a});
+    // Its item opens that document.
+    for (QAction* item : file->actions()) {
+        if (item->text() == u"&1 "_s + a)
+            item->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.Windows().isEmpty(), 30000);
+    QCOMPARE(fx.Windows().constLast()->GetActiveView()->GetDocument()->GetPathName(), a);
 }
 
 QTEST_MAIN(TestWorkspace)

@@ -193,6 +193,16 @@ private slots:
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(owner.doubleClicks, 1);
         QCOMPARE(list.GetFirstSelectedItem(), 500);
+        // Enter, also the keypad's, on the chosen row does what the double-click does.
+        QTest::keyClick(list.viewport(), Qt::Key_Return);
+        QCOMPARE(owner.doubleClicks, 2);
+        QTest::keyClick(list.viewport(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(owner.doubleClicks, 3);
+        QCOMPARE(list.GetFirstSelectedItem(), 500);
+        // With no row chosen Enter does nothing.
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        QTest::keyClick(list.viewport(), Qt::Key_Return);
+        QCOMPARE(owner.doubleClicks, 3);
     }
 
     void itemRectangles() {

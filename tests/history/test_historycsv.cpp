@@ -46,16 +46,16 @@ void TestHistoryCsv::entry_data() {
                                     << u"Sale,2001-01-02,2001-03-04 10:15:00,DELL,10,30.50,305.00,-95.00,"_s;
     QTest::newRow("split with comment")
         << int(CTickerObj::Split) << u"INTC"_s << 200.0 << 15.0 << 0.0 << 0.0 << u"2 for 1"_s
-        << u"Split,2001-01-02,,INTC,200,15.00,3000.00,0.00,2 for 1"_s;
+        << u"Split,2001-01-02,,INTC,200,15.00,,0.00,Stock split on 2001-03-04: 2 for 1"_s;
     QTest::newRow("dividend, comma in comment")
         << int(CTickerObj::Dividend) << QString() << 0.0 << 0.0 << 0.0 << 12.34 << u"Q2, paid"_s
-        << u"Dividend,2001-01-02,,,0,0.00,0.00,12.34,\"Q2, paid\""_s;
+        << u"Dividend,2001-01-02,,,0,0.00,12.34,12.34,\"Q2, paid\""_s;
     QTest::newRow("interest, quote and newline in comment")
         << int(CTickerObj::Interest) << QString() << 0.0 << 0.0 << 0.0 << 1.5 << u"from \"bank\"\nMarch"_s
-        << u"Interest,2001-01-02,,,0,0.00,0.00,1.50,\"from \"\"bank\"\"\nMarch\""_s;
+        << u"Interest,2001-01-02,,,0,0.00,1.50,1.50,\"from \"\"bank\"\"\nMarch\""_s;
     QTest::newRow("other, negative amount")
         << int(CTickerObj::Other) << QString() << 0.0 << 0.0 << 0.0 << -49.99 << u"fee"_s
-        << u"Other,2001-01-02,,,0,0.00,0.00,-49.99,fee"_s;
+        << u"Other,2001-01-02,,,0,0.00,-49.99,-49.99,fee"_s;
     QTest::newRow("large values") << int(CTickerObj::Purchase) << u"BRK"_s << 3000000.0 << 4321.09 << 0.0
                                   << 0.0 << QString()
                                   << u"Purchase,2001-01-02,,BRK,3000000,4321.09,12963270000.00,0.00,"_s;

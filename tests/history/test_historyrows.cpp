@@ -13,6 +13,9 @@ private slots:
     void sale();
     void purchase();
     void dividendFromOtherEntry();
+    void cashEntriesShowTheirAmountAsTotal_data();
+    void cashEntriesShowTheirAmountAsTotal();
+    void splitShowsNoTotalAndItsRatioInTheComment();
     void unknownType_data();
     void unknownType();
 };
@@ -87,6 +90,49 @@ void TestHistoryRows::dividendFromOtherEntry() {
     QCOMPARE(t, (CHistoryRowTexts{u"Dividend"_s, e.m_dtPurchase.Format(), u"0"_s, QString(), u"0"_s,
                                   u"$ 0.00"_s, u"$ 0.00"_s, u"$ 0.00"_s}));
     QVERIFY(t[1].contains(u"2001"_s));
+}
+
+void TestHistoryRows::cashEntriesShowTheirAmountAsTotal_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("dividend") << int(CTickerObj::Dividend) << 12.5 << u"$ 12.50"_s;
+    QTest::newRow("interest") << int(CTickerObj::Interest) << 3.25 << u"$ 3.25"_s;
+    QTest::newRow("other, a withdrawal") << int(CTickerObj::Other) << -100.0 << u"$ -100.00"_s;
+}
+
+void TestHistoryRows::cashEntriesShowTheirAmountAsTotal() {
+    QFETCH(int, type);
+    QFETCH(double, amount);
+    QFETCH(QString, total);
+    CTickerObj e;
+    e.m_nType = type;
+    e.m_dtPurchase = COleDateTime(2001, 6, 1, 0, 0, 0);
+    e.m_dProfit = amount; // what Other Entry books
+    const CHistoryRowTexts t = HistoryRowTexts(e);
+    QCOMPARE(t[6], total);
+    QCOMPARE(t[7], total);
+}
+
+void TestHistoryRows::splitShowsNoTotalAndItsRatioInTheComment() {
+    // A copy of a lot of 100 at 10 (cost 1000) split 3 for 2 into 150 on 4 March 2001.
+    CTickerObj e;
+    e.m_nType = CTickerObj::Split;
+    e.m_strTicker = u"IBM"_s;
+    e.m_dtPurchase = COleDateTime(2000, 1, 10, 0, 0, 0);
+    e.m_dtSale = COleDateTime(2001, 3, 4, 0, 0, 0);
+    e.m_dShares = 150;
+    e.m_dPurchasePrice = 10;
+    e.m_dCost = 1000;
+    e.m_strComment = u"after the merger"_s;
+    const CHistoryRowTexts t = HistoryRowTexts(e);
+    QCOMPARE(t[6], QString());
+    QCOMPARE(e.m_dCost, 1000.0); // the stored entry as it was
+    QCOMPARE(HistoryComment(e), u"3 for 2 stock split on 3/4/2001: after the merger"_s);
+    // Its own date, not its lot's purchase, places it in the history.
+    QCOMPARE(HistoryEntryDate(e), COleDateTime(2001, 3, 4, 0, 0, 0).m_dt);
+    e.m_strComment = u"3 for 2 Stock Split"_s; // what the dialog proposed
+    QCOMPARE(HistoryComment(e), u"3 for 2 stock split on 3/4/2001"_s);
 }
 
 void TestHistoryRows::unknownType_data() {

@@ -9,6 +9,8 @@
 #include "tavineldoc.h"
 #include "viewtestapp.h"
 
+#include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +136,9 @@ private slots:
     void contextMenu();
     void deleteEnabledOnlyWithASelection();
     void undoAndRedoOfADeletion();
+    void rowsInTheOrderOfTheirOwnDates();
+    void everyColumnSortsOnAHeaderClick_data();
+    void everyColumnSortsOnAHeaderClick();
     void noUndoOverAFileChangedSince();
 };
 
@@ -211,7 +216,92 @@ void TestHistoryView::dividendFromOtherEntry() {
     QCOMPARE(view->GetListCtrl().GetItemCount(), 7);
     // Its date and type, no ticker, no shares, no price; the amount booked as its profit.
     QCOMPARE(RowTexts(view, 6), (QStringList{u"Dividend"_s, u"6/1/2001"_s, u"0"_s, QString(), u"0"_s,
-                                             u"$ 0.00"_s, u"$ 0.00"_s, u"$ 12.50"_s}));
+                                             u"$ 0.00"_s, u"$ 12.50"_s, u"$ 12.50"_s}));
+}
+
+void TestHistoryView::rowsInTheOrderOfTheirOwnDates() {
+    const QString path = MakePortfolio();
+    {
+        auto doc = ReadPortfolio(path);
+        QVERIFY(doc);
+        CUserObj& a = *doc->m_pUserObj;
+        // Booked last, bought first: a purchase back in December 2000.
+        Buy(a, u"HPQ"_s, 10, 5.0, COleDateTime(2000, 12, 15, 0, 0, 0));
+        // A 2 for 1 split of IBM on 2 February 2001, between the purchases and the sale.
+        SplitValues split;
+        split.shares = 100;
+        split.price = 10;
+        split.sharesAfter = 200;
+        split.priceAfter = 5;
+        split.purchaseDate = COleDateTime(2001, 1, 1, 0, 0, 0);
+        split.splitDate = COleDateTime(2001, 2, 2, 0, 0, 0);
+        split.comment = u"2 for 1 Stock Split"_s;
+        CTickerObj* ibm = FindHolding(a, u"IBM"_s);
+        ibm->UpdateValues(); // its cost, as the portfolio window keeps it
+        BookSplit(a, ibm, split);
+        QVERIFY(doc->SaveToFile());
+    }
+    const QByteArray stored = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    CHistoryView* view = Open(path);
+    QVERIFY(view);
+    QCOMPARE(Column(view, 0), (QStringList{u"Purchase"_s, u"Purchase"_s, u"Purchase"_s, u"Purchase"_s,
+                                           u"Purchase"_s, u"Purchase"_s, u"Split"_s, u"Sale"_s}));
+    QCOMPARE(Column(view, 3), (QStringList{u"HPQ"_s, u"IBM"_s, u"MSFT"_s, u"INTC"_s, u"DELL"_s, u"AAPL"_s,
+                                           u"IBM"_s, u"MSFT"_s}));
+    // The split: no total that reads as money spent; its ratio and date in its comment.
+    CListCtrl& list = view->GetListCtrl();
+    QCOMPARE(list.GetItemText(6, 6), QString());
+    QCOMPARE(list.Model()->data(list.Model()->index(6, 0), Qt::ToolTipRole).toString(),
+             u"2 for 1 stock split on 2/2/2001"_s);
+    // No header shows a sort arrow in the dates' order.
+    QVERIFY(!list.header()->isSortIndicatorShown() || list.header()->sortIndicatorSection() < 0);
+    // The file keeps its entries as booked.
+    view->OnCommand(ID_REFRESH);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), stored);
+}
+
+void TestHistoryView::everyColumnSortsOnAHeaderClick_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("ascending"); // the rows' tickers; equal keys stay in the dates' order
+    QTest::addColumn<QString>("descending");
+    QTest::newRow("Type") << 0 << u"IBM MSFT INTC DELL AAPL MSFT"_s << u"MSFT IBM MSFT INTC DELL AAPL"_s;
+    QTest::newRow("Purchase Date") << 1 << u"IBM MSFT MSFT INTC DELL AAPL"_s
+                                   << u"AAPL DELL INTC MSFT MSFT IBM"_s;
+    QTest::newRow("Sell Date") << 2 << u"IBM MSFT INTC DELL AAPL MSFT"_s << u"MSFT IBM MSFT INTC DELL AAPL"_s;
+    QTest::newRow("Ticker") << 3 << u"AAPL DELL IBM INTC MSFT MSFT"_s << u"MSFT MSFT INTC IBM DELL AAPL"_s;
+    QTest::newRow("Shares") << 4 << u"MSFT IBM MSFT INTC DELL AAPL"_s << u"IBM MSFT INTC DELL AAPL MSFT"_s;
+    QTest::newRow("Price") << 5 << u"IBM MSFT MSFT INTC DELL AAPL"_s << u"AAPL DELL INTC MSFT MSFT IBM"_s;
+    QTest::newRow("Total") << 6 << u"IBM MSFT MSFT INTC DELL AAPL"_s << u"AAPL DELL INTC MSFT IBM MSFT"_s;
+    QTest::newRow("Profit/Loss") << 7 << u"IBM MSFT INTC DELL AAPL MSFT"_s
+                                 << u"MSFT IBM MSFT INTC DELL AAPL"_s;
+}
+
+void TestHistoryView::everyColumnSortsOnAHeaderClick() {
+    QFETCH(int, column);
+    QFETCH(QString, ascending);
+    QFETCH(QString, descending);
+    CHistoryView* view = Open(MakePortfolio());
+    QVERIFY(view);
+    CListCtrl& list = view->GetListCtrl();
+    view->GetParentFrame()->show();
+    QHeaderView* header = list.header();
+    const QPoint at(header->sectionViewportPosition(column) + 5, 5);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(Column(view, 3).join(u' '), ascending);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(Column(view, 3).join(u' '), descending);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A refresh keeps the order chosen.
+    view->OnCommand(ID_REFRESH);
+    QCOMPARE(Column(view, 3).join(u' '), descending);
 }
 
 void TestHistoryView::emptyPortfolioFile() {

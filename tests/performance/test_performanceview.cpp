@@ -2,6 +2,7 @@
 // file and a gateway on the loopback.
 #include "commandids.h"
 #include "holdingchart.h"
+#include "inkcontrast.h"
 #include "loopbackport.h"
 #include "numberformat.h"
 #include "performancedoc.h"
@@ -15,6 +16,7 @@
 #include "viewtestapp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
@@ -23,7 +25,10 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScatterSeries>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeZone>
@@ -57,6 +62,44 @@ QStringList drawnTexts(const QChartView* view) {
             out << s->text();
     }
     return out;
+}
+
+struct DrawnLabel {
+    QString text;
+    QRectF rect; // in the view's coordinates
+};
+
+// The labels the date axis draws ("2 Jan", "Jul 2026", "2026"), left to right.
+QList<DrawnLabel> drawnDateLabels(const QChartView* view) {
+    static const QRegularExpression form(u"^(\\d{1,2} [A-Z][a-z]{2}|[A-Z][a-z]{2} \\d{4}|\\d{4})$"_s);
+    QList<DrawnLabel> out;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!t || !t->isVisible() || !form.match(t->toPlainText()).hasMatch())
+            continue;
+        out.append({t->toPlainText(), view->mapFromScene(t->sceneBoundingRect()).boundingRect()});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const DrawnLabel& a, const DrawnLabel& b) { return a.rect.left() < b.rect.left(); });
+    return out;
+}
+
+// The day a label names, within from..to: a day ("2 Jan", only where days may be), or the first of a
+// month ("Jul 2026") or of a year ("2026"); invalid when it names none there.
+QDate labelledDay(const QString& text, const QDate& from, const QDate& to, bool days) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    if (days && text.size() < 7 && !text.at(0).isLetter() && text.size() != 4) {
+        for (int year = from.year(); year <= to.year(); ++year) {
+            const QDate d = english.toDate(text + u' ' + QString::number(year), u"d MMM yyyy"_s);
+            if (d.isValid() && d >= from && d <= to)
+                return d;
+        }
+        return {};
+    }
+    QDate d = english.toDate(text, u"MMM yyyy"_s);
+    if (!d.isValid() && text.size() == 4)
+        d = QDate(text.toInt(), 1, 1);
+    return d.isValid() && d >= from && d <= to ? d : QDate();
 }
 
 } // namespace
@@ -264,6 +307,165 @@ private slots:
         QCOMPARE(view->FigureLabel(u"IRR"_s)->text(), u"none"_s);
         QCOMPARE(view->HoldingsTable()->rowCount(), 1);
         QCOMPARE(view->Allocation()->count(), 0);
+    }
+
+    void dateAxisLabels_data() {
+        QTest::addColumn<Period>("period");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<bool>("days");
+        QTest::newRow("1M") << Period::OneMonth << 1000 << QDate(2024, 2, 2) << true;
+        QTest::newRow("YTD") << Period::YearToDate << 1000 << QDate(2024, 1, 1) << true;
+        QTest::newRow("YTD narrow") << Period::YearToDate << 560 << QDate(2024, 1, 1) << true;
+        QTest::newRow("1Y") << Period::OneYear << 1000 << QDate(2023, 3, 2) << false;
+        QTest::newRow("1Y narrow") << Period::OneYear << 560 << QDate(2023, 3, 2) << false;
+        QTest::newRow("5Y narrow") << Period::FiveYears << 560 << QDate(2019, 3, 2) << false;
+    }
+    void dateAxisLabels() {
+        QFETCH(Period, period);
+        QFETCH(int, width);
+        QFETCH(QDate, from);
+        QFETCH(bool, days);
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        m_app->main->resize(std::max(width + 100, 900), 700);
+        view->GetParentFrame()->resize(width, 640);
+        view->SetPeriod(period);
+        QChartView* chart = view->ValueChartView();
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isVisible(), 30000);
+        QCoreApplication::processEvents();
+        const QList<DrawnLabel> labels = drawnDateLabels(chart);
+        QStringList texts;
+        for (const DrawnLabel& l : labels)
+            texts << l.text;
+        QVERIFY2(labels.size() >= 2, qPrintable(texts.join(u", ")));
+        QVERIFY2(texts.removeDuplicates() == 0, qPrintable(texts.join(u", ")));
+        const QRectF shown = QRectF(chart->viewport()->rect());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const DrawnLabel& l = labels.at(i);
+            // What it marks: a day, or the first of a month or a year, within the period.
+            const QDate day = labelledDay(l.text, from, kToday, days);
+            QVERIFY2(day.isValid(), qPrintable(l.text));
+            QVERIFY2(l.text.contains(u' ') && l.text.at(0).isDigit() ? days : day.day() == 1,
+                     qPrintable(l.text));
+            // Drawn whole, apart from its neighbour, centred on the day's start.
+            QVERIFY2(shown.contains(l.rect), qPrintable(u"%1 at %2..%3 of %4..%5"_s.arg(l.text)
+                                                            .arg(l.rect.left())
+                                                            .arg(l.rect.right())
+                                                            .arg(shown.left())
+                                                            .arg(shown.right())));
+            if (i > 0)
+                QVERIFY2(labels.at(i - 1).rect.right() < l.rect.left(), qPrintable(l.text));
+            const QPointF at = chart->mapFromScene(
+                chart->chart()->mapToPosition(QPointF(msOf(day), 0.0), view->ValueSeries()));
+            QVERIFY2(
+                std::abs(l.rect.center().x() - at.x()) <= 3.0,
+                qPrintable(u"%1 at %2, its day at %3"_s.arg(l.text).arg(l.rect.center().x()).arg(at.x())));
+        }
+    }
+
+    void everyTextReads_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void everyTextReads() {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        if (dark) {
+            QPalette p;
+            p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+            p.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+            p.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+            p.setColor(QPalette::AlternateBase, QColor(0x45, 0x45, 0x45));
+            p.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+            p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+            p.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
+            p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+            p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+            QApplication::setPalette(p);
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        view->GetParentFrame()->resize(1000, 700);
+        view->SetPeriod(Period::OneYear);
+        QCoreApplication::processEvents();
+        using namespace inkcontrast;
+        const auto reads = [](QWidget* w, const QRect& r, const QString& what) {
+            const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor bg = Background(img, r);
+            const QColor ink = Ink(img, r, bg);
+            return Contrast(ink, bg) >= 4.5 ? QString()
+                                            : u"%1: %2 on %3 is %4:1"_s.arg(what, ink.name(), bg.name())
+                                                  .arg(Contrast(ink, bg), 0, 'f', 2);
+        };
+        QStringList faults;
+        // The figures and the status line.
+        for (const QString& name : {u"Value"_s, u"IRR"_s, u"Realised"_s, u"Dividends"_s}) {
+            QLabel* label = view->FigureLabel(name);
+            if (const QString f = reads(label, label->rect(), name); !f.isEmpty())
+                faults << f;
+        }
+        // The holdings' cells.
+        QTableWidget* table = view->HoldingsTable();
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QRect cell = table->visualItemRect(table->item(r, c));
+                if (table->item(r, c)->text().isEmpty() || !table->viewport()->rect().contains(cell))
+                    continue;
+                if (const QString f = reads(table->viewport(), cell, table->item(r, c)->text()); !f.isEmpty())
+                    faults << f;
+            }
+        }
+        // The chart's date labels and its title.
+        QChartView* chart = view->ValueChartView();
+        const QList<DrawnLabel> labels = drawnDateLabels(chart);
+        QVERIFY(!labels.isEmpty());
+        for (const DrawnLabel& l : labels) {
+            if (const QString f = reads(chart->viewport(), l.rect.toAlignedRect(), l.text); !f.isEmpty())
+                faults << f;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+    }
+
+    void chartAndPerformanceCloseFromTheKeyboard_data() {
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::newRow("Esc") << QKeyCombination(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeyCombination(Qt::CTRL | Qt::Key_W);
+    }
+    void chartAndPerformanceCloseFromTheKeyboard() {
+        QFETCH(QKeyCombination, keys);
+        Serve();
+        // Away from the screen's corner, and on the screen.
+        m_app->main->setGeometry(60, 40, 700, 520);
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->main.get(), 30000));
+        QPointer<CHoldingChart> chart =
+            ShowHoldingChart(m_app->main.get(), m_app->profile, u"ACME"_s, {}, kToday);
+        QVERIFY(QTest::qWaitForWindowExposed(chart, 30000));
+        // Over the main window's area, not at the screen's corner.
+        const QWidget* area = m_app->main->centralWidget();
+        const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const auto where = [](const QRect& r) {
+            return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(room.contains(chart->geometry()),
+                 qPrintable(where(chart->geometry()) + u" in "_s + where(room)));
+        chart->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(chart, 30000));
+        QTest::keyClick(chart->PeriodBar(), keys.key(), keys.keyboardModifiers());
+        QTRY_VERIFY_WITH_TIMEOUT(chart.isNull() || !chart->isVisible(), 30000);
+
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QPointer<QWidget> frame = view->GetParentFrame();
+        m_app->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->main.get(), 30000));
+        view->HoldingsTable()->setFocus();
+        QTest::keyClick(view->HoldingsTable(), keys.key(), keys.keyboardModifiers());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull() || !frame->isVisible(), 30000);
     }
 
     void holdingChartMarksTrades() {

@@ -276,6 +276,8 @@ private slots:
         WhenDialog([&](QDialog* dlg) {
             caption = dlg->windowTitle();
             for (QLabel* l : dlg->findChildren<QLabel*>()) {
+                if (!l->isVisibleTo(dlg))
+                    continue; // the last trade's note, with no trade known
                 labels << l->text();
                 buddies << (l->buddy() ? l->buddy()->objectName() : QString());
             }

@@ -57,8 +57,10 @@ class TestPortfolioTransactions : public QObject {
     }
     static QStringList Labels(QDialog* dlg) {
         QStringList out;
-        for (QLabel* l : dlg->findChildren<QLabel*>())
-            out << QString(l->text()).remove(u'&');
+        for (QLabel* l : dlg->findChildren<QLabel*>()) {
+            if (l->isVisibleTo(dlg))
+                out << QString(l->text()).remove(u'&');
+        }
         return out;
     }
 
@@ -67,6 +69,54 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { f.Init(); }
     void cleanup() { f.Cleanup(); }
+
+    void theLastTradeShowsUnderThePrice() {
+        OpenWith({{u"IBM"_s, 100, 10}, {u"MSFT"_s, 5, 20}});
+        // IBM's last quote as a refresh left it; MSFT has none.
+        CTickerObj* ibm = nullptr;
+        for (int row = 0; row < m_view->GetListCtrl().GetItemCount(); ++row) {
+            auto* h = m_view->GetListCtrl().GetItemPtr<CTickerObj>(row);
+            if (h->m_strTicker == u"IBM"_s) {
+                ibm = h;
+                Select(row);
+            }
+        }
+        QVERIFY(ibm);
+        ibm->m_dLastTrade = 12.5;
+        ibm->m_dtLastTrade = COleDateTime(2027, 1, 4, 15, 59, 0);
+        const QString when = ibm->m_dtLastTrade.Format();
+        QString note, price;
+        bool shown = false;
+        WhenDialog([&](QDialog* dlg) {
+            auto* label = dlg->findChild<QLabel*>(u"LastTrade"_s);
+            shown = label && label->isVisible();
+            note = label ? label->text() : QString();
+            price = Field(dlg, 1016)->text();
+            Press(dlg, 2);
+        });
+        QVERIFY(f.Command(ID_STOCK_SALE));
+        QVERIFY(shown);
+        QCOMPARE(note, u"Last trade 12.50 at "_s + when);
+        // The price field keeps its default, the price paid.
+        QCOMPARE(price, u"10"_s);
+
+        // A purchase of a ticker the portfolio holds: its last trade as the ticker is typed; of another
+        // ticker, none.
+        QStringList notes;
+        WhenDialog([&](QDialog* dlg) {
+            auto* label = dlg->findChild<QLabel*>(u"LastTrade"_s);
+            notes << (label->isVisible() ? label->text() : u"hidden"_s);
+            Type(dlg, 1014, u"ibm"_s);
+            notes << (label->isVisible() ? label->text() : u"hidden"_s);
+            price = Field(dlg, 1016)->text();
+            Type(dlg, 1014, u"MSFT"_s);
+            notes << (label->isVisible() ? label->text() : u"hidden"_s);
+            Press(dlg, 2);
+        });
+        QVERIFY(f.Command(ID_STOCK_PURCHASE));
+        QCOMPARE(notes, (QStringList{u"hidden"_s, u"Last trade 12.50 at "_s + when, u"hidden"_s}));
+        QCOMPARE(price, QString());
+    }
 
     void sale_data() {
         QTest::addColumn<QString>("quantity");

@@ -1,6 +1,7 @@
 // The shared row painter, checked by the pixels it paints offscreen.
 
 #include "fitcelltext.h"
+#include "inkcontrast.h"
 #include "rowpainter.h"
 #include "tickerobj.h"
 #include "viewdraw.h"
@@ -54,6 +55,13 @@ QColor InkOf(const QImage& img, const QRect& r, const QColor& background) {
         }
     }
     return best;
+}
+
+// The loss red (255, 0, 0) reads at only 3.8:1 on the list's light yellow: a darker red that reaches
+// 4.5:1 is drawn instead.
+bool IsReadableLoss(const QColor& ink, const QColor& background) {
+    return inkcontrast::IsRed(ink) && inkcontrast::Contrast(ink, background) >= 4.5 &&
+           ink.red() < kLossRed.red() && ink.red() > 180;
 }
 
 class CWatchDraw : public CStockWatchViewDraw {
@@ -244,7 +252,7 @@ private slots:
         QVERIFY(AllPixels(img, Cell(list, 2), kListBackground));
         // Other columns are black, the coded one red, whatever the selection.
         QCOMPARE(InkOf(img, Cell(list, 1), kListBackground), QColor(0, 0, 0));
-        QCOMPARE(InkOf(img, Cell(list, 5), kListBackground), kLossRed);
+        QVERIFY(IsReadableLoss(InkOf(img, Cell(list, 5), kListBackground), kListBackground));
         // The label text is in the highlight text colour.
         QCOMPARE(InkOf(img, label, QColor(0, 0, 160)), QColor(255, 255, 255));
     }
@@ -274,7 +282,11 @@ private slots:
         list.GetImageList()->Draw(&p, icon, row.topLeft());
         p.end();
         QVERIFY(SameRegion(img, ref, QRect(row.topLeft(), QSize(16, qMin(16, row.height())))));
-        QCOMPARE(InkOf(img, Cell(list, 5), kListBackground), colour);
+        const QColor ink = InkOf(img, Cell(list, 5), kListBackground);
+        if (colour == kLossRed)
+            QVERIFY(IsReadableLoss(ink, kListBackground));
+        else
+            QCOMPARE(ink, colour);
     }
 
     void emptyCellLeavesTheBackground() {
@@ -308,7 +320,7 @@ private slots:
         QCOMPARE(label.left(), 0); // no icon before the label
         QVERIFY(AllPixels(img, QRect(label.topLeft(), QSize(2, label.height())), kListBackground));
         QRect value(70, label.top(), 70, label.height());
-        QCOMPARE(InkOf(img, value, kListBackground), kLossRed);
+        QVERIFY(IsReadableLoss(InkOf(img, value, kListBackground), kListBackground));
         value.moveTop(value.top() + list.GetRowHeight());
         QCOMPARE(InkOf(img, value, kListBackground), kGainGreen);
     }
@@ -325,7 +337,7 @@ private slots:
         const QImage img = Grab(view);
         CListCtrl& list = view.GetListCtrl();
         // Red by the number, though the text carries no sign; the down icon.
-        QCOMPARE(InkOf(img, Cell(list, 7), kListBackground), kLossRed);
+        QVERIFY(IsReadableLoss(InkOf(img, Cell(list, 7), kListBackground), kListBackground));
         QImage ref(img.size(), QImage::Format_RGB32);
         ref.fill(kListBackground);
         QPainter p(&ref);
@@ -344,7 +356,10 @@ private slots:
         const QImage img = Grab(view);
         CListCtrl& list = view.GetListCtrl();
         QVERIFY(AllPixels(img, Cell(list, 4), QColor(255, 128, 128)));
-        QCOMPARE(InkOf(img, Cell(list, 3), QColor(255, 128, 128)), kGainGreen);
+        // Green still, in a shade dark enough to read on the alarm's colour.
+        const QColor ink = InkOf(img, Cell(list, 3), QColor(255, 128, 128));
+        QVERIFY2(inkcontrast::IsGreen(ink) && inkcontrast::Contrast(ink, QColor(255, 128, 128)) >= 4.5,
+                 qPrintable(ink.name()));
     }
 };
 

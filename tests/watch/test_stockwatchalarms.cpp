@@ -180,6 +180,7 @@ void TestStockWatchAlarms::noSoundOnOpenAddOrDrop() {
         CWatchFixture::Click(dlg, IDOK);
     });
     view->OnAddStock();
+    // In the Ticker order: CSCO, IBM, NEW.
     QCOMPARE(view->GetListCtrl().GetItemText(0, 0), u"CSCO"_s);
     QCOMPARE(RowFill(view, 0), view->GetListCtrl().GetBkColor());
     // Drop: a record beyond its high alarm.
@@ -188,8 +189,9 @@ void TestStockWatchAlarms::noSoundOnOpenAddOrDrop() {
     dropped.m_dLastTrade = 99;
     dropped.m_dHighAlarm = 50;
     QCOMPARE(CWatchFixture::DropRecords(view, {&dropped}), Qt::MoveAction);
-    QCOMPARE(view->GetListCtrl().GetItemText(0, 0), u"INTC"_s);
-    QCOMPARE(RowFill(view, 0), QColor(128, 255, 128));
+    // CSCO, IBM, INTC, NEW.
+    QCOMPARE(view->GetListCtrl().GetItemText(2, 0), u"INTC"_s);
+    QCOMPARE(RowFill(view, 2), QColor(128, 255, 128));
 
     QVERIFY(!view->Sounder().IsLowPending() && !view->Sounder().IsHighPending());
     QTest::qWait(1000 + 200);

@@ -44,6 +44,7 @@ private slots:
 
     void columnsAndRows();
     void addWritesTheFileAtOnce();
+    void anAddedStockTakesItsPlaceAndIsCounted();
     void addRefusesBadInput();
     void alarmPricesAsTyped_data();
     void alarmPricesAsTyped();
@@ -59,7 +60,7 @@ private slots:
     void sortDirectionSharedByWatchWindows();
     void contextMenu();
     void commandsEnabled();
-    void dropLandsAtTheTopInReverseOrder();
+    void dropTakesItsPlaceInTheSortOrder();
     void dropRefusedFromItselfAndWithoutStockList();
     void dragOutCarriesTheSelectedRecords();
     void activation();
@@ -101,6 +102,26 @@ void TestStockWatchView::columnsAndRows() {
     QCOMPARE(CWatchFixture::Column(view, 8), (QStringList{u"$ 1.00"_s, u"$ 90.00"_s}));
     QCOMPARE(view->GetTickerList(), u"MSFT,IBM"_s); // the document's order
     QCOMPARE(list.GetItemPtr<CTickerObj>(0), view->GetUserObj()->m_holdings.GetAt(1));
+}
+
+void TestStockWatchView::anAddedStockTakesItsPlaceAndIsCounted() {
+    const QString path = m_fx->MakeWatch({{u"MSFT"_s, 110, 90}, {u"AAPL"_s, 200, 100}});
+    CStockWatchView* view = m_fx->Open(path);
+    QVERIFY(view);
+    QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"AAPL"_s, u"MSFT"_s}));
+    m_fx->app.main->messages.clear();
+    CWatchFixture::WhenDialogShows([](QDialog* dlg) {
+        CWatchFixture::Type(dlg, 1014, u"IBM"_s);
+        CWatchFixture::Click(dlg, IDOK);
+    });
+    QVERIFY(view->OnCommand(ID_ADD_STOCK));
+    // Sorted by Ticker, the list stays so; the new row is the chosen one.
+    QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"AAPL"_s, u"IBM"_s, u"MSFT"_s}));
+    QCOMPARE(view->GetListCtrl().GetSelectedItems(), QList<int>{1});
+    // The summary counts it.
+    const QList<qintptr> sent = m_fx->app.main->Sent(WM_WATCH_SUMMARY);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(reinterpret_cast<const CUserObj*>(sent.front())->m_holdings.GetCount(), 3);
 }
 
 void TestStockWatchView::addWritesTheFileAtOnce() {
@@ -504,7 +525,7 @@ void TestStockWatchView::commandsEnabled() {
     QVERIFY(main.IsCommandEnabled(ID_REFRESH));
 }
 
-void TestStockWatchView::dropLandsAtTheTopInReverseOrder() {
+void TestStockWatchView::dropTakesItsPlaceInTheSortOrder() {
     const QString path = m_fx->MakeWatch({{u"IBM"_s, 2, 1}});
     CStockWatchView* view = m_fx->Open(path);
     QVERIFY(view);
@@ -529,9 +550,10 @@ void TestStockWatchView::dropLandsAtTheTopInReverseOrder() {
     QCoreApplication::sendEvent(list.viewport(), &drop);
     QVERIFY(drop.isAccepted());
 
-    QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"INTC"_s, u"CSCO"_s, u"IBM"_s}));
-    QCOMPARE(list.GetItemText(0, 2), u"25.50"_s);
-    QCOMPARE(list.GetItemText(1, 7), u"$ 30.00"_s);
+    // Sorted by Ticker, the list stays so.
+    QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"CSCO"_s, u"IBM"_s, u"INTC"_s}));
+    QCOMPARE(list.GetItemText(2, 2), u"25.50"_s);
+    QCOMPARE(list.GetItemText(0, 7), u"$ 30.00"_s);
     QCOMPARE(view->GetTickerList(), u"IBM,CSCO,INTC"_s);
     QCOMPARE(CWatchFixture::Tickers(*CWatchFixture::Read(path)->m_pUserObj),
              (QStringList{u"IBM"_s, u"CSCO"_s, u"INTC"_s}));
@@ -580,9 +602,9 @@ void TestStockWatchView::dragOutCarriesTheSelectedRecords() {
     QCOMPARE(text.size(), 2);
     QVERIFY(text[0].startsWith(u"DELL\t$ 0.00\t0.00\t"_s));
     QCOMPARE(text[1].split(u'\t').size(), 9); // eight fields, each ended by a tab
-    // Dropped one after the other at the top; the source keeps its rows.
-    QCOMPARE(CWatchFixture::Column(target, 0), (QStringList{u"MSFT"_s, u"DELL"_s}));
-    QCOMPARE(target->GetListCtrl().GetItemText(0, 8), u"$ 10.00"_s);
+    // Dropped into the target's sort order; the source keeps its rows.
+    QCOMPARE(CWatchFixture::Column(target, 0), (QStringList{u"DELL"_s, u"MSFT"_s}));
+    QCOMPARE(target->GetListCtrl().GetItemText(1, 8), u"$ 10.00"_s);
     QCOMPARE(source->GetListCtrl().GetItemCount(), 3);
     QCOMPARE(CWatchFixture::Read(from)->m_pUserObj->m_holdings.GetCount(), 3);
 }

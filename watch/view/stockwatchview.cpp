@@ -207,6 +207,8 @@ void CStockWatchView::RewriteRows() {
             SetRowTexts(row, *entry, &times);
     }
     EvaluateAlarms();
+    // A list sorted by a column stays so when its values change.
+    SortRows();
     // Whole rows: a row's alarm colour follows its prices, and the cells whose texts
     // stayed the same (its Ticker above all) must take the new colour too.
     list.viewport()->update();
@@ -255,7 +257,13 @@ void CStockWatchView::OnAddStock() {
     Save();
     m_pUndo->Push(QStringLiteral("Add Stock"), before);
     InsertAtTop(added);
-    GetListCtrl().SelectOnly(0);
+    // In its place of the sort order, chosen; the summary counts it.
+    SortRows();
+    for (int row = 0; row < GetListCtrl().GetItemCount(); ++row) {
+        if (GetListCtrl().GetItemData(row) == added)
+            GetListCtrl().SelectOnly(row);
+    }
+    NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
     Cycle().ArmSoon();
 }
 
@@ -350,12 +358,14 @@ bool CStockWatchView::OnDrop(const QMimeData* data, Qt::DropAction) {
     if (!user || m_bDragging)
         return false;
     const QByteArray before = m_pUndo->Snapshot();
-    // Each at the top in turn, so several end up in reverse order.
+    // Each at the top, then all in the list's sort order.
     for (std::unique_ptr<CTickerObj>& record : DroppedRecords(data))
         InsertAtTop(user->m_holdings.AddTail(std::move(record)));
+    SortRows();
     BuildTickerList();
     Save();
     m_pUndo->Push(QStringLiteral("Add Stock"), before);
+    NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
     return true;
 }
 

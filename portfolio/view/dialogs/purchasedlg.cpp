@@ -6,9 +6,12 @@
 #include "priceparse.h"
 #include "prompt.h"
 #include "tickerobj.h"
+#include "userobj.h"
 
 #include "numberformat.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +24,8 @@ CPurchaseDlg::CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QW
     m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"));
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"));
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
+    m_pLastTrade = form.AddNoteUnder(m_pPrice, QStringLiteral("LastTrade"));
+    m_pForm = form.Form();
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
     m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"));
     m_pComment = form.AddText(1013, QStringLiteral("Comm&ent"));
@@ -28,6 +33,25 @@ CPurchaseDlg::CPurchaseDlg(IPrompt* prompt, const QString& commissionSetting, QW
     m_pCancelAll = form.AddButton(IDCANCELALL, QStringLiteral("Cancel &All"));
     m_pCancelAll->hide();
     connect(m_pCancelAll, &QPushButton::clicked, this, &CPurchaseDlg::OnCancelAll);
+    connect(m_pTicker, &QLineEdit::textChanged, this, &CPurchaseDlg::ShowLastTrade);
+}
+
+void CPurchaseDlg::ShowLastTrade() {
+    // The last trade of the ticker typed, from this portfolio's holding of it or the dropped record.
+    const QString ticker = m_pTicker->text().trimmed();
+    QString note;
+    if (m_pAccount && !ticker.isEmpty()) {
+        for (const auto& h : m_pAccount->m_holdings) {
+            if (h->m_strTicker.compare(ticker, Qt::CaseInsensitive) == 0 && !LastTradeNote(*h).isEmpty()) {
+                note = LastTradeNote(*h);
+                break;
+            }
+        }
+    }
+    if (note.isEmpty() && m_pPrefilled && m_pPrefilled->m_strTicker.compare(ticker, Qt::CaseInsensitive) == 0)
+        note = LastTradeNote(*m_pPrefilled);
+    m_pLastTrade->setText(note);
+    m_pForm->setRowVisible(m_pLastTrade, !note.isEmpty());
 }
 
 void CPurchaseDlg::PreFill(CTickerObj& record) {
@@ -35,6 +59,7 @@ void CPurchaseDlg::PreFill(CTickerObj& record) {
     m_strPrice = record.FormatLastTrade();
     m_strComment = record.m_strComment;
     m_strCompany = record.m_strCompany;
+    m_pPrefilled = &record;
 }
 
 int CPurchaseDlg::DoModal() {
@@ -46,6 +71,7 @@ int CPurchaseDlg::DoModal() {
 
 bool CPurchaseDlg::OnInitDialog() {
     m_pCancelAll->setVisible(m_bCancelAll);
+    ShowLastTrade();
     if (!m_strCommissionSetting.isEmpty())
         m_dCommission = CAtof(m_strCommissionSetting, CNumberFormat::DecimalPoint());
     return CDialog::OnInitDialog();

@@ -1,7 +1,8 @@
 #pragma once
 // Stock Purchase: the ticker, company, shares (up to six decimals), price (a
 // decimal, "$1,234.50", or a fraction such as "10 3/8"), commission, date and
-// comment of one purchase. Records
+// comment of one purchase, with the ticker's last trade under the price when the
+// portfolio (or a dropped record) knows one. Records
 // dropped onto a portfolio come through it pre-filled, with "Cancel All" when
 // more than one was dropped.
 
@@ -9,6 +10,8 @@
 
 class CTickerObj;
 class CUserObj;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +37,8 @@ public:
     int DoModal() override;
     // After OK: writes the purchase into record.
     void WriteTo(CTickerObj& record) const;
+    // The note under the price: the typed ticker's last trade, hidden when none is known.
+    void ShowLastTrade();
 
     QString m_strTicker;
     QString m_strCompany;
@@ -63,4 +68,7 @@ private:
     QLineEdit* m_pDate;
     QPlainTextEdit* m_pComment;
     QPushButton* m_pCancelAll;
+    QLabel* m_pLastTrade;
+    QFormLayout* m_pForm;
+    const CTickerObj* m_pPrefilled = nullptr; // a dropped record, whose last trade it carries
 };

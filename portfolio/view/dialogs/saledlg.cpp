@@ -26,6 +26,12 @@ CSaleDlg::CSaleDlg(Kind kind, IPrompt* prompt, const CTickerObj& holding, QWidge
     m_pCompany = form.AddCompanyLine(531, QStringLiteral("C&ompany"), all);
     m_pShares = form.AddLine(1015, QStringLiteral("&Number Shares Purchased"), all);
     m_pPrice = form.AddLine(1016, QStringLiteral("&Price per Share"));
+    // What the market says, beside the price the holding was bought at.
+    if (!all) {
+        m_pLastTrade = form.AddNoteUnder(m_pPrice, QStringLiteral("LastTrade"));
+        m_pLastTrade->setText(LastTradeNote(holding));
+        form.Form()->setRowVisible(m_pLastTrade, !m_pLastTrade->text().isEmpty());
+    }
     m_pQuantity = form.AddLine(1019, QStringLiteral("&Quantity"));
     m_pCommission = form.AddLine(1017, QStringLiteral("Trade Co&mmission"));
     m_pDate = form.AddDateLine(1018, QStringLiteral("Purchase &Date"), all);

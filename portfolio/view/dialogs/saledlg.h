@@ -1,16 +1,17 @@
 #pragma once
 // Stock Sale, and Stock Properties on the same form: the holding's ticker,
-// company, shares, price per share, quantity, commission, purchase date and
-// comment, and for a sale its date (now unless changed; Properties has none).
-// The sale edits only the price, quantity, commission and sale date; the
-// properties edit every field, and the shares and the quantity follow each
-// other there. Counts have up to six decimals; a sale of the shown count sells
-// the whole holding.
+// company, shares, price per share (the sale shows the last trade under it),
+// quantity, commission, purchase date and comment, and for a sale its date (now
+// unless changed; Properties has none). The sale edits only the price,
+// quantity, commission and sale date; the properties edit every field, and the
+// shares and the quantity follow each other there. Counts have up to six
+// decimals; a sale of the shown count sells the whole holding.
 
 #include "dialog.h"
 
 class CTickerObj;
 class CUserObj;
+class QLabel;
 class QLineEdit;
 
 class CSaleDlg : public CDialog {
@@ -52,6 +53,7 @@ private:
     QLineEdit* m_pDate;
     QLineEdit* m_pSaleDate = nullptr;
     QLineEdit* m_pComment;
+    QLabel* m_pLastTrade = nullptr; // the sale's only
 };
 
 // The ticker field's check on the way back, and its limit on the way in when the

@@ -1,0 +1,29 @@
+#include "lockkeys.h"
+
+#include <QGuiApplication>
+
+#include <X11/XKBlib.h>
+
+namespace {
+
+bool NamedIndicator(Display* display, const char* name) {
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom == 0)
+        return false;
+    int on = 0;
+    return XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr) && on;
+}
+
+} // namespace
+
+LockKeys ReadLockKeys() {
+    LockKeys keys;
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return keys;
+    keys.caps = NamedIndicator(display, "Caps Lock");
+    keys.num = NamedIndicator(display, "Num Lock");
+    keys.scroll = NamedIndicator(display, "Scroll Lock");
+    return keys;
+}
