@@ -30,6 +30,19 @@ struct Position {
         const bool known = closes.AdvanceTo(day);
         return known ? closes.Last() : (traded ? tradePrice : 0.0);
     }
+    // The same inside the period, where a day held without a close is counted.
+    double PriceInPeriod(const QDate& day) {
+        const bool known = closes.AdvanceTo(day);
+        if (!known && shares != 0.0) {
+            if (!unpricedFrom.isValid())
+                unpricedFrom = day;
+            unpricedTo = day;
+            ++unpricedDays;
+        }
+        return known ? closes.Last() : (traded ? tradePrice : 0.0);
+    }
+    int unpricedDays = 0;
+    QDate unpricedFrom, unpricedTo;
 };
 
 // Applies one trade to its position; money is counted only when `counted` (inside the period).
@@ -97,9 +110,16 @@ void apply(const Trade& t, Position* p, Figures* total, YearFigures* year, bool 
 
 void finish(Figures* f, double growth, std::vector<CashFlow>* flows, double valueEnd, int days) {
     f->ttwror = growth - 1.0;
-    f->ttwrorAnnualised = days > 365 ? std::pow(growth, 365.0 / days) - 1.0 : f->ttwror;
     flows->push_back({double(days), valueEnd});
-    f->irr = SolveIrr(*flows);
+    const std::optional<double> rate = SolveIrr(*flows);
+    // A yearly rate of a few days' gain is a huge number that says nothing: over a short period
+    // only the period's own return is given.
+    if (rate)
+        f->irr = std::expm1(days / 365.0 * std::log1p(*rate));
+    if (days > 365) {
+        f->ttwrorAnnualised = std::pow(growth, 365.0 / days) - 1.0;
+        f->irrAnnualised = rate;
+    }
 }
 
 void addFlow(std::vector<CashFlow>* flows, int day, double amount) {
@@ -175,7 +195,7 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
         }
         double value = 0.0, invested = 0.0;
         for (Position& p : positions) {
-            const double v = p.shares * p.Price(day);
+            const double v = p.shares * p.PriceInPeriod(day);
             if (p.valuePrev + p.in != 0.0)
                 p.growth *= (v + p.out) / (p.valuePrev + p.in);
             addFlow(&p.flows, t, p.out - p.in);
@@ -201,7 +221,8 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
         p.figures.unrealised = p.valuePrev - p.cost;
         finish(&p.figures, p.growth, &p.flows, p.valuePrev, days);
         report.total.invested += p.cost;
-        report.holdings.push_back({p.ticker, p.shares, p.figures});
+        report.holdings.push_back(
+            {p.ticker, p.shares, p.figures, p.unpricedDays, p.unpricedFrom, p.unpricedTo});
     }
     report.total.unrealised = report.total.value - report.total.invested;
     finish(&report.total, growth, &flows, report.total.value, days);

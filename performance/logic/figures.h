@@ -16,9 +16,12 @@
 struct Figures {
     double value = 0.0;    // market value at the period's last close
     double invested = 0.0; // cost of the shares then held, purchase commissions included
-    std::optional<double> irr;
+    // The period's own returns; the yearly rates only for periods longer than a year (365 days,
+    // from and to counted), where a rate per year means something.
+    std::optional<double> irr;           // money-weighted: (1 + irrAnnualised)^(days / 365) - 1
+    std::optional<double> irrAnnualised; // the yearly rate the cash flows are solved for
     double ttwror = 0.0;
-    double ttwrorAnnualised = 0.0;
+    std::optional<double> ttwrorAnnualised;
     double realised = 0.0;
     double unrealised = 0.0;
     double dividends = 0.0;
@@ -30,6 +33,10 @@ struct HoldingFigures {
     QString ticker;
     double shares = 0.0; // held at the period's end
     Figures figures;
+    // The days of the period it was held without a close known, valued at its last trade price
+    // (or at nothing before any): its value and returns are not the market's on those days.
+    int unpricedDays = 0;
+    QDate unpricedFrom, unpricedTo;
 };
 
 struct YearFigures {

@@ -11,11 +11,12 @@ namespace {
 // like 17.011999999999944 read 17.01. The keys of the report at every level; others stay as they are.
 enum class Kind { Money, Rate };
 const std::pair<const char16_t*, Kind> kFigureKinds[] = {
-    {u"value", Kind::Money},       {u"invested", Kind::Money},
-    {u"realised", Kind::Money},    {u"unrealised", Kind::Money},
-    {u"dividends", Kind::Money},   {u"interest", Kind::Money},
-    {u"commissions", Kind::Money}, {u"irr", Kind::Rate},
-    {u"ttwror", Kind::Rate},       {u"ttwror_annualised", Kind::Rate},
+    {u"value", Kind::Money},         {u"invested", Kind::Money},
+    {u"realised", Kind::Money},      {u"unrealised", Kind::Money},
+    {u"dividends", Kind::Money},     {u"interest", Kind::Money},
+    {u"commissions", Kind::Money},   {u"irr", Kind::Rate},
+    {u"ttwror", Kind::Rate},         {u"ttwror_annualised", Kind::Rate},
+    {u"irr_annualised", Kind::Rate},
 };
 
 // scale: 100 for cents. Dividing the whole number of steps by the exact scale gives the double
@@ -49,9 +50,13 @@ QJsonObject FiguresToJson(const Figures& f) {
     QJsonObject o;
     o.insert(QStringLiteral("value"), f.value);
     o.insert(QStringLiteral("invested"), f.invested);
-    o.insert(QStringLiteral("irr"), f.irr ? QJsonValue(*f.irr) : QJsonValue(QJsonValue::Null));
+    const auto orNull = [](const std::optional<double>& v) {
+        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    };
+    o.insert(QStringLiteral("irr"), orNull(f.irr));
+    o.insert(QStringLiteral("irr_annualised"), orNull(f.irrAnnualised));
     o.insert(QStringLiteral("ttwror"), f.ttwror);
-    o.insert(QStringLiteral("ttwror_annualised"), f.ttwrorAnnualised);
+    o.insert(QStringLiteral("ttwror_annualised"), orNull(f.ttwrorAnnualised));
     o.insert(QStringLiteral("realised"), f.realised);
     o.insert(QStringLiteral("unrealised"), f.unrealised);
     o.insert(QStringLiteral("dividends"), f.dividends);
@@ -60,7 +65,7 @@ QJsonObject FiguresToJson(const Figures& f) {
     return o;
 }
 
-QByteArray ReportToJson(const PerformanceReport& r) {
+QByteArray ReportToJson(const PerformanceReport& r, const QMap<QString, QStringList>& missing) {
     QJsonObject o = FiguresToJson(r.total);
     o.insert(QStringLiteral("from"), r.from.toString(Qt::ISODate));
     o.insert(QStringLiteral("to"), r.to.toString(Qt::ISODate));
@@ -81,5 +86,9 @@ QByteArray ReportToJson(const PerformanceReport& r) {
         years.insert(QString::number(year), f);
     }
     o.insert(QStringLiteral("per_year"), years);
+    QJsonObject lacking;
+    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it)
+        lacking.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    o.insert(QStringLiteral("missing_prices"), lacking);
     return QJsonDocument(RoundFigures(o)).toJson(QJsonDocument::Indented);
 }

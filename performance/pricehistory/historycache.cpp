@@ -2,21 +2,27 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// "# asked FROM TO" lines, then "DATE,CLOSE" lines.
-constexpr QLatin1StringView kAsked("# asked ");
+// "# asked FROM TO" lines and "DATE,CLOSE" lines, in any order; the last line of a day wins, so a
+// reply's days are appended after what they replace.
+constexpr std::string_view kAskedLine("# asked ");
 
-QList<CHistoryCache::Range> merged(QList<CHistoryCache::Range> ranges) {
+QList<CHistoryCache::Range> mergedRanges(QList<CHistoryCache::Range> ranges) {
     std::sort(ranges.begin(), ranges.end());
     QList<CHistoryCache::Range> out;
     for (const auto& r : ranges) {
@@ -28,8 +34,16 @@ QList<CHistoryCache::Range> merged(QList<CHistoryCache::Range> ranges) {
     return out;
 }
 
+bool rangesCover(const QList<CHistoryCache::Range>& ranges, const QDate& from, const QDate& to) {
+    for (const auto& r : ranges) {
+        if (r.first <= from && to <= r.second)
+            return true;
+    }
+    return false;
+}
+
 // "YYYY-MM-DD"; an invalid date for anything else.
-QDate dayOf(std::string_view text) {
+QDate cacheDayOf(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return {};
     int parts[3] = {0, 0, 0};
@@ -42,6 +56,195 @@ QDate dayOf(std::string_view text) {
         }
     }
     return QDate(parts[0], parts[1], parts[2]);
+}
+
+void putDay(QByteArray* out, const QDate& day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+    out->append(text, 10);
+}
+
+void putClose(QByteArray* out, const DailyClose& c) {
+    putDay(out, c.date);
+    out->append(',');
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, c.close);
+    out->append(text, ec == std::errc() ? end - text : 0);
+    out->append('\n');
+}
+
+void putAsked(QByteArray* out, const CHistoryCache::Range& r) {
+    out->append(kAskedLine.data(), qsizetype(kAskedLine.size()));
+    putDay(out, r.first);
+    out->append(' ');
+    putDay(out, r.second);
+    out->append('\n');
+}
+
+// The file's bytes, when it is a regular file within the bound; why not otherwise. A missing file
+// is an empty one.
+bool readCacheFile(const QString& path, QByteArray* bytes, QString* why) {
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK: the open of a named pipe would wait for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) // none kept (yet)
+            return true;
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    if (st.st_size > CHistoryCache::kMaxFileBytes) {
+        *why = QStringLiteral("it is larger than a cache file can be");
+        return false;
+    }
+    bytes->resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    for (;;) {
+        // A file growing while read (another copy appending) is read on, up to the bound.
+        if (done == bytes->size())
+            bytes->resize(std::min<qsizetype>(done + 65536, CHistoryCache::kMaxFileBytes + 1));
+        if (done > CHistoryCache::kMaxFileBytes) {
+            *why = QStringLiteral("it is larger than a cache file can be");
+            return false;
+        }
+        const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += qsizetype(n);
+    }
+    bytes->truncate(done);
+    return true;
+}
+
+// The lines taken apart by hand, not through QString: years of days are read at every open.
+bool parseCacheLines(const QByteArray& bytes, CHistoryCache::Kept* k) {
+    bool sorted = true;
+    for (const char *p = bytes.constData(), *end = p + bytes.size(); p < end;) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!eol)
+            return false; // a line cut short: the file was not written to its end
+        std::string_view line(p, size_t(eol - p));
+        p = eol + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        if (line.starts_with(kAskedLine)) {
+            const QDate from = line.size() == 29 ? cacheDayOf(line.substr(8, 10)) : QDate();
+            const QDate to = line.size() == 29 ? cacheDayOf(line.substr(19, 10)) : QDate();
+            if (!from.isValid() || !to.isValid() || to < from || line[18] != ' ')
+                return false;
+            k->asked.append({from, to});
+            continue;
+        }
+        if (line.size() < 12 || line[10] != ',')
+            return false;
+        const QDate day = cacheDayOf(line.substr(0, 10));
+        double close = 0.0;
+        const char* number = line.data() + 11;
+        const char* numberEnd = line.data() + line.size();
+        const auto [rest, ec] = std::from_chars(number, numberEnd, close);
+        // What a reply may bring (a negative close too: futures trade below zero).
+        if (!day.isValid() || ec != std::errc() || rest != numberEnd || !std::isfinite(close))
+            return false;
+        if (!k->closes.empty() && k->closes.back().date >= day) {
+            if (k->closes.back().date == day) { // appended after the day it replaces
+                k->closes.back().close = close;
+                ++k->superseded;
+                continue;
+            }
+            sorted = false;
+        }
+        k->closes.push_back({day, close});
+    }
+    if (!sorted) { // by date, the last line of a day wins
+        std::stable_sort(k->closes.begin(), k->closes.end(),
+                         [](const DailyClose& a, const DailyClose& b) { return a.date < b.date; });
+        CloseSeries unique;
+        unique.reserve(k->closes.size());
+        for (const DailyClose& c : k->closes) {
+            if (!unique.empty() && unique.back().date == c.date) {
+                unique.back() = c;
+                ++k->superseded;
+            } else {
+                unique.push_back(c);
+            }
+        }
+        k->closes.swap(unique);
+    }
+    k->superseded += int(k->asked.size());
+    k->asked = mergedRanges(k->asked);
+    k->superseded -= int(k->asked.size());
+    return true;
+}
+
+enum class Appended { Done, NotHere, Failed };
+
+// One write to the file's end; a cache needs no flush to the disk (a torn line drops the file at
+// its next read, and its days are fetched again).
+Appended appendTo(const QString& path, const QByteArray& text, QString* why) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENXIO || errno == EISDIR)
+            return Appended::NotHere; // a link or no file: written anew in its place
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return Appended::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Appended::NotHere;
+    }
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return Appended::Failed;
+        }
+        done += qsizetype(n);
+    }
+    return ::close(fd) == 0 ? Appended::Done : Appended::Failed;
+}
+
+// The whole file written beside it and renamed over it, so a reader sees the old file or the new.
+bool rewrite(const QString& path, const QByteArray& text, QString* why) {
+    const QString temporary = path + QStringLiteral(".new-") + QString::number(::getpid());
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.flush()) {
+        *why = file.errorString();
+        file.close();
+        QFile::remove(temporary);
+        return false;
+    }
+    file.close();
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,123 +273,130 @@ QString CHistoryCache::PathOf(const QString& symbol) const {
     return m_folder + u'/' + name + QStringLiteral(".csv");
 }
 
-CHistoryCache::Kept CHistoryCache::Read(const QString& symbol) const {
+CHistoryCache::Kept CHistoryCache::Load(const QString& symbol) const {
     Kept k;
-    QFile file(PathOf(symbol));
-    if (!file.open(QIODevice::ReadOnly))
-        return k;
-    const QByteArray bytes = file.readAll();
-    // Years of days are read at every open: the lines are taken apart by hand, not through QString.
-    bool sorted = true;
-    for (const char *p = bytes.constData(), *end = p + bytes.size(); p < end;) {
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        if (!eol)
-            eol = end;
-        const std::string_view line(p, size_t(eol - p));
-        p = eol + 1;
-        if (line.starts_with("# asked ")) {
-            const QDate from = dayOf(line.substr(8, 10));
-            const QDate to = line.size() >= 29 ? dayOf(line.substr(19, 10)) : QDate();
-            if (from.isValid() && to.isValid() && from <= to)
-                k.asked.append({from, to});
-            continue;
-        }
-        if (line.size() < 12 || line[10] != ',')
-            continue;
-        const QDate day = dayOf(line.substr(0, 10));
-        double close = 0.0;
-        const char* number = line.data() + 11;
-        const char* numberEnd = line.data() + line.size();
-        while (numberEnd > number && (numberEnd[-1] == '\r' || numberEnd[-1] == ' '))
-            --numberEnd;
-        const auto [rest, ec] = std::from_chars(number, numberEnd, close);
-        if (!day.isValid() || ec != std::errc() || rest != numberEnd || !(close >= 0.0))
-            continue;
-        if (!k.closes.empty() && k.closes.back().date >= day)
-            sorted = false;
-        k.closes.push_back({day, close});
+    const QString path = PathOf(symbol);
+    QByteArray bytes;
+    QString why;
+    if (readCacheFile(path, &bytes, &why)) {
+        if (parseCacheLines(bytes, &k))
+            return k;
+        why = QStringLiteral("its lines are damaged");
     }
-    if (!sorted) { // a file put together by hand: by date, the last line of a day wins
-        std::stable_sort(k.closes.begin(), k.closes.end(),
-                         [](const DailyClose& a, const DailyClose& b) { return a.date < b.date; });
-        CloseSeries unique;
-        for (const DailyClose& c : k.closes) {
-            if (!unique.empty() && unique.back().date == c.date)
-                unique.back() = c;
-            else
-                unique.push_back(c);
-        }
-        k.closes.swap(unique);
-    }
-    k.asked = merged(k.asked);
-    return k;
+    // Dropped, so the next fetch asks for its days again and says this only once.
+    Kept dropped;
+    QFile::remove(path);
+    dropped.dropped = QStringLiteral("the kept price history %1 could not be used (%2); it is fetched again")
+                          .arg(QDir::toNativeSeparators(path), why);
+    return dropped;
 }
 
-CloseSeries CHistoryCache::Closes(const QString& symbol) const {
-    return Read(symbol).closes;
-}
-
-QList<CHistoryCache::Range> CHistoryCache::Missing(const QString& symbol, const QDate& from, const QDate& to,
-                                                   const QDate& today) const {
+QList<CHistoryCache::Range> CHistoryCache::Missing(const Kept& kept, const QDate& from, const QDate& to,
+                                                   const QDate& today) {
     QList<Range> missing;
     if (!from.isValid() || !to.isValid() || to < from)
         return missing;
+    const QDate last = std::min(to, today);
+    // The days never asked, up to the last final day.
     QDate next = from;
-    const QDate last = std::min(to, today.addDays(-1));
-    for (const Range& r : Read(symbol).asked) {
-        if (next > last)
+    const QDate lastFinal = std::min(to, today.addDays(-1));
+    for (const Range& r : kept.asked) {
+        if (next > lastFinal)
             break;
         if (r.second < next)
             continue;
         if (r.first > next)
-            missing.append({next, std::min(last, r.first.addDays(-1))});
+            missing.append({next, std::min(lastFinal, r.first.addDays(-1))});
         next = std::max(next, r.second.addDays(1));
     }
-    if (next <= last)
-        missing.append({next, last});
-    if (from <= today && today <= to) {
-        if (!missing.isEmpty() && missing.last().second == today.addDays(-1))
-            missing.last().second = today;
-        else
-            missing.append({today, today});
+    if (next <= lastFinal)
+        missing.append({next, lastFinal});
+    // The tail: a close not inside what was asked is a day's close taken while it traded.
+    QDate tail = from;
+    if (!kept.closes.empty()) {
+        const QDate lastClose = kept.closes.back().date;
+        tail = rangesCover(kept.asked, lastClose, lastClose) ? lastClose.addDays(1) : lastClose;
+        tail = std::max(tail, from);
     }
-    return missing;
+    if (tail <= last)
+        missing.append({tail, last});
+    return mergedRanges(missing);
 }
 
-bool CHistoryCache::Store(const QString& symbol, const CloseSeries& closes, const QDate& from,
+bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& closes, const QDate& from,
                           const QDate& to, const QDate& today, QString* error) {
-    Kept k = Read(symbol);
-    const QDate asked = std::min(to, today.addDays(-1));
-    if (from <= asked)
-        k.asked.append({from, asked});
-    k.asked = merged(k.asked);
-    std::map<QDate, double> days;
-    for (const DailyClose& c : k.closes)
-        days[c.date] = c.close;
-    // The range answered replaces what was kept for it: a day gone from the reply is gone here too.
-    for (auto it = days.lower_bound(from); it != days.end() && it->first <= to;)
-        it = days.erase(it);
-    for (const DailyClose& c : closes) {
-        if (c.date >= from && c.date <= to)
-            days[c.date] = c.close;
-    }
+    const QDate askedTo = std::min(to, today.addDays(-1));
+    const bool newAsked = from <= askedTo && !rangesCover(kept->asked, from, askedTo);
 
-    QByteArray text;
-    for (const Range& r : k.asked)
-        text += kAsked.latin1() + r.first.toString(Qt::ISODate).toLatin1() + ' ' +
-                r.second.toString(Qt::ISODate).toLatin1() + '\n';
-    for (const auto& [day, close] : days)
-        text += day.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(close, 'g', 12) + '\n';
+    // The range answered replaces what was kept for it: a day gone from the reply is gone here too.
+    CloseSeries answered;
+    for (const DailyClose& c : closes) {
+        if (c.date >= from && c.date <= to && std::isfinite(c.close))
+            answered.push_back(c);
+    }
+    const auto begin = std::lower_bound(kept->closes.begin(), kept->closes.end(), from,
+                                        [](const DailyClose& c, const QDate& d) { return c.date < d; });
+    const auto end = std::upper_bound(begin, kept->closes.end(), to,
+                                      [](const QDate& d, const DailyClose& c) { return d < c.date; });
+    QByteArray added;
+    bool dayGone = false;
+    {
+        auto old = begin;
+        for (const DailyClose& c : answered) {
+            for (; old != end && old->date < c.date; ++old)
+                dayGone = true;
+            if (old != end && old->date == c.date) {
+                if (old->close != c.close)
+                    putClose(&added, c);
+                ++old;
+            } else {
+                putClose(&added, c);
+            }
+        }
+        dayGone = dayGone || old != end;
+    }
+    const qsizetype at = begin - kept->closes.begin();
+    kept->closes.erase(begin, end);
+    kept->closes.insert(kept->closes.begin() + at, answered.begin(), answered.end());
+    if (newAsked) {
+        kept->asked.append({from, askedTo});
+        kept->asked = mergedRanges(kept->asked);
+        putAsked(&added, {from, askedTo});
+    }
+    if (added.isEmpty() && !dayGone)
+        return true; // nothing new: the file stays as it is
 
     if (!QDir().mkpath(m_folder)) {
         *error = QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(m_folder));
         return false;
     }
-    QSaveFile file(PathOf(symbol));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    const QString path = PathOf(symbol);
+    QString why;
+    // Today's close appended run after run (or an asked line a day) piles up: past a bound the
+    // file is written anew with each day once.
+    const bool compact =
+        kept->superseded > std::max<qsizetype>(kMinSupersededToCompact, qsizetype(kept->closes.size()) / 4);
+    if (!dayGone && !compact) {
+        switch (appendTo(path, added, &why)) {
+        case Appended::Done:
+            return true;
+        case Appended::Failed:
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
+            return false;
+        case Appended::NotHere:
+            break;
+        }
+    }
+    QByteArray text;
+    text.reserve(qsizetype(kept->closes.size()) * 20 + kept->asked.size() * 30);
+    for (const Range& r : std::as_const(kept->asked))
+        putAsked(&text, r);
+    for (const DailyClose& c : kept->closes)
+        putClose(&text, c);
+    if (!rewrite(path, text, &why)) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
+    kept->superseded = 0;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "dateaxis.h"
 #include "framenotify.h"
 #include "historyclient.h"
+#include "missingprices.h"
 #include "numberformat.h"
 #include "performancedoc.h"
 #include "periodbar.h"
@@ -26,27 +27,51 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int kMaxSlices = 10;
 
-const QStringList kFigureNames{QStringLiteral("Value"),      QStringLiteral("Invested"),
-                               QStringLiteral("TTWROR"),     QStringLiteral("TTWROR annualised"),
-                               QStringLiteral("IRR"),        QStringLiteral("Realised"),
-                               QStringLiteral("Unrealised"), QStringLiteral("Dividends"),
-                               QStringLiteral("Interest"),   QStringLiteral("Commissions")};
+// The summary's figures in the order FillSummary gives them: the name a test asks for, the caption,
+// and the place in the grid (the period's own returns beside their yearly rates).
+struct FigureRow {
+    const char16_t* name;
+    const char16_t* caption;
+    int row;
+    int column;
+};
+constexpr FigureRow kFigureRows[] = {
+    {u"Value", u"Value", 0, 0},
+    {u"Invested", u"Invested", 1, 0},
+    {u"TTWROR", u"TTWROR (period)", 0, 1},
+    {u"TTWROR per year", u"TTWROR per year", 1, 1},
+    {u"IRR", u"IRR (period)", 2, 1},
+    {u"IRR per year", u"IRR per year", 3, 1},
+    {u"Realised", u"Realised", 0, 2},
+    {u"Unrealised", u"Unrealised", 2, 0},
+    {u"Dividends", u"Dividends", 1, 2},
+    {u"Interest", u"Interest", 2, 2},
+    {u"Commissions", u"Commissions", 3, 2},
+};
+const QString kNoYearlyRate = QStringLiteral("\u2013");
+const QString kNoYearlyRateTip = QStringLiteral("Given only for periods longer than 365 days");
+// What a figure that rests on prices says when some were not known.
+const QString kAtTradePrice = QStringLiteral(" (trade price)");
+const QString kIncomplete = QStringLiteral(" (incomplete)");
 
 QString percent(double v) {
     return CNumberFormat::Fixed2(v * 100.0) + QStringLiteral(" %");
@@ -112,8 +137,13 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     // A long message never squeezes the period buttons; the whole text is in the tool tip.
     m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setMaximumWidth(160);
+    m_pProgress->hide();
     top->addWidget(m_pPeriodBar);
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
+    top->addWidget(m_pProgress);
     layout->addLayout(top);
     layout->addWidget(new CSimulatedNote(this));
 
@@ -155,6 +185,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     pieView->setMinimumSize(420, 220);
 
     auto* charts = new QSplitter(Qt::Horizontal, this);
+    m_pCharts = charts;
     charts->addWidget(m_pValueView);
     charts->addWidget(pieView);
     charts->setStretchFactor(0, 3);
@@ -163,22 +194,26 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     auto* summary = new QWidget(this);
     auto* grid = new QGridLayout(summary);
     grid->setContentsMargins(4, 0, 4, 0);
-    for (int i = 0; i < kFigureNames.size(); ++i) {
-        auto* name = new QLabel(kFigureNames.at(i) + u':', summary);
+    grid->setHorizontalSpacing(12);
+    for (const FigureRow& f : kFigureRows) {
+        auto* name = new QLabel(QString::fromUtf16(f.caption) + u':', summary);
         auto* value = new QLabel(summary);
-        value->setObjectName(kFigureNames.at(i));
+        value->setObjectName(QString::fromUtf16(f.name));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(name, i % 2, (i / 2) * 2);
-        grid->addWidget(value, i % 2, (i / 2) * 2 + 1);
+        grid->addWidget(name, f.row, f.column * 2);
+        grid->addWidget(value, f.row, f.column * 2 + 1);
+        if (value->objectName().endsWith(QLatin1String("per year")))
+            value->setToolTip(kNoYearlyRateTip);
         m_figures.append(value);
     }
 
-    m_pHoldings = makeTable({QStringLiteral("Ticker"), QStringLiteral("Shares"), QStringLiteral("Value"),
-                             QStringLiteral("Invested"), QStringLiteral("Unrealised"),
-                             QStringLiteral("Realised"), QStringLiteral("Dividends"),
-                             QStringLiteral("Commissions"), QStringLiteral("TTWROR"), QStringLiteral("IRR")},
-                            this);
+    m_pHoldings =
+        makeTable({QStringLiteral("Ticker"), QStringLiteral("Shares"), QStringLiteral("Value"),
+                   QStringLiteral("Invested"), QStringLiteral("Unrealised"), QStringLiteral("Realised"),
+                   QStringLiteral("Dividends"), QStringLiteral("Commissions"),
+                   QStringLiteral("TTWROR (period)"), QStringLiteral("IRR (period)")},
+                  this);
     m_pYears = makeTable({QStringLiteral("Year"), QStringLiteral("Realised"), QStringLiteral("Dividends"),
                           QStringLiteral("Interest"), QStringLiteral("Commissions")},
                          this);
@@ -186,7 +221,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     tabs->addTab(m_pHoldings, QStringLiteral("&Holdings"));
     tabs->addTab(m_pYears, QStringLiteral("Per &year"));
 
-    auto* lower = new QWidget(this);
+    auto* lower = m_pFigures = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(summary);
@@ -199,6 +234,14 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     split->setStretchFactor(1, 2);
     split->setSizes({440, 300}); // the charts first; the tables scroll
     layout->addWidget(split, 1);
+
+    m_pProvisional = new QTimer(this);
+    m_pProvisional->setSingleShot(true);
+    m_pProvisional->setInterval(kProvisionalMsecs);
+    connect(m_pProvisional, &QTimer::timeout, this, [this] {
+        if (!m_bLoaded)
+            Redraw();
+    });
 
     OnCommandId(
         ID_REFRESH, [this] { OnRefresh(); },
@@ -227,8 +270,11 @@ CPerformanceDoc* CPerformanceView::GetDocument() const {
 }
 
 QLabel* CPerformanceView::FigureLabel(const QString& name) const {
-    const qsizetype i = kFigureNames.indexOf(name);
-    return i < 0 ? nullptr : m_figures.at(i);
+    for (QLabel* label : m_figures) {
+        if (label->objectName() == name)
+            return label;
+    }
+    return nullptr;
 }
 
 QSize CPerformanceView::GetInitialSize(const QSize& area) const {
@@ -245,8 +291,15 @@ void CPerformanceView::OnInitialUpdate() {
     if (CPerformanceDoc* doc = GetDocument(); doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), GetPlacementKey(), false);
     LoadTrades();
-    Redraw(); // at once with the trade prices, the closes follow
     FetchPrices();
+    DrawProvisionally();
+}
+
+void CPerformanceView::DrawProvisionally() {
+    // The cache and the tails usually come at once: drawn once, when they are in. Only a fetch that
+    // takes a while shows figures before (greyed, and marked where they rest on trade prices).
+    if (!m_bLoaded)
+        m_pProvisional->start();
 }
 
 void CPerformanceView::OnRefresh() {
@@ -256,8 +309,8 @@ void CPerformanceView::OnRefresh() {
         doc->Reload();
     m_bLoaded = false;
     LoadTrades();
-    Redraw();
     FetchPrices();
+    DrawProvisionally();
 }
 
 void CPerformanceView::FetchPrices() {
@@ -268,13 +321,28 @@ void CPerformanceView::FetchPrices() {
     }
     if (symbols.isEmpty()) {
         m_bLoaded = true;
+        m_unanswered.clear();
+        m_problems.clear();
+        ShowFetching(false);
+        Redraw();
         m_pStatus->setText(QStringLiteral("No purchases in this portfolio's history yet."));
+        m_pStatus->setToolTip(m_pStatus->text());
         emit PricesReady();
         return;
     }
     if (!CServingGateway::Instance().MayFetch()) {
-        // Not from a server not yet known to serve the source the settings ask for.
+        // Not from a server not yet known to serve the source the settings ask for. While that is
+        // being decided (a window restored at start) the figures are greyed as during a fetch.
         const CServingGateway& gateway = CServingGateway::Instance();
+        const bool pending = gateway.GetState() == CServingGateway::State::Pending;
+        m_bLoaded = !pending;
+        m_pProgress->setRange(0, 0);
+        ShowFetching(pending);
+        if (!pending) {
+            m_unanswered.clear();
+            m_problems.clear();
+            Redraw(); // no fetch this run: what is known, marked
+        }
         m_pStatus->setText(gateway.Why().isEmpty() ? QStringLiteral("Waiting for the quote gateway...")
                                                    : gateway.Why());
         m_pStatus->setToolTip(m_pStatus->text());
@@ -288,11 +356,24 @@ void CPerformanceView::FetchPrices() {
         connect(m_pClient, &CHistoryClient::Finished, this, &CPerformanceView::OnPrices);
         connect(m_pClient, &CHistoryClient::Progress, this, [this](int done, int total) {
             m_pStatus->setText(QStringLiteral("Fetching price history... %1 of %2").arg(done).arg(total));
+            m_pProgress->setRange(0, std::max(total, 1));
+            m_pProgress->setValue(done);
         });
     }
+    m_bLoaded = false;
     m_pStatus->setText(QStringLiteral("Fetching price history..."));
+    m_pStatus->setToolTip(m_pStatus->text());
+    m_pProgress->setRange(0, 0); // busy until the first answer tells how many
+    ShowFetching(true);
     const QDate first = m_trades.empty() ? m_today : std::min(m_trades.front().date, m_today);
     m_pClient->Fetch(symbols, first, m_today);
+}
+
+void CPerformanceView::ShowFetching(bool fetching) {
+    // Until the prices are in, the figures are greyed: they may rest on trade prices only.
+    m_pProgress->setVisible(fetching);
+    m_pFigures->setEnabled(!fetching);
+    m_pCharts->setEnabled(!fetching);
 }
 
 void CPerformanceView::OnUpdate(IView*, long) {
@@ -319,14 +400,12 @@ void CPerformanceView::LoadTrades() {
 }
 
 void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& problems) {
+    m_pProvisional->stop();
     m_prices = prices;
+    m_unanswered = m_pClient->Unanswered();
+    m_problems = problems;
     m_bLoaded = true;
-    if (problems.isEmpty())
-        m_pStatus->setText(
-            QStringLiteral("Prices up to %1").arg(QLocale().toString(m_today, QLocale::ShortFormat)));
-    else
-        m_pStatus->setText(QStringLiteral("Some prices are missing; figures use the last known ones."));
-    m_pStatus->setToolTip(problems.isEmpty() ? m_pStatus->text() : problems.join(u'\n'));
+    ShowFetching(false);
     Redraw();
     emit PricesReady();
 }
@@ -334,7 +413,10 @@ void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& prob
 void CPerformanceView::SetData(std::vector<Trade> trades, PriceBook prices) {
     m_trades = std::move(trades);
     m_prices = std::move(prices);
+    m_unanswered.clear();
+    m_problems.clear();
     m_bLoaded = true;
+    ShowFetching(false);
     Redraw();
 }
 
@@ -347,21 +429,89 @@ void CPerformanceView::SetPeriod(Period period) {
 void CPerformanceView::Redraw() {
     const QDate first = m_trades.empty() ? QDate() : m_trades.front().date;
     m_report = ComputePerformance(m_trades, m_prices, PeriodStart(m_period, m_today, first), m_today);
+    FindMissing();
+    if (m_bLoaded)
+        FillStatus();
     FillSummary();
     FillHoldings();
     FillYears();
     FillCharts();
 }
 
+QString CPerformanceView::MissingText(const HoldingFigures& h) const {
+    const QLocale locale;
+    const auto span = [&locale](const DayRange& r) {
+        const QString a = locale.toString(r.first, QLocale::ShortFormat);
+        return r.first == r.second
+                   ? a
+                   : QStringLiteral("%1 to %2").arg(a, locale.toString(r.second, QLocale::ShortFormat));
+    };
+    const MissingPrices m = MissingPricesOf(h, m_unanswered.value(h.ticker), m_report.from, m_report.to);
+    QStringList parts;
+    for (const DayRange& r : m.notFetched)
+        parts += span(r) + QStringLiteral(" not fetched");
+    if (m.withoutClose.first.isValid())
+        parts += span(m.withoutClose) + QStringLiteral(" without a close");
+    return parts.join(QStringLiteral(", "));
+}
+
+void CPerformanceView::FindMissing() {
+    m_missing.clear();
+    for (const HoldingFigures& h : m_report.holdings) {
+        const QString what = MissingText(h);
+        if (!what.isEmpty())
+            m_missing.insert(h.ticker, what);
+    }
+}
+
+void CPerformanceView::FillStatus() {
+    if (m_missing.isEmpty() && m_problems.isEmpty()) {
+        m_pStatus->setText(
+            QStringLiteral("Prices up to %1").arg(QLocale().toString(m_today, QLocale::ShortFormat)));
+        m_pStatus->setToolTip(m_pStatus->text());
+        return;
+    }
+    // Tickers missing the same days are named together: offline that is every one.
+    QMap<QString, QStringList> byDays;
+    for (auto it = m_missing.constBegin(); it != m_missing.constEnd(); ++it)
+        byDays[it.value()] += it.key();
+    QStringList named;
+    for (auto it = byDays.constBegin(); it != byDays.constEnd(); ++it)
+        named += QStringLiteral("%1 (%2)").arg(it.value().join(QStringLiteral(", ")), it.key());
+    m_pStatus->setText(named.isEmpty()
+                           ? QStringLiteral("Some prices could not be fetched; the figures do not need them.")
+                           : QStringLiteral("Prices missing: %1. Figures that need them are marked.")
+                                 .arg(named.join(QStringLiteral("; "))));
+    const QString rule = QStringLiteral("A day without a close takes the last one known; before any, the "
+                                        "holding is valued at its trade price.");
+    m_pStatus->setToolTip((QStringList{m_pStatus->text(), rule} + m_problems).join(u'\n'));
+}
+
+bool CPerformanceView::AtTradePrice(const HoldingFigures& h) const {
+    return h.unpricedDays > 0 && h.unpricedTo == m_report.to;
+}
+
 void CPerformanceView::FillSummary() {
     const Figures& f = m_report.total;
-    const QStringList texts{CNumberFormat::Dollars(f.value),
+    bool atTradePrice = false;
+    for (const HoldingFigures& h : m_report.holdings)
+        atTradePrice = atTradePrice || (m_missing.contains(h.ticker) && AtTradePrice(h));
+    // The value rests on the last day's prices, the returns and unrealised gain on every day's.
+    const QString valueMark = atTradePrice ? kAtTradePrice : (m_missing.isEmpty() ? QString() : kIncomplete);
+    const QString returnMark = m_missing.isEmpty() ? QString() : kIncomplete;
+    const auto yearly = [&](const std::optional<double>& r, bool solved) -> QString {
+        if (m_report.from.daysTo(m_report.to) + 1 <= 365)
+            return kNoYearlyRate;
+        return (solved ? rate(r) : percent(r.value_or(0.0))) + returnMark;
+    };
+    const QStringList texts{CNumberFormat::Dollars(f.value) + valueMark,
                             CNumberFormat::Dollars(f.invested),
-                            percent(f.ttwror),
-                            percent(f.ttwrorAnnualised),
-                            rate(f.irr),
+                            percent(f.ttwror) + returnMark,
+                            yearly(f.ttwrorAnnualised, false),
+                            rate(f.irr) + (f.irr ? returnMark : QString()),
+                            yearly(f.irrAnnualised, true),
                             CNumberFormat::Dollars(f.realised),
-                            CNumberFormat::Dollars(f.unrealised),
+                            CNumberFormat::Dollars(f.unrealised) + valueMark,
                             CNumberFormat::Dollars(f.dividends),
                             CNumberFormat::Dollars(f.interest),
                             CNumberFormat::Dollars(f.commissions)};
@@ -374,21 +524,37 @@ void CPerformanceView::FillHoldings() {
     m_pHoldings->setUpdatesEnabled(false);
     m_pHoldings->setRowCount(int(m_report.holdings.size()) + 1);
     int row = 0;
-    const auto texts = [](const QString& name, const QString& shares, const Figures& f) {
+    const auto texts = [](const QString& name, const QString& shares, const Figures& f,
+                          const QString& valueMark, const QString& returnMark) {
         return QStringList{name,
                            shares,
-                           CNumberFormat::Dollars(f.value),
+                           CNumberFormat::Dollars(f.value) + valueMark,
                            CNumberFormat::Dollars(f.invested),
-                           CNumberFormat::Dollars(f.unrealised),
+                           CNumberFormat::Dollars(f.unrealised) + valueMark,
                            CNumberFormat::Dollars(f.realised),
                            CNumberFormat::Dollars(f.dividends),
                            CNumberFormat::Dollars(f.commissions),
-                           percent(f.ttwror),
-                           rate(f.irr)};
+                           percent(f.ttwror) + returnMark,
+                           rate(f.irr) + (f.irr ? returnMark : QString())};
     };
-    for (const HoldingFigures& h : m_report.holdings)
-        setRow(m_pHoldings, row++, texts(h.ticker, CNumberFormat::General(h.shares), h.figures));
-    setRow(m_pHoldings, row, texts(QStringLiteral("Total"), QString(), m_report.total), true);
+    bool totalAtTradePrice = false;
+    for (const HoldingFigures& h : m_report.holdings) {
+        const bool missing = m_missing.contains(h.ticker);
+        const bool atTradePrice = missing && AtTradePrice(h);
+        totalAtTradePrice = totalAtTradePrice || atTradePrice;
+        const QString valueMark = atTradePrice ? kAtTradePrice : (missing ? kIncomplete : QString());
+        setRow(m_pHoldings, row,
+               texts(h.ticker, CNumberFormat::General(h.shares), h.figures, valueMark,
+                     missing ? kIncomplete : QString()));
+        m_pHoldings->item(row, 0)->setToolTip(
+            missing ? h.ticker + QStringLiteral(": ") + m_missing.value(h.ticker) : QString());
+        ++row;
+    }
+    const QString totalMark = m_missing.isEmpty() ? QString() : kIncomplete;
+    setRow(m_pHoldings, row,
+           texts(QStringLiteral("Total"), QString(), m_report.total,
+                 totalAtTradePrice ? kAtTradePrice : totalMark, totalMark),
+           true);
     m_pHoldings->resizeColumnsToContents();
     m_pHoldings->setUpdatesEnabled(true);
 }
@@ -445,6 +611,13 @@ void CPerformanceView::FillCharts() {
         for (const auto& [name, value] : slices)
             m_pPie->append(QStringLiteral("%1 %2").arg(name, percent(value / total)), value);
     }
-    m_pPieChart->setTitle(total > 0.0 ? QStringLiteral("Allocation by market value")
+    // The charts rest on the same prices as the figures: they say so when some are missing.
+    bool atTradePrice = false;
+    for (const HoldingFigures& h : m_report.holdings)
+        atTradePrice = atTradePrice || (m_missing.contains(h.ticker) && AtTradePrice(h));
+    const QString mark = atTradePrice ? kAtTradePrice : (m_missing.isEmpty() ? QString() : kIncomplete);
+    m_pValueChart->setTitle(QStringLiteral("Market value and money invested") +
+                            (m_missing.isEmpty() ? QString() : kIncomplete));
+    m_pPieChart->setTitle(total > 0.0 ? QStringLiteral("Allocation by market value") + mark
                                       : QStringLiteral("Allocation by market value: nothing held"));
 }

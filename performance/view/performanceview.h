@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 
 class CDateAxis;
 class CHistoryClient;
@@ -21,12 +23,16 @@ class QChartView;
 class QLabel;
 class QLineSeries;
 class QPieSeries;
+class QProgressBar;
+class QTimer;
 class QTableWidget;
 class QValueAxis;
 
 class CPerformanceView : public CView {
     Q_OBJECT
 public:
+    // How long a fetch may take before the figures are shown without its prices.
+    static constexpr int kProvisionalMsecs = 300;
     explicit CPerformanceView(CProfile& profile, QWidget* parent = nullptr);
     ~CPerformanceView() override;
 
@@ -61,6 +67,9 @@ public:
     QLineSeries* InvestedSeries() const { return m_pInvested; }
     QPieSeries* Allocation() const { return m_pPie; }
     QLabel* StatusLabel() const { return m_pStatus; }
+    QProgressBar* Progress() const { return m_pProgress; }
+    // The holdings whose prices are missing on some day of the period, and which days.
+    const QMap<QString, QString>& MissingPriceTexts() const { return m_missing; }
     QLabel* FigureLabel(const QString& name) const;
     CPeriodBar* PeriodBar() const { return m_pPeriodBar; }
     QChartView* ValueChartView() const { return m_pValueView; }
@@ -74,6 +83,12 @@ private:
     void LoadTrades();
     void FetchPrices();
     void OnPrices(const PriceBook& prices, const QStringList& problems);
+    void ShowFetching(bool fetching);
+    void DrawProvisionally();
+    QString MissingText(const HoldingFigures& holding) const;
+    void FindMissing();
+    void FillStatus();
+    bool AtTradePrice(const HoldingFigures& holding) const;
     void Redraw();
     void FillSummary();
     void FillHoldings();
@@ -88,9 +103,16 @@ private:
     PriceBook m_prices;
     PerformanceReport m_report;
     CHistoryClient* m_pClient = nullptr;
+    QHash<QString, QList<std::pair<QDate, QDate>>> m_unanswered; // by the last fetch
+    QStringList m_problems;
+    QMap<QString, QString> m_missing; // ticker: the days without prices, in words
 
     CPeriodBar* m_pPeriodBar;
     QLabel* m_pStatus;
+    QProgressBar* m_pProgress;
+    QTimer* m_pProvisional; // figures before the prices, for a fetch that takes a while
+    QWidget* m_pFigures;
+    QWidget* m_pCharts;
     QChart* m_pValueChart;
     QChartView* m_pValueView;
     QLineSeries* m_pValue;

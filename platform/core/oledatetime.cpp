@@ -205,6 +205,12 @@ QDateTime COleDateTime::ToQDateTime() const {
     return QDateTime(d, QTime(0, 0).addSecs(s));
 }
 
+QDate COleDateTime::ToQDate() const {
+    QDate d;
+    int s;
+    return Split(&d, &s) ? d : QDate();
+}
+
 QString COleDateTime::Format(unsigned flags, const QLocale& locale) const {
     if (m_status == null)
         return QString();

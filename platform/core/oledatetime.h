@@ -53,7 +53,8 @@ public:
 
     // Local date and time without time zone; invalid QDateTime unless valid.
     QDateTime ToQDateTime() const;
-    QDate ToQDate() const { return ToQDateTime().date(); }
+    // The date alone, without the time zone calls a QDateTime in local time makes.
+    QDate ToQDate() const;
 
     // The locale's short date and time. Without flags the time is left out when it
     // is midnight and the date when it is 30 December 1899, as the platform does.

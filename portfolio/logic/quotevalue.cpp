@@ -7,5 +7,6 @@ bool IsQuoteValue(double value) {
 }
 
 bool IsUsablePrice(double lastTrade) {
-    return IsQuoteValue(lastTrade) && lastTrade > 0.0;
+    // A future can trade below zero; 0 is what a line too short to reach the field leaves.
+    return IsQuoteValue(lastTrade) && lastTrade != 0.0;
 }

@@ -10,6 +10,7 @@ constexpr double kMaxQuoteValue = 1e12;
 // A finite number no larger than kMaxQuoteValue either way.
 bool IsQuoteValue(double value);
 
-// A last trade that is a price: above 0 and a quote value. The server writes "N/A"
-// for a ticker it cannot price, and a line too short to reach the field leaves it "0".
+// A last trade that is a price: a quote value other than 0, below zero too (a future can
+// trade there). The server writes "N/A" for a ticker it cannot price, and a line too
+// short to reach the field leaves it "0".
 bool IsUsablePrice(double lastTrade);

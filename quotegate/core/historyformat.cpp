@@ -34,6 +34,13 @@ QByteArray CHistoryFormat::Line(const CHistoryBar& b) {
            price(b.m_dLow) + ',' + price(b.m_dClose) + ',' + QByteArray::number(b.m_nVolume);
 }
 
+QByteArray CHistoryFormat::Section(const QString& strSymbol, const CHistoryResult& result) {
+    QByteArray head = "# " + strSymbol.toLatin1() + ' ' + QByteArray::number(result.m_nStatus);
+    if (result.m_nStatus != 200)
+        return head + ' ' + result.m_strWhy.toUtf8().replace('\n', ' ').replace('\r', ' ') + "\r\n";
+    return head + "\r\n" + Body(result.m_bars);
+}
+
 QByteArray CHistoryFormat::Body(const QList<CHistoryBar>& bars) {
     QByteArray body = kHeader + "\r\n";
     body.reserve(body.size() + bars.size() * 48);
@@ -58,7 +65,7 @@ bool CHistoryFormat::Parse(const QByteArray& text, QList<CHistoryBar>* pBars, QS
         double* prices[] = {&b.m_dOpen, &b.m_dHigh, &b.m_dLow, &b.m_dClose};
         for (int i = 0; ok && i < 4; ++i) {
             *prices[i] = f[i + 1].toDouble(&ok);
-            ok = ok && std::isfinite(*prices[i]) && *prices[i] >= 0;
+            ok = ok && std::isfinite(*prices[i]);
         }
         if (ok)
             b.m_nVolume = f[5].toLongLong(&ok);

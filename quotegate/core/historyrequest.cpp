@@ -25,11 +25,24 @@ CHistoryRequest CHistoryRequest::Parse(const QByteArray& method, const QByteArra
         if (!fields.contains(key))
             fields.insert(key, QByteArray::fromPercentEncoding(nEq < 0 ? QByteArray() : pair.mid(nEq + 1)));
     }
-    r.m_strSymbol = CTickerRules::Normalized(QString::fromLatin1(fields.value("symbol")));
-    if (r.m_strSymbol.isEmpty())
-        return refuse(400, QStringLiteral("SYMBOL is missing"));
-    if (!CTickerRules::IsValid(r.m_strSymbol))
-        return refuse(404, QStringLiteral("No history for %1").arg(CTickerRules::Cleaned(r.m_strSymbol)));
+    if (fields.contains("symbols")) {
+        r.m_bList = true;
+        for (const QByteArray& s : fields.value("symbols").split(',')) {
+            const QString symbol = CTickerRules::Normalized(QString::fromLatin1(s));
+            if (!symbol.isEmpty() && !r.m_symbols.contains(symbol))
+                r.m_symbols += symbol;
+        }
+        if (r.m_symbols.isEmpty())
+            return refuse(400, QStringLiteral("SYMBOLS is empty"));
+        if (r.m_symbols.size() > kMaxSymbols)
+            return refuse(400, QStringLiteral("More than %1 symbols in one request").arg(kMaxSymbols));
+    } else {
+        r.m_strSymbol = CTickerRules::Normalized(QString::fromLatin1(fields.value("symbol")));
+        if (r.m_strSymbol.isEmpty())
+            return refuse(400, QStringLiteral("SYMBOL is missing"));
+        if (!CTickerRules::IsValid(r.m_strSymbol))
+            return refuse(404, QStringLiteral("No history for %1").arg(CTickerRules::Cleaned(r.m_strSymbol)));
+    }
     r.m_from = QDate::fromString(QString::fromLatin1(fields.value("from")), QStringLiteral("yyyy-MM-dd"));
     r.m_to = QDate::fromString(QString::fromLatin1(fields.value("to")), QStringLiteral("yyyy-MM-dd"));
     if (!r.m_from.isValid() || !r.m_to.isValid())

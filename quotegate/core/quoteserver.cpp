@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <memory>
+
 CQuoteServer::CQuoteServer(CQuoteSource* pSource, LogSink log, QObject* parent)
     : QObject(parent), m_pSource(pSource), m_log(std::move(log)),
       m_pHttp(
@@ -84,6 +86,10 @@ void CQuoteServer::HandleHistory(const CHttpRequest& http, const CHttpResponder&
         answer(CHttpResponse::Text(503, QStringLiteral("This source keeps no history")));
         return;
     }
+    if (request.IsList()) {
+        HandleHistoryList(request, answer);
+        return;
+    }
     QPointer<CQuoteServer> self(this);
     m_pHistory->FetchHistory(request.Symbol(), request.From(), request.To(),
                              [self, answer](const CHistoryResult& result) {
@@ -98,6 +104,41 @@ void CQuoteServer::HandleHistory(const CHttpRequest& http, const CHttpResponder&
                                  response.m_body = CHistoryFormat::Body(result.m_bars);
                                  answer(response);
                              });
+}
+
+void CQuoteServer::HandleHistoryList(const CHistoryRequest& request,
+                                     const std::function<void(const CHttpResponse&)>& answer) {
+    // Every symbol is asked of the source at once; the answer goes when the last is in, in the
+    // order asked.
+    struct Pending {
+        QStringList symbols;
+        QList<QByteArray> sections;
+        qsizetype left = 0;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->symbols = request.Symbols();
+    pending->sections.resize(pending->symbols.size());
+    pending->left = pending->symbols.size();
+    QPointer<CQuoteServer> self(this);
+    for (qsizetype i = 0; i < pending->symbols.size(); ++i) {
+        const QString& symbol = pending->symbols.at(i);
+        const auto done = [self, pending, i, answer](const CHistoryResult& result) {
+            if (!self)
+                return;
+            pending->sections[i] = CHistoryFormat::Section(pending->symbols.at(i), result);
+            if (--pending->left > 0)
+                return;
+            CHttpResponse response;
+            response.m_contentType = QByteArrayLiteral("text/csv");
+            for (const QByteArray& section : std::as_const(pending->sections))
+                response.m_body += section;
+            answer(response);
+        };
+        if (!CTickerRules::IsValid(symbol))
+            done(CHistoryResult::Unknown(CTickerRules::Cleaned(symbol)));
+        else
+            m_pHistory->FetchHistory(symbol, request.From(), request.To(), done);
+    }
 }
 
 void CQuoteServer::HandleStatus(const CHttpRequest& http, const CHttpResponder& responder) {

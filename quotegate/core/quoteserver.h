@@ -7,10 +7,12 @@
 
 #include <functional>
 
+class CHistoryRequest;
+
 // The gateway: answers GET /download/quotes.csv?SYMBOLS=... from its source in the reply format,
-// GET /download/history.csv?SYMBOL=..&from=..&to=.. from its history source, GET /status with the
-// name of its source, and writes one log line per request. Every answer names the source in its
-// X-Quote-Source header, so no client takes one market's prices for another's.
+// GET /download/history.csv?SYMBOL=..&from=..&to=.. (or SYMBOLS=A,B,..) from its history source,
+// GET /status with the name of its source, and writes one log line per request. Every answer names
+// the source in its X-Quote-Source header, so no client takes one market's prices for another's.
 class CQuoteServer : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
 private:
     void Handle(const CHttpRequest& request, const CHttpResponder& responder);
     void HandleHistory(const CHttpRequest& request, const CHttpResponder& responder);
+    void HandleHistoryList(const CHistoryRequest& request,
+                           const std::function<void(const CHttpResponse&)>& answer);
     void HandleStatus(const CHttpRequest& request, const CHttpResponder& responder);
 
     CQuoteSource* m_pSource;

@@ -4,6 +4,7 @@
 #include "gatewaystatus.h"
 #include "historyclient.h"
 #include "listenerowner.h"
+#include "missingprices.h"
 #include "performancejson.h"
 #include "settingkeys.h"
 #include "stderrprompt.h"
@@ -152,6 +153,17 @@ int PerformanceCommand(const QStringList& arguments) {
     for (const QString& p : std::as_const(problems))
         SayOnStderr(p);
 
-    const QByteArray json = ReportToJson(ComputePerformance(trades, prices, from, to));
+    const PerformanceReport report = ComputePerformance(trades, prices, from, to);
+    // The days each holding's figures lack prices on, so a script need not read standard error.
+    QMap<QString, QStringList> missing;
+    for (const HoldingFigures& h : report.holdings) {
+        const MissingPrices m = MissingPricesOf(h, client.Unanswered().value(h.ticker), from, to);
+        QList<DayRange> days = m.notFetched;
+        if (m.withoutClose.first.isValid())
+            days.append(m.withoutClose);
+        for (const DayRange& r : std::as_const(days))
+            missing[h.ticker] += r.first.toString(Qt::ISODate) + u'/' + r.second.toString(Qt::ISODate);
+    }
+    const QByteArray json = ReportToJson(report, missing);
     return std::fwrite(json.constData(), 1, size_t(json.size()), stdout) == size_t(json.size()) ? 0 : 1;
 }

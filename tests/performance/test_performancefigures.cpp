@@ -45,8 +45,8 @@ void TestPerformanceFigures::totals_data() {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<double>("ttwror");
-    QTest::addColumn<double>("annualised");
-    QTest::addColumn<double>("irr");
+    QTest::addColumn<double>("annualised"); // none for periods of 365 days or fewer
+    QTest::addColumn<double>("irr");        // the yearly rate of the cash flows
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("invested");
     QTest::addColumn<double>("realised");
@@ -73,8 +73,8 @@ void TestPerformanceFigures::totals_data() {
         b.close(QStringLiteral("ACME"), d(2023, 9, 1), 12.0);
         b.sell(d(2023, 9, 1), QStringLiteral("ACME"), 100, 12.0, 5.0);
     }) << d(2023, 3, 1) << d(2023, 9, 1) << 0.243102668475802804
-                                                 << 0.243102668475802804 << 0.543407052936019512 << 0.0 << 0.0
-                                                 << 190.0 << 0.0 << 50.0 << 10.0;
+                                                 << kNone << 0.543407052936019512 << 0.0 << 0.0 << 190.0
+                                                 << 0.0 << 50.0 << 10.0;
 
     // A small stake triples, then thirty times as much goes in on a day the price falls by a fifth:
     // the time-weighted return gains (3 x 0.8), the money lost (31000 in, 26400 left).
@@ -107,10 +107,10 @@ void TestPerformanceFigures::totals_data() {
         b.sell(d(2022, 2, 1), QStringLiteral("ACME"), 10, 12.0, 1.0);
         b.close(QStringLiteral("ACME"), d(2023, 6, 1), 30.0);
     }) << d(2023, 1, 1) << d(2023, 12, 31)
-                                  << 0.0 << 0.0 << kNone << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+                                  << 0.0 << kNone << kNone << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 
     QTest::newRow("empty history") << Script([](TradeBook&) {}) << d(2023, 1, 1) << d(2023, 1, 31) << 0.0
-                                   << 0.0 << kNone << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+                                   << kNone << kNone << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TestPerformanceFigures::totals() {
@@ -122,13 +122,27 @@ void TestPerformanceFigures::totals() {
     QFETCH(double, annualised);
     QFETCH(double, irr);
     QVERIFY2(std::fabs(f.ttwror - ttwror) < 1e-10, qPrintable(QString::number(f.ttwror, 'g', 17)));
-    QVERIFY2(std::fabs(f.ttwrorAnnualised - annualised) < 1e-10,
-             qPrintable(QString::number(f.ttwrorAnnualised, 'g', 17)));
+    if (std::isnan(annualised)) {
+        QVERIFY(!f.ttwrorAnnualised);
+    } else {
+        QVERIFY(f.ttwrorAnnualised);
+        QVERIFY2(std::fabs(*f.ttwrorAnnualised - annualised) < 1e-10,
+                 qPrintable(QString::number(*f.ttwrorAnnualised, 'g', 17)));
+    }
+    // The period's own money-weighted return is the yearly rate over the period's days; the yearly
+    // rate itself only for periods longer than a year.
+    const int days = int(from.daysTo(to)) + 1;
     if (std::isnan(irr)) {
         QVERIFY(!f.irr);
+        QVERIFY(!f.irrAnnualised);
     } else {
         QVERIFY(f.irr);
-        QVERIFY2(std::fabs(*f.irr - irr) < 1e-8, qPrintable(QString::number(*f.irr, 'g', 17)));
+        const double own = std::pow(1.0 + irr, days / 365.0) - 1.0;
+        QVERIFY2(std::fabs(*f.irr - own) < 1e-8, qPrintable(QString::number(*f.irr, 'g', 17)));
+        QCOMPARE(bool(f.irrAnnualised), days > 365);
+        if (f.irrAnnualised)
+            QVERIFY2(std::fabs(*f.irrAnnualised - irr) < 1e-8,
+                     qPrintable(QString::number(*f.irrAnnualised, 'g', 17)));
     }
     QFETCH(double, value);
     QFETCH(double, invested);
@@ -249,9 +263,11 @@ void TestPerformanceFigures::periodStartsWithWhatIsHeld() {
     QCOMPARE(r.total.invested, 510.0);
     QCOMPARE(r.total.unrealised, 540.0);
     QCOMPARE(r.total.commissions, 0.0);
-    // -1000 at the start, +1050 31 days later.
+    // -1000 at the start, +1050 31 days later: 5 % for the period, no yearly rate for a month.
     QVERIFY(r.total.irr);
-    QVERIFY(std::fabs(*r.total.irr - (std::pow(1.05, 365.0 / 31.0) - 1.0)) < 1e-8);
+    QVERIFY(std::fabs(*r.total.irr - 0.05) < 1e-8);
+    QVERIFY(!r.total.irrAnnualised);
+    QVERIFY(!r.total.ttwrorAnnualised);
 }
 
 void TestPerformanceFigures::missingClosesUseTheLastKnown() {

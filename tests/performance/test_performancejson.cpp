@@ -34,12 +34,16 @@ private slots:
         QFETCH(QByteArray, rateText);
         Figures f;
         f.value = f.invested = f.realised = f.unrealised = f.dividends = f.interest = f.commissions = money;
-        f.irr = f.ttwror = f.ttwrorAnnualised = rate;
+        f.irr = f.irrAnnualised = f.ttwrorAnnualised = f.ttwror = rate;
         PerformanceReport r;
         r.from = QDate(2024, 1, 1);
         r.to = QDate(2024, 12, 31);
         r.total = f;
-        r.holdings.push_back({QStringLiteral("IBM"), 10.5, f});
+        HoldingFigures h;
+        h.ticker = QStringLiteral("IBM");
+        h.shares = 10.5;
+        h.figures = f;
+        r.holdings.push_back(h);
         r.years[2024] = YearFigures{money, money, money, money};
         const QByteArray json = ReportToJson(r);
         const auto count = [&json](const char* key, const QByteArray& text) {
@@ -50,7 +54,7 @@ private slots:
             QVERIFY2(count(key, moneyText) == 2, json.constData()); // the total and the holding
         for (const char* key : {"realised", "dividends", "interest", "commissions"})
             QVERIFY2(count(key, moneyText) == 3, json.constData()); // and the year
-        for (const char* key : {"irr", "ttwror", "ttwror_annualised"})
+        for (const char* key : {"irr", "irr_annualised", "ttwror", "ttwror_annualised"})
             QVERIFY2(count(key, rateText) == 2, json.constData());
         // A share count is neither.
         QVERIFY2(json.contains("\"shares\": 10.5"), json.constData());
@@ -60,6 +64,9 @@ private slots:
         PerformanceReport r;
         r.total.irr.reset();
         QVERIFY(ReportToJson(r).contains("\"irr\": null"));
+        // Nor a yearly rate for a period of a year or less.
+        QVERIFY(ReportToJson(r).contains("\"irr_annualised\": null"));
+        QVERIFY(ReportToJson(r).contains("\"ttwror_annualised\": null"));
     }
 };
 

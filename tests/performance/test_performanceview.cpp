@@ -10,8 +10,10 @@
 #include "periodbar.h"
 #include "quoteserver.h"
 #include "replayhistory.h"
+#include "servinggateway.h"
 #include "simulatedsource.h"
 #include "tavineldoc.h"
+#include "testquoteserver.h"
 #include "tradebook.h"
 #include "viewtestapp.h"
 
@@ -26,9 +28,11 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeZone>
@@ -155,7 +159,7 @@ class TestPerformanceView : public QObject {
         if (!doc || doc->GetViews().isEmpty())
             return nullptr;
         auto* view = dynamic_cast<CPerformanceView*>(doc->GetViews().first());
-        if (view && !QTest::qWaitFor([view] { return view->PricesLoaded(); }, 10000))
+        if (view && !QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000))
             return nullptr;
         return view;
     }
@@ -182,6 +186,7 @@ private slots:
         WriteCloses(u"BETA"_s, "2024-01-02,1,1,1,20,1\r\n2024-03-01,1,1,1,30,1\r\n");
     }
     void cleanup() {
+        CServingGateway::Instance().Reset();
         m_app.reset();
         m_server.reset();
         m_history.reset();
@@ -280,7 +285,7 @@ private slots:
         QCOMPARE(rowTexts(view->HoldingsTable(), 1).mid(0, 2), (QStringList{u"BETA"_s, u"5"_s}));
         MakePortfolio(true); // booked in the portfolio window meanwhile
         QVERIFY(view->OnCommand(ID_REFRESH));
-        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000));
         QCOMPARE(rowTexts(view->HoldingsTable(), 1).mid(0, 4),
                  (QStringList{u"BETA"_s, u"15"_s, u"$ 450.00"_s, u"$ 350.00"_s}));
         QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 1170.00"_s);
@@ -291,11 +296,100 @@ private slots:
                                           u"http://127.0.0.1:%1"_s.arg(FreeLoopbackPort()));
         CPerformanceView* view = Open(MakePortfolio());
         QVERIFY(view);
-        QCOMPARE(view->StatusLabel()->text(), u"Some prices are missing; figures use the last known ones."_s);
+        // The tickers and days without prices are named.
+        QCOMPARE(
+            view->StatusLabel()->text(),
+            u"Prices missing: ACME, BETA (1/2/24 to 3/1/24 not fetched). Figures that need them are marked."_s);
         QVERIFY(view->StatusLabel()->toolTip().contains(u"did not answer"_s));
-        // The prices of the trades stand in: 6 ACME at 110, 5 BETA at 20.
-        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 760.00"_s);
+        // The prices of the trades stand in (6 ACME at 110, 5 BETA at 20), and the figures say so.
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 760.00 (trade price)"_s);
+        QCOMPARE(view->FigureLabel(u"Unrealised"_s)->text(), u"$ 60.00 (trade price)"_s);
+        QVERIFY(view->FigureLabel(u"TTWROR"_s)->text().endsWith(u" % (incomplete)"_s));
+        // What rests on no price is shown as it is.
         QCOMPARE(view->FigureLabel(u"Realised"_s)->text(), u"$ 40.00"_s);
+        QCOMPARE(view->FigureLabel(u"Invested"_s)->text(), u"$ 700.00"_s);
+        QCOMPARE(rowTexts(view->HoldingsTable(), 0).mid(0, 4),
+                 (QStringList{u"ACME"_s, u"6"_s, u"$ 660.00 (trade price)"_s, u"$ 600.00"_s}));
+        QVERIFY(rowTexts(view->HoldingsTable(), 2).value(2).endsWith(u" (trade price)"_s));
+        QCOMPARE(view->ValueSeries()->chart()->title(), u"Market value and money invested (incomplete)"_s);
+        QCOMPARE(view->Allocation()->chart()->title(), u"Allocation by market value (trade price)"_s);
+    }
+
+    // While the prices come the figures are greyed and the progress shows; then they are drawn
+    // with the closes, nothing marked.
+    void showsThatItIsFetching() {
+        CTestQuoteServer server;
+        QVERIFY(server.Listen());
+        CTestQuoteServer::Answer late = CTestQuoteServer::Answer::WithBody(
+            "# ACME 200\r\nDate,Open,High,Low,Close,Volume\r\n2024-01-02,1,1,1,100,1\r\n"
+            "2024-02-15,1,1,1,110,1\r\n2024-03-01,1,1,1,120,1\r\n"
+            "# BETA 200\r\nDate,Open,High,Low,Close,Volume\r\n2024-01-02,1,1,1,20,1\r\n"
+            "2024-03-01,1,1,1,30,1\r\n");
+        late.mode = CTestQuoteServer::Mode::Late;
+        late.delayMs = 500;
+        server.SetDefaultAnswer(late);
+        m_app->profile.WriteProfileString(u"Settings\\Quote Server"_s, u"URL"_s, server.BaseUrl());
+        CDocument* doc = m_pTemplate->OpenDocumentFile(MakePortfolio());
+        QVERIFY(doc);
+        auto* view = dynamic_cast<CPerformanceView*>(doc->GetViews().first());
+        QVERIFY(view);
+        QVERIFY(!view->PricesLoaded());
+        QVERIFY(view->Progress()->isVisible());
+        QVERIFY(view->StatusLabel()->text().startsWith(u"Fetching price history..."_s));
+        QVERIFY(!view->FigureLabel(u"Value"_s)->isEnabled());
+        QVERIFY(!view->HoldingsTable()->isEnabled());
+        QVERIFY(!view->ValueChartView()->isEnabled());
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000));
+        QCOMPARE(server.RequestCount(), 1);
+        QVERIFY(!view->Progress()->isVisible());
+        QVERIFY(view->FigureLabel(u"Value"_s)->isEnabled());
+        QVERIFY(view->HoldingsTable()->isEnabled());
+        QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
+        QCOMPARE(view->ValueSeries()->chart()->title(), u"Market value and money invested"_s);
+    }
+
+    // A window restored while the program still decides which gateway serves it: greyed, with the
+    // progress showing, then fetched and drawn once it is known.
+    void restoredBeforeTheGatewayIsKnown() {
+        Serve();
+        CServingGateway::Instance().Hold();
+        CDocument* doc = m_pTemplate->OpenDocumentFile(MakePortfolio());
+        QVERIFY(doc);
+        auto* view = dynamic_cast<CPerformanceView*>(doc->GetViews().first());
+        QVERIFY(view);
+        QVERIFY(!view->PricesLoaded());
+        QVERIFY(view->Progress()->isVisible());
+        QVERIFY(!view->FigureLabel(u"Value"_s)->isEnabled());
+        QVERIFY(!view->HoldingsTable()->isEnabled());
+        QCOMPARE(view->StatusLabel()->text(), u"Waiting for the quote gateway..."_s);
+        CServingGateway::Instance().Serve(u"http://127.0.0.1:%1"_s.arg(m_server->Port()),
+                                          CQuoteSourceId::Parse("simulate; seed=1"));
+        QVERIFY(QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000));
+        QVERIFY(view->FigureLabel(u"Value"_s)->isEnabled());
+        QCOMPARE(view->FigureLabel(u"Value"_s)->text(), u"$ 870.00"_s);
+        QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
+        QVERIFY(view->MissingPriceTexts().isEmpty());
+    }
+
+    // Over a year: the yearly rates beside the period's own; up to a year none.
+    void yearlyRatesOnlyBeyondAYear() {
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QCOMPARE(view->FigureLabel(u"TTWROR per year"_s)->text(), u"\u2013"_s);
+        QCOMPARE(view->FigureLabel(u"IRR per year"_s)->text(), u"\u2013"_s);
+        QVERIFY(view->FigureLabel(u"IRR"_s)->text().endsWith(u" %"_s));
+        TradeBook b;
+        b.buy(QDate(2022, 3, 1), u"ACME"_s, 10, 100.0);
+        b.close(u"ACME"_s, QDate(2022, 3, 1), 100.0);
+        b.close(u"ACME"_s, kToday, 121.0);
+        view->SetData(TradesOf(b.account), b.prices);
+        view->SetPeriod(Period::All);
+        // 732 days, from and to counted: 1000 in on the first, 1210 on the last, 731 days later.
+        QCOMPARE(view->FigureLabel(u"TTWROR"_s)->text(), u"21.00 %"_s);
+        QCOMPARE(view->FigureLabel(u"TTWROR per year"_s)->text(), u"9.97 %"_s); // 1.21^(365/732) - 1
+        QCOMPARE(view->FigureLabel(u"IRR per year"_s)->text(), u"9.99 %"_s);    // 1.21^(365/731) - 1
     }
 
     void emptyPortfolio() {
@@ -476,7 +570,7 @@ private slots:
         b.buy(QDate(2024, 1, 2), u"BETA"_s, 5, 20.0);
         CHoldingChart* chart =
             ShowHoldingChart(m_app->main.get(), m_app->profile, u"acme"_s, TradesOf(b.account), kToday);
-        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 30000));
         QCOMPARE(chart->windowTitle(), u"Chart: ACME"_s);
         chart->SetPeriod(Period::ThreeMonths);
         QCOMPARE(chart->Closes()->points(), (QList<QPointF>{{msOf(QDate(2024, 1, 2)), 100.0},
@@ -494,7 +588,7 @@ private slots:
     void watchEntryChartHasNoMarks() {
         Serve();
         CHoldingChart* chart = ShowHoldingChart(m_app->main.get(), m_app->profile, u"BETA"_s, {}, kToday);
-        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([chart] { return chart->PricesLoaded(); }, 30000));
         chart->SetPeriod(Period::All);
         // All of a watch entry: from its first close.
         QCOMPARE(chart->Closes()->points(),

@@ -4,9 +4,12 @@
 #include "replayhistory.h"
 #include "simulatedsource.h"
 #include "tavineldoc.h"
+#include "testquoteserver.h"
 #include "tradebook.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -15,6 +18,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -164,7 +168,11 @@ private slots:
         QCOMPARE(r.json.value(QStringLiteral("dividends")).toDouble(), 0.0);
         QCOMPARE(r.json.value(QStringLiteral("interest")).toDouble(), 0.0);
         QVERIFY(std::fabs(r.json.value(QStringLiteral("ttwror")).toDouble() - 0.198019801980198) < 1e-10);
-        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr")).toDouble() - 0.198019801980198) < 1e-8);
+        // 1010 in on the first day, 1210 out 365 days later: 19.80 % a year, over the 366 days of the
+        // period 1.1980198^(366/365) - 1.
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr_annualised")).toDouble() - 0.198019801980198) <
+                1e-8);
+        QVERIFY(std::fabs(r.json.value(QStringLiteral("irr")).toDouble() - 0.19861295225387332) < 1e-8);
         QVERIFY(std::fabs(r.json.value(QStringLiteral("ttwror_annualised")).toDouble() -
                           (std::pow(1210.0 / 1010.0, 365.0 / 366.0) - 1.0)) < 1e-10);
         const QJsonObject acme =
@@ -186,7 +194,9 @@ private slots:
     }
 
     void settingsServerAndCache() {
-        // No --server: the one in the program's settings; the second run asks nothing.
+        // No --server: the one in the program's settings; the second run asks only the days after
+        // the last close kept (the server may have had them late), and a run up to that close asks
+        // nothing.
         m_cache = QStringLiteral("cache-of-settings-server");
         {
             QSettings s(m_dir.filePath(QStringLiteral("config/Kestrune Development/Vavud Azidazo.conf")),
@@ -202,12 +212,87 @@ private slots:
         QCOMPARE(m_nAsked, before + 1);
         r = Tvpdump(args);
         QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
-        QCOMPARE(m_nAsked, before + 1);
+        QCOMPARE(m_nAsked, before + 2);
+        r = Tvpdump({Portfolio(), QStringLiteral("--to"), QStringLiteral("2023-01-02")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(m_nAsked, before + 2);
         // Offline: the cache answers, the missing days are told.
         const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort());
         r = Tvpdump(args + QStringList{QStringLiteral("--server"), dead});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains("did not answer"), r.err.constData());
+    }
+
+    // The period's own returns for every period, the yearly rates only beyond 365 days (null up
+    // to it, never a copy of the period's figure).
+    void returnsOfShortAndLongPeriods_data() {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("ttwror");
+        QTest::addColumn<double>("ttwrorAnnualised"); // NaN: null
+        QTest::addColumn<double>("irr");
+        QTest::addColumn<double>("irrAnnualised");
+        const double null = std::numeric_limits<double>::quiet_NaN();
+        // 1010 in on the 2nd, worth 1000 on the 4th: (1000/1010)^(3/2) - 1 over the three days.
+        QTest::newRow("3 days") << QStringLiteral("2023-01-04") << -0.00990099009900991 << null
+                                << -0.01481466315842661 << null;
+        // Worth 1210 on the 400th day: (1210/1010)^(365/399) - 1 a year, ^(400/399) for the period.
+        QTest::newRow("400 days") << QStringLiteral("2024-02-05") << 0.19801980198019797
+                                  << 0.17922966761417114 << 0.19856239667612274 << 0.17971701003170604;
+    }
+    void returnsOfShortAndLongPeriods() {
+        QFETCH(QString, to);
+        QFETCH(double, ttwror);
+        QFETCH(double, ttwrorAnnualised);
+        QFETCH(double, irr);
+        QFETCH(double, irrAnnualised);
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), to, QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        const auto check = [&r](const char* key, double expected) {
+            const QJsonValue v = r.json.value(QLatin1String(key));
+            if (std::isnan(expected))
+                return v.isNull();
+            return v.isDouble() && std::fabs(v.toDouble() - expected) < 1e-9;
+        };
+        QVERIFY(check("ttwror", ttwror));
+        QVERIFY(check("ttwror_annualised", ttwrorAnnualised));
+        QVERIFY(check("irr", irr));
+        QVERIFY(check("irr_annualised", irrAnnualised));
+        const QJsonObject acme =
+            r.json.value(QStringLiteral("per_holding")).toObject().value(QStringLiteral("ACME")).toObject();
+        QCOMPARE(acme.value(QStringLiteral("irr_annualised")).isNull(), std::isnan(irrAnnualised));
+    }
+
+    // A reply with a close that is no price is refused: nothing kept, the ticker named on standard
+    // error, and the JSON says which days lack prices instead of giving null figures.
+    void closeThatIsNoPrice() {
+        CTestQuoteServer bad;
+        QVERIFY(bad.Listen());
+        bad.SetDefaultAnswer(CTestQuoteServer::Answer::WithBody(
+            "Date,Open,High,Low,Close,Volume\r\n2023-01-02,100,100,100,100.00,5\r\n"
+            "2023-06-01,inf,inf,inf,inf,5\r\n"));
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2023-12-31"),
+                               QStringLiteral("--server"), bad.BaseUrl()});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(
+                     "ACME: the quote server's history has a close that is no price (inf on 2023-06-01)"),
+                 r.err.constData());
+        // Valued at the purchase price, and said so.
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(
+            r.json.value(QStringLiteral("missing_prices")).toObject().value(QStringLiteral("ACME")).toArray(),
+            QJsonArray({QStringLiteral("2023-01-02/2023-12-31")}));
+        QDirIterator files(m_dir.filePath(m_cache), {QStringLiteral("ACME.csv")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY2(!files.next().contains(QString::number(bad.Port())), qPrintable(files.filePath()));
+        // A good answer: nothing is missing.
+        const Run good = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                                  QStringLiteral("--to"), QStringLiteral("2023-12-31"),
+                                  QStringLiteral("--server"), Server()});
+        QCOMPARE(good.json.value(QStringLiteral("missing_prices")).toObject(), QJsonObject());
     }
 
     // The settings' gateway is used only when it serves the source the settings ask for.
@@ -270,9 +355,14 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(m_nAsked, before + 1); // not answered from the simulated market's cache
+        // Its own cache now: a run up to the last close kept asks nothing (one to a later day would
+        // ask for the days after it, as every run does).
         before = m_nAsked;
-        r = Tvpdump(args);
-        QCOMPARE(m_nAsked, before); // its own cache now
+        r = Tvpdump({Portfolio(), QStringLiteral("--to"), QStringLiteral("2023-01-02"),
+                     QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
+        QCOMPARE(m_nAsked, before);
     }
 
     // A real second user's gateway: only root can start one, so only then.

@@ -154,7 +154,6 @@ private slots:
                                             u"N/A"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s};
         QTest::newRow("empty") << QStringList{u""_s, u"+1"_s, u"100"_s, u"1"_s, u"2"_s, u"1"_s, d, t};
         QTest::newRow("zero") << QStringList{u"0.00"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
-        QTest::newRow("negative") << QStringList{u"-3"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
         QTest::newRow("overflow") << QStringList{u"1e400"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
         QTest::newRow("nan") << QStringList{u"nan"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
         QTest::newRow("inf") << QStringList{u"inf"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, d, t};
@@ -193,6 +192,21 @@ private slots:
         QCOMPARE(r->m_dHigh, 6.0);
         QCOMPARE(r->m_dLow, 3.0);
         QCOMPARE(r->m_dtLastTrade, COleDateTime(2001, 1, 2, 15, 30, 0));
+    }
+
+    // A future traded below zero (oil in April 2020): its last trade is a price, not "no price".
+    void negativeLastTradeIsAPrice() {
+        CTickerList holdings;
+        CTickerObj* r = Add(holdings, u"CL=F"_s);
+        r->m_dLastTrade = 18.27;
+        FakeQuotes q;
+        q.lines[u"CL=F"_s] = QStringList{u"-37.63"_s, u"-55.90"_s, u"247,947"_s,   u"17.73"_s,
+                                         u"17.85"_s,  u"-40.32"_s, u"4/20/2020"_s, u"2:30PM"_s};
+        ApplyQuotes(holdings, q);
+        QCOMPARE(r->m_dLastTrade, -37.63);
+        QCOMPARE(r->m_dChange, -55.9);
+        QCOMPARE(r->m_dLow, -40.32);
+        QCOMPARE(r->m_dtLastTrade, COleDateTime(2020, 4, 20, 14, 30, 0));
     }
 
     // The limits themselves are quote values.

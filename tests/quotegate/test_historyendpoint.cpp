@@ -102,6 +102,30 @@ private slots:
                  QByteArray("Date,Open,High,Low,Close,Volume\r\n"));
     }
 
+    // Many symbols over one range in one round trip: a part for each, in the order asked.
+    void listOfSymbols() {
+        Serve(new CReplayHistory(QStringLiteral(QUOTEGATE_TEST_DATA "/history")));
+        const CRawAnswer a = Ask(
+            "/download/history.csv?SYMBOLS=acme,NOSUCH,AC%3CME,BROKEN,ACME&from=2024-01-03&to=2024-01-04");
+        QCOMPARE(a.m_nStatus, 200);
+        QCOMPARE(a.Header("Content-Type"), QByteArray("text/csv"));
+        const QList<QByteArray> lines = a.m_body.split('\n');
+        QCOMPARE(lines.value(0), QByteArray("# ACME 200\r"));
+        QCOMPARE(lines.value(1), QByteArray("Date,Open,High,Low,Close,Volume\r"));
+        QCOMPARE(lines.value(2), QByteArray("2024-01-03,10.25,10.75,10.00,10.50,1200\r"));
+        QCOMPARE(lines.value(3), QByteArray("2024-01-04,10.50,10.60,10.10,10.20,900\r"));
+        QCOMPARE(lines.value(4), QByteArray("# NOSUCH 404 No history for NOSUCH\r"));
+        QVERIFY2(lines.value(5).startsWith("# AC") && lines.value(5).contains(" 404 No history for "),
+                 lines.value(5).constData());
+        QVERIFY2(lines.value(6).startsWith("# BROKEN 503 "), lines.value(6).constData());
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(Ask("/download/history.csv?SYMBOLS=&from=2024-01-03&to=2024-01-04").m_nStatus, 400);
+        QByteArray many = "/download/history.csv?SYMBOLS=A0";
+        for (int i = 1; i <= 200; ++i)
+            many += ",A" + QByteArray::number(i);
+        QCOMPARE(Ask(many + "&from=2024-01-03&to=2024-01-04").m_nStatus, 400);
+    }
+
     void simulatedEndsOnTodaysQuote() {
         Serve(new CSimulatedHistory(7, Clock()));
         const CRawAnswer a = Ask(Target("IBM", "2026-12-01", "2026-12-31"));

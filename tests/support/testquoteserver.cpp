@@ -262,7 +262,9 @@ void CTestQuoteServer::Serve(QTcpSocket* socket, const Request& request, bool ke
         answer = m_queue.isEmpty() ? m_default : m_queue.takeFirst();
     }
     QPointer<QTcpSocket> live(socket);
-    const bool known = request.target.startsWith("/download/quotes.csv?");
+    // The history page is answered only with a body of the test's.
+    const bool known = request.target.startsWith("/download/quotes.csv?") ||
+                       (answer.hasBody && request.target.startsWith("/download/history.csv?"));
 
     switch (answer.mode) {
     case Mode::Silent:

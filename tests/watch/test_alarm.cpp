@@ -49,9 +49,10 @@ void TestAlarm::rowFill_data() {
     QTest::newRow("any nonzero switch is off") << 10.0 << 12.0 << 8.0 << -3 << off << false << false;
     // An entry without a price (before its first quote, or a price that is none) reaches nothing.
     QTest::newRow("new entry before its quote") << 0.0 << 12.0 << 8.0 << 0 << list << false << false;
-    QTest::newRow("negative price") << -1.0 << 12.0 << 8.0 << 0 << list << false << false;
     QTest::newRow("infinite price") << qInf() << 12.0 << 8.0 << 0 << list << false << false;
     QTest::newRow("price beyond 1e12") << 2e12 << 12.0 << 8.0 << 0 << list << false << false;
+    // A future can trade below zero: a price like any other.
+    QTest::newRow("negative price") << -1.0 << 12.0 << 8.0 << 0 << lo << false << true;
     QTest::newRow("price of 1e12") << 1e12 << 12.0 << 8.0 << 0 << hi << true << false;
     QTest::newRow("no price, alarm off") << 0.0 << 12.0 << 8.0 << 1 << off << false << false;
     // Both alarms 0 with the alarm on: high reached whenever there is a price.
@@ -110,7 +111,9 @@ void TestAlarm::evaluation_data() {
         << QStringList{u"13/12/8x"_s, u"3/6/4x"_s} << false << false;
     QTest::newRow("off and on mixed") << QStringList{u"13/12/8x"_s, u"3/6/4"_s} << true << false;
     QTest::newRow("entries without a price sound nothing")
-        << QStringList{u"0/12/8"_s, u"0/0/0"_s, u"-2/6/4"_s} << false << false;
+        << QStringList{u"0/12/8"_s, u"0/0/0"_s} << false << false;
+    QTest::newRow("a price below zero reaches a low alarm")
+        << QStringList{u"0/12/8"_s, u"-2/6/4"_s} << true << false;
 }
 
 void TestAlarm::evaluation() {
