@@ -50,6 +50,36 @@ function(tavinel_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;${T_ENV}")
 endfunction()
 
+# tavinel_add_library(name [INCLUDE folder ...] [USES lib ...] [PRIVATE_USES lib ...] [HIDDEN]
+#                     SOURCES file ...)
+# A static library of one layer. Its users see the folders named by INCLUDE (relative to the current
+# source folder; the folder itself when none is named) and what it USES, nothing above it: the
+# include folders follow the links, so a layer reaches only what it links (tests/layers probes it).
+# HIDDEN keeps its symbols inside the shared library it is linked into.
+function(tavinel_add_library name)
+    cmake_parse_arguments(L "HIDDEN" "" "INCLUDE;USES;PRIVATE_USES;SOURCES" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    if(NOT L_INCLUDE)
+        set(L_INCLUDE .)
+    endif()
+    set(folders "")
+    foreach(folder IN LISTS L_INCLUDE)
+        if(folder STREQUAL ".")
+            list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR})
+        else()
+            list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+        endif()
+    endforeach()
+    target_include_directories(${name} PUBLIC ${folders})
+    target_link_libraries(${name} PUBLIC tavinel_common ${L_USES})
+    if(L_PRIVATE_USES)
+        target_link_libraries(${name} PRIVATE ${L_PRIVATE_USES})
+    endif()
+    if(L_HIDDEN)
+        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+endfunction()
+
 # tavinel_link_libc(target): a module that calls no C library function of its own is still linked
 # against libc, as Debian wants of every shared library; --as-needed, the toolchain's default,
 # would leave it out.
