@@ -38,6 +38,8 @@ function(tavinel_add_test)
     # A test is mostly one file and the precompiled header: batching gains it nothing.
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${T_NAME} PRIVATE tavinel_common Qt6::Test ${T_LIBS})
+    # The helpers tests share (tests/support), each a header.
+    target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     if(TAVINEL_TEST_PCH)
         target_precompile_headers(${T_NAME} REUSE_FROM tavinel_test_pch)
     endif()
