@@ -111,6 +111,8 @@ CQuoteSourceId CGateOptions::SourceId() const {
         if (m_twelveDataBase != QUrl(CTwelveDataQuote::kDefaultBase))
             params.append({QStringLiteral("base"), m_twelveDataBase.toString()});
         break;
+    default: // a source that tells one market from another by nothing more than its name
+        break;
     }
     return CQuoteSourceId(m_strSource, params);
 }
