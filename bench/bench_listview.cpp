@@ -1,15 +1,19 @@
 // The report list at 10,000 rows: sorting by each column and repainting,
-// and rewriting every text, in milliseconds. Only the rows in sight are
+// and rewriting every text, in milliseconds; at 100,000 rows the sort by
+// "Ticker" beside a plain QTableView's. Only the rows in sight are
 // painted; the rows painted per repaint are counted.
 
 #include "viewdraw.h"
 
+#include "columnsort.h"
 #include "holdingsort.h"
 #include "portfoliocolumns.h"
 #include "tickerobj.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -184,6 +188,93 @@ void BM_RepaintOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMillisecond);
 
+// 100,000 rows sorted by "Ticker" the way the windows sort, then repainted, beside
+// a plain QTableView over a QStandardItemModel of the same texts sorted by its
+// first column and repainted, in the same run.
+constexpr int kManyRows = 100000;
+
+struct CManyRows {
+    std::vector<std::unique_ptr<CTickerObj>> records;
+    CBenchView view;
+    QStandardItemModel plainModel;
+    QTableView plain;
+
+    CManyRows() {
+        QRandomGenerator rng(99);
+        CListCtrl& list = view.GetListCtrl();
+        for (int c = 0; c < kPortfolioColumnCount; ++c)
+            list.InsertColumn(c, QString::fromUtf16(kPortfolioColumns[size_t(c)].title), LVCFMT_RIGHT,
+                              kPortfolioColumns[size_t(c)].defaultWidth);
+        plainModel.setColumnCount(kPortfolioColumnCount);
+        for (int i = 0; i < kManyRows; ++i) {
+            auto r = std::make_unique<CTickerObj>();
+            r->m_strTicker = QStringLiteral("T%1").arg(rng.bounded(1000000));
+            r->m_dShares = rng.bounded(1000);
+            r->m_dPurchasePrice = rng.bounded(20000) / 100.0;
+            r->m_dLastTrade = rng.bounded(20000) / 100.0;
+            r->UpdateValues();
+            QList<QStandardItem*> cells;
+            for (int c = 0; c < kPortfolioColumnCount; ++c)
+                cells << new QStandardItem(CellText(kPortfolioColumns, *r, c));
+            plainModel.appendRow(cells);
+            records.push_back(std::move(r));
+        }
+        list.SetAllItems(
+            kManyRows, [this](int row) { return static_cast<void*>(records[size_t(row)].get()); },
+            [](void* record, QString* texts) {
+                for (int c = 0; c < kPortfolioColumnCount; ++c)
+                    texts[c] = CellText(kPortfolioColumns, *static_cast<CTickerObj*>(record), c);
+            });
+        view.resize(1000, 700);
+        view.show();
+        plain.setModel(&plainModel);
+        plain.resize(1000, 700);
+        plain.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+CManyRows* s_pManyRows = nullptr;
+
+CManyRows& ManyRows() {
+    if (!s_pManyRows)
+        s_pManyRows = new CManyRows;
+    return *s_pManyRows;
+}
+
+void BM_SortByTicker100k(benchmark::State& state) {
+    CManyRows& rows = ManyRows();
+    int direction = 0;
+    for (auto _ : state) {
+        direction = !direction;
+        SortRowsByColumn(rows.view.GetListCtrl(), kPortfolioColumns, 0, direction);
+        rows.view.GetListCtrl().viewport()->repaint();
+    }
+}
+BENCHMARK(BM_SortByTicker100k)->Unit(benchmark::kMillisecond);
+
+// The sort as it was: the records compared pair by pair, case-insensitively.
+void BM_SortByTicker100kPairwise(benchmark::State& state) {
+    CManyRows& rows = ManyRows();
+    for (auto _ : state) {
+        s_nDirection = !s_nDirection;
+        rows.view.GetListCtrl().SortItems(Compare, 0);
+        rows.view.GetListCtrl().viewport()->repaint();
+    }
+}
+BENCHMARK(BM_SortByTicker100kPairwise)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTableViewSort100k(benchmark::State& state) {
+    CManyRows& rows = ManyRows();
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        rows.plain.sortByColumn(0, up ? Qt::AscendingOrder : Qt::DescendingOrder);
+        rows.plain.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_PlainTableViewSort100k)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +285,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete s_pBench;
+    delete s_pManyRows;
     return 0;
 }

@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -76,6 +78,25 @@ void BM_ByteLoopForScale(benchmark::State& state) {
         benchmark::Counter(double(reply.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ByteLoopForScale)->Unit(benchmark::kMillisecond);
+
+// The reference of the parsing's goal (a third of its speed): the lines of the same
+// reply counted with memchr.
+void BM_MemchrLineCount(benchmark::State& state) {
+    const QByteArray reply = Reply(Tickers(10000)).repeated(12);
+    for (auto _ : state) {
+        size_t lines = 0;
+        const char* p = reply.constData();
+        const char* const end = p + reply.size();
+        while (const void* nl = std::memchr(p, '\n', size_t(end - p))) {
+            ++lines;
+            p = static_cast<const char*>(nl) + 1;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["MB/s"] =
+        benchmark::Counter(double(reply.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond);
 
 // The 120 batch replies parsed as a request does, then one search per ticker; the
 // first search after the reply builds the index, so it is timed too.

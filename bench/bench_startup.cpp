@@ -1,12 +1,12 @@
 // Start-up time and peak memory of the main program: from starting the process
 // to its main window painted, with no workspace and with a workspace of 10
-// portfolios of 1,000 holdings each, beside a bare Qt main window started the
-// same way. Each case runs in a fresh home folder, under the offscreen platform
-// and on an X server of the benchmark's own (Xvfb); the programs report the
+// portfolios of 1,000 holdings each and of one of 100,000 (with --large also one
+// of a million), beside a bare Qt main window started the same way. Each case runs in a fresh home folder,
+// under the offscreen platform and on an X server of the benchmark's own (Xvfb); the programs report the
 // moment they were shown (TAVINEL_STARTUP_REPORT). The cases take turns run by
 // run; each line gives the medians of its runs.
 //
-//   bench_startup [runs] [path/to/tavinel]
+//   bench_startup [--large] [runs] [path/to/tavinel]
 //   bench_startup --bare-window     (the reference window, started by the benchmark)
 
 #include "appnames.h"
@@ -37,18 +37,26 @@ qint64 MonotonicNs() {
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Ten portfolio files of 1,000 holdings in the home's data folder, named in the workspace.
-void MakeWorkspace(const QString& home) {
+// files portfolio files of holdings holdings each in the home's data folder, named in the workspace.
+// The files are made once and copied into each run's home.
+void MakeWorkspace(const QString& home, int files, int holdings) {
+    static QTemporaryDir made;
+    const QString madeFolder = made.filePath(QStringLiteral("%1x%2").arg(files).arg(holdings));
     const QString folder = home + QStringLiteral("/Documents/Tavinel");
     QDir().mkpath(folder);
     CProfile profile(home + QStringLiteral("/.config/") + QString::fromUtf16(kOrganization) + u'/' +
                      QString::fromUtf16(kApplication) + QStringLiteral(".conf"));
     CRecentFileList list;
-    for (int d = 0; d < 10; ++d) {
+    QDir().mkpath(madeFolder);
+    for (int d = 0; d < files; ++d) {
+        const QString name = QStringLiteral("/Bench %1.tvp").arg(d);
+        list.Add(folder + name);
+        if (QFile::copy(madeFolder + name, folder + name))
+            continue;
         CTavinelDoc doc;
-        doc.SetPathName(folder + QStringLiteral("/Bench %1.tvp").arg(d));
+        doc.SetPathName(madeFolder + name);
         doc.m_pUserObj = std::make_unique<CUserObj>(QStringLiteral("Bench %1").arg(d), 10000.0);
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < holdings; ++i) {
             CTickerObj* h = doc.m_pUserObj->m_holdings.AddNew();
             h->m_strTicker = QStringLiteral("T%1").arg(i);
             h->m_dShares = 10 + i % 90;
@@ -57,7 +65,7 @@ void MakeWorkspace(const QString& home) {
             h->UpdateValues();
         }
         doc.SaveToFile();
-        list.Add(doc.GetPathName());
+        QFile::copy(madeFolder + name, folder + name);
     }
     list.WriteList(profile);
     // No refresh while the program starts.
@@ -187,12 +195,13 @@ double Median(std::vector<double> values) {
 }
 
 struct SCase {
-    SCase(const char* n, QString p, QStringList a, bool w)
-        : name(n), program(std::move(p)), args(std::move(a)), withWorkspace(w) {}
+    SCase(const char* n, QString p, QStringList a, int f = 0, int h = 0)
+        : name(n), program(std::move(p)), args(std::move(a)), files(f), holdings(h) {}
     const char* name;
     QString program;
     QStringList args;
-    bool withWorkspace;
+    int files; // of the workspace
+    int holdings;
     std::vector<double> ms;
     std::vector<double> peakMb;
     std::vector<double> cpuMs;
@@ -201,20 +210,23 @@ struct SCase {
 };
 
 // The cases take turns, run by run, so that a change in the machine's load falls on all of them alike.
-void RunPlatform(const char* title, const QString& program, int runs, const CXServer* x) {
+void RunPlatform(const char* title, const QString& program, int runs, const CXServer* x, bool large) {
     std::printf("%s\n", title);
     std::vector<SCase> cases;
     cases.emplace_back("bare Qt main window", QCoreApplication::applicationFilePath(),
-                       QStringList{QStringLiteral("--bare-window")}, false);
-    cases.emplace_back("no workspace", program, QStringList(), false);
-    cases.emplace_back("workspace 10 x 1,000 rows", program, QStringList(), true);
+                       QStringList{QStringLiteral("--bare-window")});
+    cases.emplace_back("no workspace", program, QStringList());
+    cases.emplace_back("workspace 10 x 1,000 rows", program, QStringList(), 10, 1000);
+    cases.emplace_back("workspace 1 x 100,000 rows", program, QStringList(), 1, 100000);
+    if (large)
+        cases.emplace_back("workspace 1 x 1,000,000 rows", program, QStringList(), 1, 1000000);
     for (int r = 0; r < runs; ++r) {
         for (SCase& c : cases) {
             if (c.failed)
                 continue;
             QTemporaryDir home;
-            if (c.withWorkspace)
-                MakeWorkspace(home.path());
+            if (c.files > 0)
+                MakeWorkspace(home.path(), c.files, c.holdings);
             c.last = StartOnce(c.program, c.args, home.path(), x);
             c.failed = c.last.ms < 0;
             c.ms.push_back(c.last.ms);
@@ -241,6 +253,15 @@ void RunPlatform(const char* title, const QString& program, int runs, const CXSe
                     Median(cases[1].ms) / Median(cases[0].ms),
                     Median(cases[1].cpuMs) / Median(cases[0].cpuMs),
                     Median(cases[1].peakMb) / Median(cases[0].peakMb));
+    if (!cases[1].failed && !cases[2].failed)
+        std::printf("  workspace 10 x 1,000 / no workspace: %.2f in time\n",
+                    Median(cases[2].ms) / Median(cases[1].ms));
+    for (size_t i = 3; i < cases.size(); ++i) {
+        if (!cases[1].failed && !cases[i].failed)
+            std::printf("  %s: %.0f ms and %.0f MB of peak memory added to the start with no workspace\n",
+                        cases[i].name, Median(cases[i].ms) - Median(cases[1].ms),
+                        Median(cases[i].peakMb) - Median(cases[1].peakMb));
+    }
 }
 
 // The reference: a bare main window, shown and reported as the program's own.
@@ -260,14 +281,16 @@ int main(int argc, char** argv) {
     if (argc == 2 && qstrcmp(argv[1], "--bare-window") == 0)
         return BareWindow(argc, argv);
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // A workspace of one portfolio of a million holdings too (its file is 210 MB).
+    const bool large = args.removeAll(QStringLiteral("--large")) > 0;
     const int runs = args.size() > 1 ? qMax(1, args[1].toInt()) : 5;
     const QString program =
         args.size() > 2 ? args[2] : QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel");
-    RunPlatform("offscreen", program, runs, nullptr);
+    RunPlatform("offscreen", program, runs, nullptr, large);
     CXServer x;
     if (x.Start())
-        RunPlatform("X server (Xvfb)", program, runs, &x);
+        RunPlatform("X server (Xvfb)", program, runs, &x, large);
     else
         std::printf("X server (Xvfb): not measured (Xvfb or xauth missing, or the server did not start)\n");
     return 0;

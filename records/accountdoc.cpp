@@ -3,6 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 CAccountDoc::CAccountDoc(const QString& titlePrefix) : m_strTitlePrefix(titlePrefix) {
     CDocument::SetTitle(m_strTitlePrefix);
@@ -41,6 +48,34 @@ void CAccountDoc::Serialize(CArchive& ar) {
     if (m_pUserObj)
         m_oldUserObjs.push_back(std::move(m_pUserObj));
     m_pUserObj = std::move(user);
+    ++m_nGeneration;
+}
+
+void CAccountDoc::RowsShown(const IView* view) {
+    const QList<IView*>& views = GetViews();
+    // Views that went away show nothing.
+    std::erase_if(m_rowsShown, [&views](const auto& shown) { return !views.contains(shown.first); });
+    auto it = std::find_if(m_rowsShown.begin(), m_rowsShown.end(),
+                           [view](const auto& shown) { return shown.first == view; });
+    if (it == m_rowsShown.end())
+        m_rowsShown.emplace_back(view, m_nGeneration);
+    else
+        it->second = m_nGeneration;
+    const bool allShowIt = std::all_of(views.begin(), views.end(), [this](const IView* v) {
+        return std::any_of(m_rowsShown.begin(), m_rowsShown.end(), [this, v](const auto& shown) {
+            return shown.first == v && shown.second == m_nGeneration;
+        });
+    });
+    // Not from inside a dialog's own event loop (a file read again while it was open): the
+    // command that opened it may still hold a record it replaced, until it returns.
+    if (allShowIt && QThread::currentThread()->loopLevel() <= 1 && !m_oldUserObjs.empty()) {
+        m_oldUserObjs.clear();
+#ifdef __GLIBC__
+        // The C library keeps what a large record freed in its free lists; the pages go
+        // back to the system, so the program's memory stays as it was before the step.
+        malloc_trim(0);
+#endif
+    }
 }
 
 QByteArray CAccountDoc::StoreToBytes() {
@@ -84,8 +119,10 @@ bool CAccountDoc::SaveToFile() {
 }
 
 CUserObj* CAccountDoc::EnsureUserObj() {
-    if (!m_pUserObj)
+    if (!m_pUserObj) {
         m_pUserObj = std::make_unique<CUserObj>();
+        ++m_nGeneration;
+    }
     return m_pUserObj.get();
 }
 
@@ -167,9 +204,11 @@ bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
     if (check == SaveCheck::Reloaded)
         return false;
     LoadFromBytes(bytes, GetPathName());
-    if (check == SaveCheck::Refused || !SaveWholeFile(path, bytes))
-        return true;
-    m_lastFileBytes = bytes;
+    // True after a refused or failed write too: the content is taken as every change
+    // is, in memory with the failure reported once, and the window must show it
+    // (its rows point into the record just replaced). Only the file's bytes stay.
+    if (check == SaveCheck::Write && SaveWholeFile(path, bytes))
+        m_lastFileBytes = bytes;
     return true;
 }
 

@@ -20,9 +20,9 @@ public:
     static constexpr double kFileVersion = 1.0;
 
     // Writes or reads the file layout. Loading refuses a version other than 1.0 with
-    // the generic file error and, on success only, replaces the account record;
-    // the record it replaces is kept until ReleaseOldUserObjs or close, because
-    // window rows may still point into it.
+    // the generic file error and, on success only, replaces the account record
+    // (a new Generation); the record it replaces is kept until every window of the
+    // document has rebuilt its rows (RowsShown), because rows point into it.
     virtual void Serialize(CArchive& ar);
 
     // Writes the whole document to its path now (atomically); false when it could not.
@@ -57,6 +57,15 @@ public:
     CUserObj* EnsureUserObj();
     // Frees account records replaced by a reload; call once no row points into them.
     void ReleaseOldUserObjs() { m_oldUserObjs.clear(); }
+    // Which account record the document has: every record it takes gets a new number,
+    // never used again, where an address may be (a freed record's).
+    quint64 Generation() const { return m_nGeneration; }
+    // view's rows now show the record the document has, and none replaced; once every
+    // view of the document has said so, the replaced records are freed (not while a
+    // dialog's event loop runs: the command waiting for it may hold one).
+    void RowsShown(const IView* view);
+    // Replaced records not freed yet.
+    size_t ReplacedRecordCount() const { return m_oldUserObjs.size(); }
 
     // Counts the changes windows made and took back (undo steps), so one window's steps stop
     // fitting once another window on the same document changed it.
@@ -102,6 +111,8 @@ protected:
 private:
     QString m_strTitlePrefix;
     std::vector<std::unique_ptr<CUserObj>> m_oldUserObjs;
+    std::vector<std::pair<const IView*, quint64>> m_rowsShown; // the generation each view's rows show
+    quint64 m_nGeneration = 0;
     QByteArray m_lastFileBytes; // as last written or read
     quint64 m_nUndoMark = 0;
 };

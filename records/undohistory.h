@@ -1,7 +1,10 @@
 #pragma once
-// The changes one window can take back and do again: each step keeps the whole
-// content of the document (its file's bytes) before and after the change, so
-// taking it back restores exactly what was there.
+// The changes one window can take back and do again. Taking one back restores
+// exactly the content (the file's bytes) there was before it. The contents are
+// kept as one whole content and the changes between them (CByteDelta), so a
+// step on a large portfolio costs what the booking changed, not the file.
+
+#include "bytedelta.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,20 +15,13 @@ class CUndoHistory {
 public:
     // Steps kept back; the oldest go first.
     static constexpr size_t kMaxSteps = 50;
+    // What the kept changes may take together; past it the oldest steps go too (the last one stays).
+    static constexpr qsizetype kMaxBytes = qsizetype(64) << 20;
 
-    struct Step {
-        QString name; // "Stock Purchase"
-        QByteArray before;
-        QByteArray after;
-    };
-
-    // A change named name; nothing when before equals after. Clears the steps to redo.
+    // A change named name ("Stock Purchase"); nothing when before equals after. Clears the steps to redo.
     void Push(const QString& name, const QByteArray& before, const QByteArray& after);
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
-    // The step Undo or Redo would take, null when none.
-    const Step* NextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
-    const Step* NextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
     // "Undo Stock Purchase", or "Undo" with nothing to take back; the same for Redo.
     QString UndoText() const;
     QString RedoText() const;
@@ -34,9 +30,39 @@ public:
     QByteArray Undo();
     // The content after the change last taken back (which moves back).
     QByteArray Redo();
+    // The content the next Undo or Redo takes the document from (after that change,
+    // or before the one to redo); empty when there is no such step.
+    QByteArray UndoFrom();
+    QByteArray RedoFrom();
     void Clear();
 
+    size_t UndoCount() const { return m_undo.size(); }
+    // The bytes the kept changes take, the one whole content aside.
+    qsizetype ChangeBytes() const { return m_nChangeBytes; }
+
 private:
+    struct Step {
+        QString name;
+        qint64 before; // states
+        qint64 after;
+    };
+    // Whole at the cursor; any other one is the change from its neighbour on the cursor's side.
+    struct State {
+        QByteArray whole;
+        CByteDelta change;
+    };
+    State& At(qint64 state) { return m_states[size_t(state - m_nFirst)]; }
+    qint64 Last() const { return m_nFirst + qint64(m_states.size()) - 1; }
+    // Makes state the whole one, and returns it.
+    const QByteArray& MoveTo(qint64 state);
+    // A new last state after the cursor's, which must be the last.
+    void Append(const QByteArray& content);
+    void DropOldest();
+
+    std::deque<State> m_states;
+    qint64 m_nFirst = 0;
+    qint64 m_nCursor = -1;
+    qsizetype m_nChangeBytes = 0;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
 };

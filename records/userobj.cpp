@@ -3,12 +3,55 @@
 #include "archive.h"
 #include "numberformat.h"
 
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
 namespace {
 
+// From this many records a list is written in parts side by side: a booking on a large
+// portfolio writes the whole file again, and each record is written on its own.
+constexpr int kStoredInPartsFrom = 20000;
+constexpr unsigned kMostParts = 4;
+
 void storeList(CArchive& ar, const CTickerList& list) {
-    ar << quint32(list.GetCount());
-    for (const auto& r : list)
-        r->Serialize(ar);
+    const int count = list.GetCount();
+    ar << quint32(count);
+    const int parts =
+        count < kStoredInPartsFrom ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostParts));
+    if (parts == 1) {
+        for (const auto& r : list)
+            r->Serialize(ar);
+        return;
+    }
+    std::vector<QByteArray> bytes(static_cast<size_t>(parts));
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+    const auto store = [&](int part) {
+        try {
+            CArchive out(ar.GetFileName());
+            const int first = int(qint64(count) * part / parts);
+            const int end = int(qint64(count) * (part + 1) / parts);
+            out.Reserve(qsizetype(end - first) * 240);
+            for (int i = first; i < end; ++i)
+                list.GetAt(i)->Serialize(out);
+            bytes[size_t(part)] = out.TakeBuffer();
+        } catch (...) {
+            failures[size_t(part)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < parts; ++part)
+        helpers.emplace_back(store, part);
+    store(0);
+    for (std::thread& t : helpers)
+        t.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    for (const QByteArray& b : bytes)
+        ar.Write(b.constData(), b.size());
 }
 
 void loadList(CArchive& ar, CTickerList& list) {

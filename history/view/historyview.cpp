@@ -114,6 +114,8 @@ void CHistoryView::OnUpdate(IView* sender, long hint) {
 
 void CHistoryView::FillRows() {
     CUserObj* user = UserObj();
+    if (CHistoryDoc* doc = GetDocument())
+        doc->RowsShown(this); // once the rows below are in, they point into no replaced record
     if (!user)
         return; // an empty portfolio file: no account record, no rows
     CListCtrl& list = GetListCtrl();
@@ -198,12 +200,12 @@ void CHistoryView::OnDeleteEntries() {
 
 void CHistoryView::OnUndo(bool undo) {
     CHistoryDoc* doc = GetDocument();
-    const CUndoHistory::Step* step = undo ? m_undo.NextUndo() : m_undo.NextRedo();
-    if (!doc || !step)
+    const QByteArray from = undo ? m_undo.UndoFrom() : m_undo.RedoFrom();
+    if (!doc || from.isEmpty())
         return;
-    // The step holds the whole file: over a file a portfolio window has changed
+    // The step restores the whole file: over a file a portfolio window has changed
     // since, it would take that change back too.
-    if (doc->FileContent() != (undo ? step->after : step->before)) {
+    if (doc->FileContent() != from) {
         m_undo.Clear();
         if (IPrompt* prompt = doc->GetPrompt())
             prompt->MessageBox(QStringLiteral("The portfolio has changed since the entries were deleted:\n"
@@ -211,14 +213,15 @@ void CHistoryView::OnUndo(bool undo) {
                                MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const QByteArray content = undo ? step->before : step->after;
+    const QByteArray content = undo ? m_undo.Undo() : m_undo.Redo();
     // The rows go before the records they show.
     GetListCtrl().DeleteAllItems();
-    if (doc->RestoreFile(content)) {
+    if (!doc->RestoreFile(content)) {
+        // Not written: the step stays where it was.
         if (undo)
-            m_undo.Undo();
-        else
             m_undo.Redo();
+        else
+            m_undo.Undo();
     }
     FillRows();
     NotifyMainFrame(WM_RELOAD_PORTFOLIOS);

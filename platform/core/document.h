@@ -17,7 +17,8 @@ class IPrompt;
 
 class IView {
 public:
-    // The hint of an update after the document read its file again.
+    // The hint of an update after the document's content was replaced (its file read
+    // again, or an earlier content restored by another window): rows are rebuilt.
     static constexpr long kHintReloaded = 1;
 
     virtual ~IView() = default;

@@ -34,6 +34,17 @@ private:
 
 // ---- model ----
 
+CListModel::Row& CListModel::Ready(size_t index) const {
+    Row& row = m_rows[index];
+    if (row.pending) {
+        row.pending = false;
+        row.texts.assign(m_columns.size(), QString());
+        if (m_make)
+            m_make(row.data, row.texts.data());
+    }
+    return row;
+}
+
 int CListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
@@ -48,7 +59,7 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     const Row& row = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return row.texts[size_t(index.column())];
+        return Ready(size_t(index.row())).texts[size_t(index.column())];
     case Qt::TextAlignmentRole: {
         const int fmt = m_columns[size_t(index.column())].format;
         const Qt::Alignment h = fmt == LVCFMT_RIGHT    ? Qt::AlignRight
@@ -136,8 +147,10 @@ int CListCtrl::InsertColumn(int nCol, const QString& heading, int nFormat, int n
         nFormat = LVCFMT_LEFT;
     m_pModel->beginInsertColumns(QModelIndex(), nCol, nCol);
     m_pModel->m_columns.insert(m_pModel->m_columns.begin() + nCol, CListModel::Column{heading, nFormat});
-    for (CListModel::Row& row : m_pModel->m_rows)
-        row.texts.insert(row.texts.begin() + nCol, QString());
+    for (CListModel::Row& row : m_pModel->m_rows) {
+        if (!row.pending) // a pending row's texts are made for the columns there are then
+            row.texts.insert(row.texts.begin() + nCol, QString());
+    }
     m_pModel->endInsertColumns();
     if (nWidth >= 0)
         header()->resizeSection(nCol, nWidth);
@@ -149,8 +162,10 @@ bool CListCtrl::DeleteColumn(int nCol) {
         return false;
     m_pModel->beginRemoveColumns(QModelIndex(), nCol, nCol);
     m_pModel->m_columns.erase(m_pModel->m_columns.begin() + nCol);
-    for (CListModel::Row& row : m_pModel->m_rows)
-        row.texts.erase(row.texts.begin() + nCol);
+    for (CListModel::Row& row : m_pModel->m_rows) {
+        if (!row.pending)
+            row.texts.erase(row.texts.begin() + nCol);
+    }
     m_pModel->endRemoveColumns();
     return true;
 }
@@ -214,6 +229,34 @@ void CListCtrl::DeleteAllItems() {
     m_pModel->endResetModel();
 }
 
+void CListCtrl::SetAllItems(int count, const std::function<void*(int row)>& record, TextMaker make) {
+    m_pModel->beginResetModel();
+    std::vector<CListModel::Row>& rows = m_pModel->m_rows;
+    rows.clear();
+    m_pModel->m_make = std::move(make);
+    if (GetColumnCount() > 0) {
+        rows.resize(size_t(std::max(count, 0)));
+        for (int i = 0; i < int(rows.size()); ++i) {
+            rows[size_t(i)].data = record(i);
+            rows[size_t(i)].pending = true;
+        }
+    }
+    m_pModel->endResetModel();
+}
+
+void CListCtrl::RemakeAllTexts() {
+    if (!m_pModel->m_make)
+        return;
+    for (CListModel::Row& row : m_pModel->m_rows) {
+        row.pending = true;
+        row.texts.clear();
+    }
+    if (GetItemCount() > 0 && GetColumnCount() > 0) {
+        UpdateRow(0, 0);
+        UpdateRow(GetItemCount() - 1, GetColumnCount() - 1);
+    }
+}
+
 bool CListCtrl::SetItemToolTip(int nItem, const QString& text) {
     if (!ValidItem(nItem))
         return false;
@@ -228,7 +271,7 @@ QString CListCtrl::GetItemToolTip(int nItem) const {
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const QString& text) {
     if (!ValidItem(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount())
         return false;
-    QString& cell = m_pModel->m_rows[size_t(nItem)].texts[size_t(nSubItem)];
+    QString& cell = m_pModel->Ready(size_t(nItem)).texts[size_t(nSubItem)];
     if (cell == text)
         return true;
     cell = text;
@@ -273,7 +316,7 @@ QString CListCtrl::GetItemText(int nItem, int nSubItem) const {
 const QString& CListCtrl::ItemText(int nItem, int nSubItem) const {
     if (!ValidItem(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount())
         return kEmpty;
-    return m_pModel->m_rows[size_t(nItem)].texts[size_t(nSubItem)];
+    return m_pModel->Ready(size_t(nItem)).texts[size_t(nSubItem)];
 }
 
 bool CListCtrl::SetItemData(int nItem, void* data) {
@@ -399,6 +442,31 @@ bool CListCtrl::SortItems(const std::function<int(void*, void*)>& compare) {
     const auto& rows = m_pModel->m_rows;
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return compare(rows[size_t(a)].data, rows[size_t(b)].data) < 0; });
+    ApplyPermutation(order);
+    return true;
+}
+
+bool CListCtrl::SortItemsByKey(const std::function<void(void* data, QString& keys)>& key, bool ascending) {
+    const auto& rows = m_pModel->m_rows;
+    // All keys in one text: a row's key runs from its start to the next row's.
+    QString keys;
+    keys.reserve(qsizetype(rows.size()) * 8);
+    std::vector<qsizetype> starts(rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        starts[i] = keys.size();
+        key(rows[i].data, keys);
+    }
+    starts[rows.size()] = keys.size();
+    const QStringView all(keys);
+    const auto keyOf = [&](int row) {
+        return all.sliced(starts[size_t(row)], starts[size_t(row) + 1] - starts[size_t(row)]);
+    };
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (ascending)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyOf(a) < keyOf(b); });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyOf(b) < keyOf(a); });
     ApplyPermutation(order);
     return true;
 }

@@ -78,16 +78,20 @@ public:
 private:
     friend class CListCtrl;
     struct Row {
-        std::vector<QString> texts; // one per column
+        std::vector<QString> texts; // one per column, unless pending
         void* data = nullptr;
-        QString toolTip; // of the whole row
+        bool pending = false; // texts to be made by m_make
+        QString toolTip;      // of the whole row
     };
+    // The row with its texts made.
+    Row& Ready(size_t row) const;
     struct Column {
         QString heading;
         int format = LVCFMT_LEFT;
     };
-    std::vector<Row> m_rows;
+    mutable std::vector<Row> m_rows;
     std::vector<Column> m_columns;
+    std::function<void(void*, QString*)> m_make;
 };
 
 class CListCtrl : public QTreeView {
@@ -121,6 +125,14 @@ public:
     int InsertItem(int nItem, const QString& text, void* data = nullptr);
     bool DeleteItem(int nItem);
     void DeleteAllItems();
+    // Writes the texts of the row of record data, one per column.
+    using TextMaker = std::function<void(void* data, QString* texts)>;
+    // Replaces every row at once and announces it once: row i shows the record
+    // record(i); its texts are made by make when first asked for (painted, read),
+    // so a list of a million rows costs its records' pointers until scrolled.
+    void SetAllItems(int count, const std::function<void*(int row)>& record, TextMaker make);
+    // Every row made by make again when next asked for (the records changed), announced once.
+    void RemakeAllTexts();
     int GetItemCount() const { return int(m_pModel->m_rows.size()); }
     bool SetItemText(int nItem, int nSubItem, const QString& text);
     // The tip shown over every cell of the row (empty: none).
@@ -148,6 +160,9 @@ public:
     // Sorts the rows; selection and focus stay with their rows.
     bool SortItems(CompareFunc compare, qintptr param);
     bool SortItems(const std::function<int(void*, void*)>& compare);
+    // The same by a text made once per row's record (key appends it to keys),
+    // compared as plain text: a large list sorts without comparing records per pair.
+    bool SortItemsByKey(const std::function<void(void* data, QString& keys)>& key, bool ascending);
 
     void SetImageList(const CImageList* images) { m_pImages = images; }
     const CImageList* GetImageList() const { return m_pImages; }

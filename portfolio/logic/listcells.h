@@ -41,6 +41,14 @@ inline int ByTicker(const CTickerObj& a, const CTickerObj& b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+// ByTicker's key: the ticker with the case of each character folded, as its comparison does.
+inline void TickerKey(const CTickerObj& record, QString& keys) {
+    for (const QChar c : record.m_strTicker) {
+        const char16_t u = c.unicode();
+        keys += u < 0x80 ? QChar(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u) : c.toCaseFolded();
+    }
+}
+
 inline QString ChangeText(CTickerObj& record, CTimeTexts*) {
     return SignedChangeText(record);
 }

@@ -27,6 +27,9 @@ struct CListColumn {
     QString (*text)(CTickerObj& record, CTimeTexts* times) = nullptr;
     // -1, 0 or 1, low to high; none leaves every pair equal.
     int (*order)(const CTickerObj& a, const CTickerObj& b) = nullptr;
+    // Appends to keys a key that orders as order does when compared as plain text;
+    // made once per row when a list of many rows is sorted.
+    void (*sortKey)(const CTickerObj& record, QString& keys) = nullptr;
     // Sort direction 0 goes from high to low (the tickers: Z to A), 1 the other way.
     bool highFirst = false;
     // The value in the export's locale-free forms (csvwriter.h).

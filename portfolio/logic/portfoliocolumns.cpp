@@ -26,6 +26,7 @@ constexpr std::array<CListColumn, kPortfolioColumnCount> kPortfolioColumns = [] 
          .left = true,
          .text = TickerText,
          .order = ByTicker,
+         .sortKey = TickerKey,
          .highFirst = true,
          .csv = TickerCsv},
         {.title = u"Shares",

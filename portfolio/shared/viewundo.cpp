@@ -8,20 +8,22 @@ QByteArray CViewUndo::Snapshot() {
     return doc ? doc->ContentForUndo() : QByteArray();
 }
 
-bool CViewUndo::Fits() {
-    CAccountDoc* doc = m_document();
-    // Every replaced record stays with its document until close, so an address
-    // seen again is the same record.
-    if (!doc || doc->m_pUserObj.get() != m_pRecord || doc->UndoMark() != m_nMark)
+bool CViewUndo::StepsFit() const {
+    const CAccountDoc* doc = m_document();
+    return doc && doc->Generation() == m_nGeneration && doc->UndoMark() == m_nMark;
+}
+
+bool CViewUndo::DropStepsThatNoLongerFit() {
+    if (!StepsFit())
         m_history.Clear();
-    return doc != nullptr;
+    return m_document() != nullptr;
 }
 
 void CViewUndo::Push(const QString& name, const QByteArray& before) {
-    if (before.isEmpty() || !Fits() || !m_document()->m_pUserObj)
+    if (before.isEmpty() || !DropStepsThatNoLongerFit() || !m_document()->m_pUserObj)
         return;
     m_history.Push(name, before, Snapshot());
-    m_pRecord = m_document()->m_pUserObj.get();
+    m_nGeneration = m_document()->Generation();
     m_nMark = m_document()->NextUndoMark();
 }
 
@@ -38,31 +40,31 @@ bool CViewUndo::Restore(const QByteArray& content) {
         // Bytes this program wrote itself always read back.
         return false;
     }
-    m_pRecord = doc->m_pUserObj.get();
+    m_nGeneration = doc->Generation();
     m_nMark = doc->NextUndoMark();
     return true;
 }
 
 bool CViewUndo::Undo() {
-    if (!Fits() || !m_history.CanUndo())
+    if (!DropStepsThatNoLongerFit() || !m_history.CanUndo())
         return false;
     return Restore(m_history.Undo());
 }
 
 bool CViewUndo::Redo() {
-    if (!Fits() || !m_history.CanRedo())
+    if (!DropStepsThatNoLongerFit() || !m_history.CanRedo())
         return false;
     return Restore(m_history.Redo());
 }
 
 void CViewUndo::UpdateUndo(CCmdUI& ui) {
-    Fits();
+    DropStepsThatNoLongerFit();
     ui.Enable(m_history.CanUndo());
     ui.SetText(m_history.UndoText() + QStringLiteral("\tCtrl+Z"));
 }
 
 void CViewUndo::UpdateRedo(CCmdUI& ui) {
-    Fits();
+    DropStepsThatNoLongerFit();
     ui.Enable(m_history.CanRedo());
     ui.SetText(m_history.RedoText() + QStringLiteral("\tCtrl+Y"));
 }

@@ -12,7 +12,6 @@
 
 class CAccountDoc;
 class CCmdUI;
-class CUserObj;
 
 class CViewUndo {
 public:
@@ -34,12 +33,17 @@ public:
     void UpdateUndo(CCmdUI& ui);
     void UpdateRedo(CCmdUI& ui);
 
+    // The steps were made on the record the document has now, and no other window
+    // changed it or took a change back since.
+    bool StepsFit() const;
+
 private:
-    bool Fits();
+    // Drops the steps once they no longer fit; false without a document.
+    bool DropStepsThatNoLongerFit();
     bool Restore(const QByteArray& content);
 
     DocumentGetter m_document;
     CUndoHistory m_history;
-    const CUserObj* m_pRecord = nullptr; // the record the steps were made on
-    quint64 m_nMark = 0;                 // the document's undo mark after this window's last step
+    quint64 m_nGeneration = 0; // of the record the steps were made on
+    quint64 m_nMark = 0;       // the document's undo mark after this window's last step
 };

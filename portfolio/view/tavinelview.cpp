@@ -2,6 +2,7 @@
 
 #include "bookkeeping.h"
 #include "childframe.h"
+#include "columnsort.h"
 #include "columnwidths.h"
 #include "commandids.h"
 #include "csvexport.h"
@@ -142,34 +143,37 @@ void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeText
 }
 
 void CTavinelView::FillRows() {
+    CTavinelDoc* doc = GetDocument();
     CUserObj* u = GetUserObj();
-    if (!u)
-        return;
-    CListCtrl& list = GetListCtrl();
-    CTimeTexts times;
-    int n = 0;
-    for (const auto& h : u->m_holdings) {
-        const int row = list.InsertItem(n++, h->m_strTicker, h.get());
-        h->UpdateValues();
-        SetRowTexts(row, *h, kColumnCount - 1, &times);
-    }
+    const int count = u ? u->m_holdings.GetCount() : 0;
+    for (int i = 0; i < count; ++i)
+        u->m_holdings.GetAt(i)->UpdateValues();
+    GetListCtrl().SetAllItems(
+        count, [u](int row) { return static_cast<void*>(u->m_holdings.GetAt(row)); }, RowTextMaker());
+    if (doc)
+        doc->RowsShown(this);
+}
+
+CListCtrl::TextMaker CTavinelView::RowTextMaker() {
+    // The dates of the rows made since the list was filled or refreshed, made once each.
+    return [times = std::make_shared<CTimeTexts>()](void* record, QString* texts) {
+        auto& h = *static_cast<CTickerObj*>(record);
+        texts[0] = h.m_strTicker;
+        for (int col = 1; col < kColumnCount; ++col)
+            texts[col] = CellText(kPortfolioColumns, h, col, times.get());
+    };
 }
 
 void CTavinelView::RefreshRows() {
-    if (!GetUserObj())
+    CUserObj* u = GetUserObj();
+    if (!u)
         return;
-    CListCtrl& list = GetListCtrl();
-    CTimeTexts times;
-    for (int row = list.GetNextItem(-1, LVNI_ALL); row >= 0; row = list.GetNextItem(row, LVNI_ALL)) {
-        auto* h = list.GetItemPtr<CTickerObj>(row);
-        if (!h)
-            continue;
+    for (const auto& h : u->m_holdings)
         h->UpdateValues();
-        list.SetItemText(row, 0, h->m_strTicker);
-        SetRowTexts(row, *h, kColumnCount - 1, &times);
-    }
+    CListCtrl& list = GetListCtrl();
+    list.RemakeAllTexts();
     // A list sorted by a column stays so when its values change.
-    list.SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     // The change icons sit in the strip at the left.
     list.viewport()->update(QRect(0, 0, 16, list.viewport()->height()));
 }
@@ -178,11 +182,6 @@ void CTavinelView::BuildTickerList() {
     CUserObj* u = GetUserObj();
     m_strTickerList = u ? ::BuildTickerList(u->m_holdings) : QString();
     m_nHoldingsCount = u ? u->m_holdings.GetCount() : 0;
-}
-
-int CTavinelView::CompareRows(void* a, void* b, qintptr param) {
-    return CompareHoldings(static_cast<const CTickerObj*>(a), static_cast<const CTickerObj*>(b), int(param),
-                           SortDirection());
 }
 
 CTickerObj* CTavinelView::SelectedHolding() const {
@@ -212,7 +211,7 @@ void CTavinelView::OnInitialUpdate() {
     update();
     InsertColumns();
     FillRows();
-    GetListCtrl().SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     ShowSortColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     CTavinelDoc* doc = GetDocument();
     if (doc)
@@ -239,7 +238,7 @@ void CTavinelView::OnUpdate(IView* sender, long hint) {
     if (CTavinelDoc* doc = GetDocument())
         doc->EnsureUserObj();
     FillRows();
-    list.SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     BuildTickerList();
     SendSummaryIfActive();
 }
@@ -380,7 +379,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     h->UpdateValues();
     SetRowTexts(0, *h, 3);
     // In its place of the sort order, chosen.
-    list.SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     list.SelectOnly(RowOf(h));
     Cycle().ArmSoon();
     return true;
@@ -560,10 +559,13 @@ void CTavinelView::ShowNewContent() {
     CListCtrl& list = GetListCtrl();
     list.DeleteAllItems();
     FillRows();
-    list.SortItems(&CompareRows, m_nSortColumn);
+    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     BuildTickerList();
     SendSummaryIfActive();
     Cycle().ArmSoon();
+    // The other windows on this portfolio show the record just replaced.
+    if (CTavinelDoc* doc = GetDocument())
+        doc->UpdateAllViews(this, IView::kHintReloaded);
 }
 
 void CTavinelView::OnBrokerLink() {
@@ -576,7 +578,7 @@ void CTavinelView::OnBrokerLink() {
 
 void CTavinelView::OnColumnClick(int column) {
     ClickSortColumn(column, m_nSortColumn, SortDirection());
-    GetListCtrl().SortItems(&CompareRows, column);
+    SortRowsByColumn(GetListCtrl(), kPortfolioColumns, column, SortDirection());
     ShowSortColumn(GetListCtrl(), kPortfolioColumns, m_nSortColumn, SortDirection());
     CListSettings(m_profile, kSection).SaveSortDirection(SortDirection());
 }

@@ -65,8 +65,6 @@ public:
     void BuildTickerList();
     const QString& GetTickerList() const { return m_strTickerList; }
 
-    // The list's comparison; param is the sort column, the direction the shared flag.
-    static int CompareRows(void* a, void* b, qintptr param);
     // The sort direction flag shared by every portfolio window.
     static int& SortDirection();
     int GetSortColumn() const { return m_nSortColumn; }
@@ -110,6 +108,8 @@ private:
     void RegisterCommands();
     void InsertColumns();
     void SetRowTexts(int row, CTickerObj& holding, int lastColumn, CTimeTexts* times = nullptr);
+    // The texts of a holding's row, made when the row is first painted or read.
+    static CListCtrl::TextMaker RowTextMaker();
     CTickerObj* SelectedHolding() const;
     int RowOf(const CTickerObj* holding) const;
     void Save();

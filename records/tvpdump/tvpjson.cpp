@@ -20,20 +20,37 @@ namespace {
 
 void putString(QByteArray& out, const QString& s) {
     out += '"';
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
+    const char16_t* text = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype plain = 0; // start of the run of characters written as they are
+    const auto flush = [&](qsizetype end) {
+        for (qsizetype i = plain; i < end; ++i)
+            out += char(text[i]);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i];
+        if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\')
+            continue;
+        flush(i);
+        plain = i + 1;
         if (u == '"' || u == '\\') {
             out += '\\';
             out += char(u);
-        } else if (u < 0x20 || c.isSurrogate()) {
+        } else if (u < 0x20 || QChar::isSurrogate(u)) {
             // Control characters, and surrogates that may stand alone in a wide string.
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(u));
             out += buf;
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
         } else {
-            out += QString(c).toUtf8();
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
         }
     }
+    flush(n);
     out += '"';
 }
 
@@ -68,10 +85,14 @@ void putValue(QByteArray& out, double d) {
     putDouble(out, d);
 }
 void putValue(QByteArray& out, qint32 n) {
-    out += QByteArray::number(n);
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr - buf);
 }
 void putValue(QByteArray& out, const COleDateTime& dt) {
-    out += "{\"status\": " + QByteArray::number(qint32(dt.m_status)) + ", \"value\": ";
+    out += "{\"status\": ";
+    putValue(out, qint32(dt.m_status));
+    out += ", \"value\": ";
     putDouble(out, dt.m_dt);
     out += "}";
 }
@@ -232,7 +253,10 @@ QByteArray DocumentToJson(const CAccountDoc& doc) {
     if (!doc.m_pUserObj)
         return QByteArrayLiteral("{}\n");
     const CUserObj& u = *doc.m_pUserObj;
-    QByteArray out = "{\n  \"version\": 1,\n  \"reserved\": ";
+    QByteArray out;
+    // A record takes about 900 bytes.
+    out.reserve(qsizetype(256 + (u.m_holdings.GetCount() + qint64(u.m_history.GetCount())) * 960));
+    out += "{\n  \"version\": 1,\n  \"reserved\": ";
     putString(out, doc.m_strReserved);
     out += ",\n  \"name\": ";
     putString(out, u.m_strName);

@@ -289,6 +289,48 @@ private slots:
         QCOMPARE(Contents(m_path), bought);
     }
 
+    // Each step taken back or done again replaces the account record: the replaced
+    // ones are freed once the rows show the new one, and the steps stay exact.
+    void replacedRecordsAreFreed() {
+        OpenWith();
+        const QByteArray before = Contents(m_path);
+        Make(Purchase);
+        const QByteArray after = Contents(m_path);
+        CTavinelDoc* doc = m_view->GetDocument();
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY(f.Command(ID_EDIT_UNDO));
+            QCOMPARE(Contents(m_path), before);
+            QVERIFY(f.Command(ID_EDIT_REDO));
+            QCOMPARE(Contents(m_path), after);
+            QCOMPARE(doc->ReplacedRecordCount(), size_t(0));
+        }
+        QCOMPARE(m_view->GetListCtrl().GetItemCount(), 2);
+        QCOMPARE(ItemText(ID_EDIT_UNDO), u"&Undo Stock Purchase\tCtrl+Z"_s);
+    }
+
+    // A step taken back in one of two windows on a portfolio shows in both, and the
+    // record both showed before is freed.
+    void anUndoShowsInTheOtherWindow() {
+        OpenWith();
+        CTavinelView* first = m_view;
+        QVERIFY(first->GetDocTemplate()->CreateNewFrame(first->GetDocument()));
+        m_view = dynamic_cast<CTavinelView*>(first->GetDocument()->GetViews().last());
+        QVERIFY(m_view && m_view != first);
+        QTRY_COMPARE(f.main->GetActiveView(), static_cast<CView*>(m_view));
+        m_view->GetListCtrl().SelectOnly(0);
+        Make(Split);
+        QVERIFY(f.Command(ID_EDIT_UNDO));
+        CTavinelDoc* doc = m_view->GetDocument();
+        QCOMPARE(doc->ReplacedRecordCount(), size_t(0));
+        const CListCtrl& list = first->GetListCtrl();
+        QCOMPARE(list.GetItemCount(), 1);
+        QCOMPARE(list.GetItemPtr<CTickerObj>(0), doc->m_pUserObj->m_holdings.GetHead());
+        QCOMPARE(list.ItemText(0, 1), u"100"_s);
+        QVERIFY(f.Command(ID_EDIT_REDO));
+        QCOMPARE(first->GetListCtrl().ItemText(0, 1), u"200"_s);
+        QCOMPARE(doc->ReplacedRecordCount(), size_t(0));
+    }
+
     void aReloadFromElsewhereEndsTheSteps() {
         OpenWith();
         Make(Purchase);

@@ -68,6 +68,10 @@ private slots:
         }
         const QByteArray wide = withStoredName(QByteArray::fromHex("FFFEFF02A9037800"));
         QTest::newRow("wide name kept wide") << wide << wide;
+        // A quote, a backslash, a control character and the euro sign (three bytes in UTF-8),
+        // written back narrow: they all fit the narrow code page.
+        QTest::newRow("name with escapes") << withStoredName(QByteArray::fromHex("FFFEFF0422005C000100AC20"))
+                                           << withStoredName(QByteArray::fromHex("04225C0180"));
         QTest::newRow("wide name that fits, written narrow")
             << withStoredName(QByteArray::fromHex("FFFEFF024F006B00")) << portfolio("Ok", 1);
         QTest::newRow("status 1 rewritten")

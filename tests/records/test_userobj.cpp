@@ -1,13 +1,14 @@
 #include "archive.h"
 #include "bytebuilder.h"
 #include "numberformat.h"
+#include "tickerobj.h"
 #include "userobj.h"
 
 #include <QTest>
 
 namespace {
 
-QByteArray store(CUserObj& u) {
+template <class T> QByteArray store(T& u) {
     CArchive ar;
     u.Serialize(ar);
     return ar.TakeBuffer();
@@ -52,6 +53,26 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(back.m_history.GetAt(i)->m_nType, i);
         QCOMPARE(store(back), bytes);
+    }
+
+    // Long lists are written in parts side by side; the file is the same, record after record.
+    void longListsKeepEveryRecordInOrder() {
+        CUserObj u(QStringLiteral("Large"), 5);
+        const int count = 50001;
+        for (int i = 0; i < count; ++i) {
+            CTickerObj* r = (i % 2 ? u.m_history : u.m_holdings).AddNew();
+            r->m_strTicker = QStringLiteral("T%1").arg(i);
+            r->m_strComment = i % 7 ? QString() : QStringLiteral("Ω %1").arg(i); // wide texts too
+            r->m_dShares = i;
+        }
+        ByteBuilder expected;
+        expected.str("Large").f64(5).i32(u.m_holdings.GetCount());
+        for (const auto& r : u.m_holdings)
+            expected.raw(store(*r));
+        expected.i32(u.m_history.GetCount());
+        for (const auto& r : u.m_history)
+            expected.raw(store(*r));
+        QCOMPARE(store(u), expected.bytes());
     }
 
     void countsBeyondTheDataAreEndOfFile_data() {

@@ -106,6 +106,36 @@ private slots:
         QCOMPARE(view->GetListCtrl().GetItemCount(), int(tickersAfter.size()));
         QCOMPARE(ItemText(view, ID_EDIT_REDO), u"(disabled) &Redo\tCtrl+Y"_s);
     }
+
+    // A step taken back in one of two windows on a watch list shows in both, and the
+    // record both showed before is freed.
+    void anUndoShowsInTheOtherWindow() {
+        const QString path = m_fx->MakeWatch({{u"MSFT"_s, 110, 90}, {u"INTC"_s, 30, 20}});
+        CStockWatchView* first = m_fx->Open(path);
+        QVERIFY(first);
+        QVERIFY(first->GetDocTemplate()->CreateNewFrame(first->GetDocument()));
+        auto* second = dynamic_cast<CStockWatchView*>(first->GetDocument()->GetViews().last());
+        QVERIFY(second && second != first);
+        Make(second, Add);
+        CStockWatchDoc* doc = first->GetDocument();
+        const auto shown = [doc](CStockWatchView* view) {
+            QStringList tickers;
+            const CListCtrl& list = view->GetListCtrl();
+            for (int row = 0; row < list.GetItemCount(); ++row) {
+                auto* entry = list.GetItemPtr<CTickerObj>(row);
+                tickers << (doc->m_pUserObj->m_holdings.Find(entry) >= 0 ? entry->m_strTicker : u"<gone>"_s);
+            }
+            tickers.sort();
+            return tickers;
+        };
+        QVERIFY(second->OnCommand(ID_EDIT_UNDO));
+        QCOMPARE(shown(first), (QStringList{u"INTC"_s, u"MSFT"_s}));
+        QCOMPARE(doc->ReplacedRecordCount(), size_t(0));
+        QVERIFY(second->OnCommand(ID_EDIT_REDO));
+        QCOMPARE(shown(first), (QStringList{u"IBM"_s, u"INTC"_s, u"MSFT"_s}));
+        QCOMPARE(shown(second), (QStringList{u"IBM"_s, u"INTC"_s, u"MSFT"_s}));
+        QCOMPARE(doc->ReplacedRecordCount(), size_t(0));
+    }
 };
 
 QTEST_MAIN(TestStockWatchUndo)

@@ -12,6 +12,7 @@ constexpr std::array<CListColumn, kWatchColumnCount> kWatchColumns = [] {
          .left = true,
          .text = TickerText,
          .order = ByTicker,
+         .sortKey = TickerKey,
          .highFirst = true},
         {.title = u"Open",
          .defaultWidth = 60,

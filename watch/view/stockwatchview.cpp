@@ -2,6 +2,7 @@
 
 #include "alarmsettings.h"
 #include "childframe.h"
+#include "columnsort.h"
 #include "columnwidths.h"
 #include "commandids.h"
 #include "desktopnotifier.h"
@@ -118,28 +119,33 @@ void CStockWatchView::OnInitialUpdate() {
 }
 
 void CStockWatchView::FillRows() {
-    CListCtrl& list = GetListCtrl();
-    if (CUserObj* user = GetUserObj()) {
-        CTimeTexts times;
-        for (const auto& entry : user->m_holdings) {
-            if (entry->m_dtLastTrade.GetStatus() == COleDateTime::invalid)
-                entry->m_dtLastTrade = COleDateTime(0.0);
-            const int row = list.InsertItem(list.GetItemCount(), entry->m_strTicker, entry.get());
-            SetRowTexts(row, *entry, &times);
-        }
+    CUserObj* user = GetUserObj();
+    const int count = user ? user->m_holdings.GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        CTickerObj* entry = user->m_holdings.GetAt(i);
+        if (entry->m_dtLastTrade.GetStatus() == COleDateTime::invalid)
+            entry->m_dtLastTrade = COleDateTime(0.0);
     }
+    GetListCtrl().SetAllItems(
+        count, [user](int row) { return static_cast<void*>(user->m_holdings.GetAt(row)); },
+        [times = std::make_shared<CTimeTexts>()](void* record, QString* texts) {
+            for (int c = 0; c < kWatchColumnCount; ++c)
+                texts[c] = WatchCellText(*static_cast<CTickerObj*>(record), c, times.get());
+        });
     SortRows();
     BuildTickerList();
+    if (CStockWatchDoc* doc = GetDocument())
+        doc->RowsShown(this);
 }
 
 void CStockWatchView::OnUndo(bool undo) {
     // The rows go before the records they show.
     GetListCtrl().DeleteAllItems();
-    if (undo)
-        m_pUndo->Undo();
-    else
-        m_pUndo->Redo();
+    const bool restored = undo ? m_pUndo->Undo() : m_pUndo->Redo();
     FillRows();
+    // The other windows on this list show the record just replaced.
+    if (CStockWatchDoc* doc = GetDocument(); restored && doc)
+        doc->UpdateAllViews(this, IView::kHintReloaded);
     EvaluateAlarms();
     NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
     Cycle().ArmSoon();
@@ -175,10 +181,7 @@ void CStockWatchView::BuildTickerList() {
 void CStockWatchView::SortRows() {
     const int column = m_nSortColumn;
     const int direction = s_nSortDirection;
-    GetListCtrl().SortItems([column, direction](void* a, void* b) {
-        return CompareWatchEntries(static_cast<CTickerObj*>(a), static_cast<CTickerObj*>(b), column,
-                                   direction);
-    });
+    SortRowsByColumn(GetListCtrl(), kWatchColumns, column, direction);
     ShowSortColumn(GetListCtrl(), kWatchColumns, column, direction);
 }
 
