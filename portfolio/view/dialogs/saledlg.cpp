@@ -7,6 +7,8 @@
 #include "sharecount.h"
 #include "tickerobj.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 void DDX_Ticker(CDataExchange* pDX, QLineEdit* edit, QString& value, int maxChars) {
