@@ -123,6 +123,37 @@ private slots:
         QVERIFY(cache.Any(QStringLiteral("IBM")).has_value());
     }
 
+    // The cache holds up to 20000 tickers; the next one first drops what is no longer fresh, and
+    // starts over when everything still is.
+    void cacheSizeEdge_data() {
+        QTest::addColumn<int>("stale"); // entries fetched a minute before the others
+        QTest::addColumn<int>("fresh");
+        QTest::addColumn<int>("after"); // entries once one more is put
+        QTest::addColumn<bool>("firstFreshKept");
+        QTest::newRow("19999, then one more") << 0 << 19999 << 20000 << true;
+        QTest::newRow("20000 fresh, then one more: over") << 0 << 20000 << 1 << false;
+        QTest::newRow("10000 stale and 10000 fresh") << 10000 << 10000 << 10001 << true;
+    }
+    void cacheSizeEdge() {
+        QFETCH(int, stale);
+        QFETCH(int, fresh);
+        QFETCH(int, after);
+        QFETCH(bool, firstFreshKept);
+        CQuoteCache cache(Clock());
+        CQuote q;
+        for (int i = 0; i < stale; ++i)
+            cache.Put(QStringLiteral("S%1").arg(i), q);
+        m_now = m_now.addSecs(60);
+        for (int i = 0; i < fresh; ++i)
+            cache.Put(QStringLiteral("F%1").arg(i), q);
+        QCOMPARE(cache.Size(), stale + fresh);
+        cache.Put(QStringLiteral("LAST"), q);
+        QCOMPARE(cache.Size(), after);
+        QVERIFY(cache.Fresh(QStringLiteral("LAST")));
+        QCOMPARE(cache.Any(QStringLiteral("F0")).has_value(), firstFreshKept);
+        QVERIFY(!cache.Any(QStringLiteral("S0")));
+    }
+
     void oneUpstreamRequestForManyAskers() {
         CFakeUpstream upstream(LastSegment);
         AddYahoo(upstream);
