@@ -1,18 +1,22 @@
 // The performance figures of a portfolio of 100 holdings over 10 years of daily closes, read from the
 // history cache; and the Performance window redrawn after a period change (figures, tables and the
-// value chart painted).
+// value chart painted); and the whole analysis of tvpdump --performance beside the figures alone.
 //
 //   build/bin/bench_performance [--benchmark_repetitions=5]
 // The cache goes to $TAVINEL_BENCH_DIR (default: the system's temporary folder).
 
+#include "analysis.h"
 #include "figures.h"
 #include "historycache.h"
+#include "marketjson.h"
 #include "performanceview.h"
 #include "profile.h"
 
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -98,6 +102,41 @@ void BM_Figures(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Figures)->Unit(benchmark::kMillisecond);
+
+// Everything tvpdump --performance prints beside the holdings' figures (the portfolio view with its
+// cash, a benchmark and the same money in it, months, income, risk), against the holdings' figures
+// alone measured in the same iterations: "ratio" is the whole over that reference.
+void BM_AnalysisBesideFigures(benchmark::State& state) {
+    Fixture& f = fixture();
+    AnalysisInput in;
+    in.trades = f.trades;
+    in.cashToday = 10000.0;
+    for (int i = 0; i < kYears * 4; ++i)
+        in.moves.push_back({f.from.addDays(45 + 91 * i), i % 3 == 2 ? -250.0 : 500.0});
+    in.prices = f.prices;
+    in.benchmark = ticker(0);
+    in.benchmarkCloses = &f.prices[ticker(0)];
+    in.from = f.from;
+    in.to = kToday;
+    double figuresNs = 0.0, allNs = 0.0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        PerformanceReport r = ComputePerformance(f.trades, f.prices, f.from, kToday);
+        benchmark::DoNotOptimize(r);
+        figuresNs += double(t.nsecsElapsed());
+        t.start();
+        PerformanceAnalysis a = Analyse(in);
+        QJsonObject json;
+        AddAnalysisToJson(a, &json);
+        benchmark::DoNotOptimize(json);
+        allNs += double(t.nsecsElapsed());
+    }
+    state.counters["figures_ms"] = figuresNs / 1e6 / double(state.iterations());
+    state.counters["all_ms"] = allNs / 1e6 / double(state.iterations());
+    state.counters["ratio"] = figuresNs > 0.0 ? allNs / figuresNs : 0.0;
+}
+BENCHMARK(BM_AnalysisBesideFigures)->Unit(benchmark::kMillisecond);
 
 // Alternating between All and 1Y, as a user clicking the period buttons does.
 void BM_PeriodChangeRedraw(benchmark::State& state) {

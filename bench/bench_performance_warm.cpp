@@ -1,6 +1,7 @@
 // The figures of a portfolio of 100 holdings over 10 years of daily closes (about 261,000) with a
 // warm history cache, as users meet them:
-//  - `tvpdump --performance` as a whole process against a gateway on the loopback, beside the same
+//  - `tvpdump --performance` as a whole process (all it prints: the holdings, the portfolio with its
+//    cash, the benchmark ^GSPC, months, income, risk) against a gateway on the loopback, beside the same
 //    run with --to yesterday and a cat of the cache files, both measured in the same run;
 //  - the Performance window opened on the portfolio until its figures and charts are drawn, beside
 //    the same window drawn from closes already in memory.
@@ -137,6 +138,24 @@ int main(int argc, char** argv) {
             bars.append({d, close, close, close, close, 1000});
             ++rows;
         }
+    }
+    // The default benchmark, from before day 0, and a deposit or withdrawal a quarter.
+    QList<CHistoryBar>& index = history.bars[QStringLiteral("^GSPC")];
+    double level = 4000.0;
+    int n = 0;
+    for (QDate d = from.addDays(-14); d <= yesterday; d = d.addDays(1)) {
+        if (d.dayOfWeek() > 5)
+            continue;
+        level *= 1.0 + 0.008 * std::sin(0.29 * ++n);
+        const double close = std::round(level * 100.0) / 100.0;
+        index.append({d, close, close, close, close, 1000});
+    }
+    for (int q = 0; q < kYears * 4; ++q) {
+        OtherEntryValues v;
+        v.type = CTickerObj::Other;
+        v.cash = q % 3 == 2 ? -250.0 : 500.0;
+        v.date = at(from.addDays(45 + 91 * q));
+        BookOtherEntry(account, v);
     }
     for (int y = 0; y < kYears; ++y) {
         for (int i = 0; i < kHoldings; ++i) {

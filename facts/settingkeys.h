@@ -57,6 +57,8 @@ inline constexpr const char16_t* kStockHistorySection = u"Settings\\Stock Histor
 // The browser's pages and the address box's list ("Address0", "Address1", ...).
 inline constexpr const char16_t* kBrowserViewSection = u"Settings\\Browser View";
 inline constexpr const char16_t* kPerformanceSection = u"Settings\\Performance";
+// Each portfolio's benchmark, by the portfolio file's path: never in the file, whose format stays.
+inline constexpr const char16_t* kBenchmarkSection = u"Settings\\Performance\\Benchmark";
 // Window placements ("<name> Position", "<name> Maximize").
 inline constexpr const char16_t* kPlacementSection = u"Settings";
 inline constexpr const char16_t* kRecentFileSection = u"Recent File List";
@@ -103,6 +105,8 @@ inline constexpr CTextSetting kHomePage{kBrowserViewSection, u"Home Page", u"htt
 inline constexpr CTextSetting kSearchPage{kBrowserViewSection, u"Search Page", u"https://duckduckgo.com/"};
 
 inline constexpr CTextSetting kPerformancePeriod{kPerformanceSection, u"Period", u"All"};
+// The benchmark of a portfolio without one of its own; the value name is the portfolio's path.
+inline constexpr CTextSetting kBenchmark{kBenchmarkSection, u"", u"^GSPC"};
 
 // What an end without questions (a logout, a kill) saved beside the files of
 // windows that could not save: shown at the next start, then removed.

@@ -21,6 +21,11 @@ public:
     // Moves to day (never backwards); true once some close on or before it is known.
     bool AdvanceTo(const QDate& day);
     double Last() const { return m_last; }
+    // Whether the series has a close dated exactly day (moves there first).
+    bool ClosedOn(const QDate& day) {
+        AdvanceTo(day);
+        return m_next > 0 && (*m_series)[m_next - 1].date == day;
+    }
 
 private:
     const CloseSeries* m_series;

@@ -20,8 +20,9 @@ struct Position {
     double shares = 0.0;
     double cost = 0.0;
     double valuePrev = 0.0;
-    double in = 0.0;  // put in today
-    double out = 0.0; // taken out today
+    double sharesPrev = 0.0; // at the last close
+    double in = 0.0;         // put in today
+    double out = 0.0;        // taken out today
     double growth = 1.0;
     std::vector<CashFlow> flows;
     Figures figures;
@@ -168,15 +169,21 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
     std::vector<CashFlow> flows;
     for (Position& p : positions) {
         p.valuePrev = p.shares * p.Price(day0);
+        p.sharesPrev = p.shares;
         p.in = p.out = 0.0;
         valuePrev += p.valuePrev;
         addFlow(&p.flows, 0, -p.valuePrev);
     }
     addFlow(&flows, 0, -valuePrev);
+    report.valueStart = valuePrev;
 
     const int days = int(from.daysTo(to)) + 1;
     report.dailyValue.reserve(days);
     report.dailyInvested.reserve(days);
+    report.dailyIn.reserve(days);
+    report.dailyOut.reserve(days);
+    report.dailyGrowth.reserve(days);
+    report.dailyClosed.reserve(days);
     double growth = 1.0;
     QDate day = from;
     for (int t = 1; t <= days; ++t, day = day.addDays(1)) {
@@ -194,7 +201,10 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
             apply(trade, p, &report.total, &report.years[day.year()], true);
         }
         double value = 0.0, invested = 0.0;
+        bool closed = false;
         for (Position& p : positions) {
+            if (!closed && (p.sharesPrev != 0.0 || p.shares != 0.0))
+                closed = p.closes.ClosedOn(day);
             const double v = p.shares * p.PriceInPeriod(day);
             if (p.valuePrev + p.in != 0.0)
                 p.growth *= (v + p.out) / (p.valuePrev + p.in);
@@ -202,13 +212,18 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
             in += p.in;
             out += p.out;
             p.valuePrev = v;
+            p.sharesPrev = p.shares;
             p.in = p.out = 0.0;
             value += v;
             invested += p.cost;
         }
-        if (valuePrev + in != 0.0)
-            growth *= (value + out) / (valuePrev + in);
+        const double factor = valuePrev + in != 0.0 ? (value + out) / (valuePrev + in) : 1.0;
+        growth *= factor;
         addFlow(&flows, t, out - in);
+        report.dailyIn.push_back(in);
+        report.dailyOut.push_back(out);
+        report.dailyGrowth.push_back(factor);
+        report.dailyClosed.push_back(closed ? 1 : 0);
         valuePrev = value;
         report.dailyValue.push_back(value);
         report.dailyInvested.push_back(invested);

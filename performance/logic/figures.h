@@ -55,6 +55,15 @@ struct PerformanceReport {
     // One value per day from `from` to `to`: the market value and the money invested at its close.
     std::vector<double> dailyValue;
     std::vector<double> dailyInvested;
+    // What the other views are made of, beside those: the value of day 0 and, per day, what was put
+    // in (purchases), taken out (sales, dividends, interest), the day's growth factor
+    // (value + out) / (value before + in), 1 when nothing was there, and whether a ticker held that
+    // day (at its start or its close) had a close dated on it.
+    double valueStart = 0.0;
+    std::vector<double> dailyIn;
+    std::vector<double> dailyOut;
+    std::vector<double> dailyGrowth;
+    std::vector<char> dailyClosed;
 };
 
 // The figures of the trades (oldest first) over the days from..to, both included. Day 0 is the close

@@ -65,7 +65,8 @@ QJsonObject FiguresToJson(const Figures& f) {
     return o;
 }
 
-QByteArray ReportToJson(const PerformanceReport& r, const QMap<QString, QStringList>& missing) {
+QByteArray ReportToJson(const PerformanceReport& r, const QMap<QString, QStringList>& missing,
+                        const QJsonObject& more) {
     QJsonObject o = FiguresToJson(r.total);
     o.insert(QStringLiteral("from"), r.from.toString(Qt::ISODate));
     o.insert(QStringLiteral("to"), r.to.toString(Qt::ISODate));
@@ -90,5 +91,7 @@ QByteArray ReportToJson(const PerformanceReport& r, const QMap<QString, QStringL
     for (auto it = missing.constBegin(); it != missing.constEnd(); ++it)
         lacking.insert(it.key(), QJsonArray::fromStringList(it.value()));
     o.insert(QStringLiteral("missing_prices"), lacking);
+    for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+        o.insert(it.key(), it.value());
     return QJsonDocument(RoundFigures(o)).toJson(QJsonDocument::Indented);
 }

@@ -12,5 +12,7 @@
 #include <QStringList>
 
 QJsonObject FiguresToJson(const Figures& figures);
-// missing: "missing_prices", by ticker the days (FROM/TO) its figures lack prices on.
-QByteArray ReportToJson(const PerformanceReport& report, const QMap<QString, QStringList>& missing = {});
+// missing: "missing_prices", by ticker the days (FROM/TO) its figures lack prices on; more: further
+// keys put beside the report's (the analysis of marketjson.h).
+QByteArray ReportToJson(const PerformanceReport& report, const QMap<QString, QStringList>& missing = {},
+                        const QJsonObject& more = {});

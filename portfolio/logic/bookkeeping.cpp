@@ -52,6 +52,54 @@ QString sharesText(double shares) {
 const QString kCashTooLarge = QStringLiteral("The cash would become too large to book.");
 const QString kSharesTooLarge = QStringLiteral("The number of shares is too large to book.");
 
+// A holding of more shares than its own purchase entry bought, the splits since counted: purchases
+// consolidated into it, each of its own date.
+bool ConsolidatedHolding(const CUserObj& account, const CTickerObj& holding) {
+    const QDate bought = bookedDay(holding.m_dtPurchase);
+    for (const auto& e : account.m_history) {
+        if (e->m_nType != CTickerObj::Purchase || e->m_strTicker != holding.m_strTicker ||
+            e->m_dtPurchase.GetValue() != holding.m_dtPurchase.GetValue())
+            continue;
+        const double bookedNow = e->m_dShares * lotRatioAfter(account, holding, bought);
+        return holding.m_dShares > bookedNow && !SameShareCount(holding.m_dShares, bookedNow);
+    }
+    return false;
+}
+
+// The shares of the ticker the history holds at the end of day: bought, less sold, each split
+// adding what it gave.
+double HistorySharesOn(const CUserObj& account, const QString& ticker, const QDate& day) {
+    double shares = 0.0;
+    for (const auto& e : account.m_history) {
+        if (e->m_strTicker != ticker)
+            continue;
+        const QDate on = EntryDay(*e);
+        if (!on.isValid() || on > day)
+            continue;
+        if (e->m_nType == CTickerObj::Purchase)
+            shares += e->m_dShares;
+        else if (e->m_nType == CTickerObj::Sale)
+            shares -= e->m_dShares;
+        else if (e->m_nType == CTickerObj::Split && SharesBeforeSplit(*e) > 0.0)
+            shares += e->m_dShares - SharesBeforeSplit(*e);
+    }
+    return shares;
+}
+
+// A consolidated holding on day: no more than it holds now, nor than the history held then beside
+// the ticker's other holdings bought by then.
+double ConsolidatedSharesOn(const CUserObj& account, const CTickerObj& holding, const QDate& day) {
+    double others = 0.0;
+    for (const auto& h : account.m_holdings) {
+        const QDate hBought = bookedDay(h->m_dtPurchase);
+        if (h.get() != &holding && h->m_strTicker == holding.m_strTicker && hBought.isValid() &&
+            hBought <= day)
+            others += SharesHeldOn(account, *h, day);
+    }
+    return std::min(SharesHeldOn(account, holding, day),
+                    HistorySharesOn(account, holding.m_strTicker, day) - others);
+}
+
 } // namespace
 
 void BookPurchase(CUserObj& account, CTickerObj& purchase) {
@@ -289,6 +337,15 @@ QString SaleDateRefusal(const CUserObj& account, const CTickerObj& holding, cons
     // Only shares bought by the sale's date can be sold on it.
     const QDate day = bookedDay(sale.when);
     const QDate bought = bookedDay(holding.m_dtPurchase);
+    if (day.isValid() && bought.isValid() && ConsolidatedHolding(account, holding)) {
+        // Its date is its newest purchase's: what it held on the day is in the history.
+        const double held = ConsolidatedSharesOn(account, holding, day);
+        if (sale.quantity > held && !SameShareCount(sale.quantity, held))
+            return QStringLiteral("Only %1 shares of %2 were held on %3, %4 to sell.")
+                .arg(sharesText(std::max(held, 0.0)), holding.m_strTicker, dayText(day),
+                     sharesText(sale.quantity));
+        return QString();
+    }
     if (day.isValid() && bought.isValid() && bought > day)
         return QStringLiteral("These shares of %1 were bought on %2: none of them can be sold on %3.")
             .arg(holding.m_strTicker, dayText(bought), dayText(day));

@@ -2,7 +2,8 @@
 // tvpdump --restore FILE: writes FILE from such JSON on standard input.
 // tvpdump --import-csv FILE.csv PORTFOLIO.tvp [options]: books the transactions
 // of a CSV file into a portfolio.
-// tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]: the figures of its history.
+// tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL] [--benchmark TICKER]
+// [--explain KEY]: the figures of its history, or how one of them was reached.
 // All go through the documents' own reading and saving code.
 
 #include "appnames.h"
@@ -78,7 +79,8 @@ const Command kCommands[] = {
     {"--import-csv", 2, -1, false, ImportCsvCommand,
      "tvpdump --import-csv FILE.csv PORTFOLIO.tvp [IMPORT OPTION]...\n"},
     {"--performance", 0, -1, true, PerformanceCommand,
-     "tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n"},
+     "tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]\n"
+     "               [--benchmark TICKER] [--explain KEY]\n"},
 };
 
 QByteArray Use() {
@@ -100,7 +102,9 @@ const char* const kAbout =
     "                       the summary\n"
     "  --performance FILE   print the performance figures of a portfolio as JSON, for the\n"
     "                       period --from to --to (YYYY-MM-DD; the first entry to today),\n"
-    "                       with prices from --server URL or the quote server of the settings\n"
+    "                       with prices from --server URL or the quote server of the settings,\n"
+    "                       against --benchmark TICKER (the portfolio's own, ^GSPC without one);\n"
+    "                       --explain KEY prints how that figure was reached instead\n"
     "\n"
     "Import options (each replaces what is guessed from the file):\n"
     "  --map ROLE=COLUMN    the column of Date, Type, Symbol, Quantity, Price, Commission,\n"

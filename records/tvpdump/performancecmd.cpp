@@ -1,9 +1,14 @@
 #include "performancecmd.h"
 
+#include "analysis.h"
+#include "benchmarksetting.h"
+#include "cashmoves.h"
+#include "explain.h"
 #include "figures.h"
 #include "gatewaystatus.h"
 #include "historyclient.h"
 #include "listenerowner.h"
+#include "marketjson.h"
 #include "missingprices.h"
 #include "performancejson.h"
 #include "settingkeys.h"
@@ -44,8 +49,12 @@ QString SettingsSource(const QSettings& settings) {
 
 } // namespace
 
+const QString kPerformanceUsage = QStringLiteral(
+    "usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL] [--benchmark TICKER] "
+    "[--explain KEY]");
+
 int PerformanceCommand(const QStringList& arguments) {
-    QString path, serverText;
+    QString path, serverText, benchmark, explainKey;
     QDate from, to;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
@@ -58,17 +67,20 @@ int PerformanceCommand(const QStringList& arguments) {
                 return 2;
         } else if (a == QLatin1String("--server") && hasValue) {
             serverText = arguments.at(++i);
+        } else if (a == QLatin1String("--benchmark") && hasValue &&
+                   !arguments.at(i + 1).trimmed().isEmpty()) {
+            benchmark = arguments.at(++i).trimmed().toUpper();
+        } else if (a == QLatin1String("--explain") && hasValue) {
+            explainKey = arguments.at(++i);
         } else if (!a.startsWith(u'-') && path.isEmpty()) {
             path = a;
         } else {
-            SayOnStderr(
-                QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+            SayOnStderr(kPerformanceUsage);
             return 2;
         }
     }
     if (path.isEmpty()) {
-        SayOnStderr(
-            QStringLiteral("usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL]"));
+        SayOnStderr(kPerformanceUsage);
         return 2;
     }
     const bool bSettingsServer = serverText.isEmpty();
@@ -140,30 +152,61 @@ int PerformanceCommand(const QStringList& arguments) {
             QStringLiteral("warning: the quote server at %1 is on %2: the figures use its made-up prices")
                 .arg(hostPort, source.Describe()));
 
-    QStringList symbols;
-    for (const Trade& t : trades) {
-        if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
-            symbols += t.ticker;
-    }
-    // Closes from the first trade on, so a period starting later still knows the price before it.
-    const QDate first = trades.empty() ? from : std::min(trades.front().date, from);
+    if (benchmark.isEmpty())
+        benchmark = ReadBenchmark(settings, path);
+    // The benchmark's closes in the same fetch, so the tails of all go in one request.
+    const QStringList symbols = SymbolsToFetch(trades, benchmark);
+    const QDate first = FetchStart(trades, from);
     CHistoryClient client(server, CHistoryCache::FolderFor(source, server), today);
     QStringList problems;
     const PriceBook prices = client.FetchNow(symbols, first, to, &problems);
     for (const QString& p : std::as_const(problems))
         SayOnStderr(p);
+    const QHash<QString, QList<DayRange>> unanswered = client.Unanswered();
+    const auto benchmarkCloses = prices.constFind(benchmark);
 
-    const PerformanceReport report = ComputePerformance(trades, prices, from, to);
+    AnalysisInput input;
+    input.trades = trades;
+    input.moves = doc.m_pUserObj ? DepositsAndWithdrawalsOf(*doc.m_pUserObj) : std::vector<CashMove>();
+    input.cashToday = doc.m_pUserObj ? doc.m_pUserObj->m_dCash : 0.0;
+    input.prices = prices;
+    input.benchmark = benchmark;
+    input.benchmarkCloses = benchmarkCloses == prices.constEnd() ? nullptr : &*benchmarkCloses;
+    input.from = from;
+    input.to = to;
+    PerformanceAnalysis analysis = Analyse(input);
     // The days each holding's figures lack prices on, so a script need not read standard error.
     QMap<QString, QStringList> missing;
-    for (const HoldingFigures& h : report.holdings) {
-        const MissingPrices m = MissingPricesOf(h, client.Unanswered().value(h.ticker), from, to);
+    for (const HoldingFigures& h : analysis.report.holdings) {
+        const MissingPrices m = MissingPricesOf(h, unanswered.value(h.ticker), from, to);
         QList<DayRange> days = m.notFetched;
         if (m.withoutClose.first.isValid())
             days.append(m.withoutClose);
         for (const DayRange& r : std::as_const(days))
             missing[h.ticker] += r.first.toString(Qt::ISODate) + u'/' + r.second.toString(Qt::ISODate);
     }
-    const QByteArray json = ReportToJson(report, missing);
-    return std::fwrite(json.constData(), 1, size_t(json.size()), stdout) == size_t(json.size()) ? 0 : 1;
+    // The explanations name the same days, as the window marks them.
+    analysis.missingPrices.clear();
+    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it) {
+        for (const QString& r : it.value())
+            analysis.missingPrices += it.key() + u' ' + r;
+    }
+    if (!analysis.benchmark.problem.isEmpty())
+        SayOnStderr(analysis.benchmark.problem + QStringLiteral(": its figures are null"));
+
+    QByteArray out;
+    if (!explainKey.isEmpty()) {
+        Explanation e;
+        if (!Explain(analysis, explainKey, &e)) {
+            SayOnStderr(QStringLiteral("--explain knows no figure \"%1\"; it knows %2")
+                            .arg(explainKey, ExplainableKeys(analysis).join(QStringLiteral(", "))));
+            return 2;
+        }
+        out = ExplanationText(e).toUtf8();
+    } else {
+        QJsonObject more;
+        AddAnalysisToJson(analysis, &more);
+        out = ReportToJson(analysis.report, missing, more);
+    }
+    return std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()) ? 0 : 1;
 }

@@ -3,9 +3,13 @@
 // table live with their defaults.
 
 #include "appnames.h"
+#include "benchmarksetting.h"
 #include "quoteserverdefaults.h"
 #include "settingkeys.h"
 
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestFacts : public QObject {
@@ -78,6 +82,28 @@ private slots:
                  QStringLiteral("Tavinel/Settings/%2Fa%5Cb%25c Position"));
         QCOMPARE(SettingsKeyPath(QStringLiteral("Recent File List"), QString()),
                  QStringLiteral("Tavinel/Recent File List"));
+    }
+
+    // Each portfolio's benchmark lives in the settings under the file's path, ^GSPC without one.
+    void benchmarkOfAPortfolio() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString portfolio = dir.filePath(QStringLiteral("Retire.tvp"));
+        QSettings s(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        QCOMPARE(BenchmarkKeyPath(portfolio), QStringLiteral("Tavinel/Settings/Performance/Benchmark/") +
+                                                  QString(portfolio).replace(u'/', QStringLiteral("%2F")));
+        QCOMPARE(ReadBenchmark(s, portfolio), QStringLiteral("^GSPC"));
+        WriteBenchmark(s, portfolio, QStringLiteral(" ^ndx "));
+        QCOMPARE(s.value(BenchmarkKeyPath(portfolio)).toString(), QStringLiteral("^NDX"));
+        // A relative path names the same file.
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(ReadBenchmark(s, QStringLiteral("Retire.tvp")), QStringLiteral("^NDX"));
+        QVERIFY(QDir::setCurrent(here));
+        QCOMPARE(ReadBenchmark(s, dir.filePath(QStringLiteral("Other.tvp"))), QStringLiteral("^GSPC"));
+        // Back to the default: nothing stored.
+        WriteBenchmark(s, portfolio, QStringLiteral("^GSPC"));
+        QVERIFY(!s.contains(BenchmarkKeyPath(portfolio)));
     }
 };
 

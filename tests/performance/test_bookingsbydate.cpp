@@ -207,6 +207,50 @@ private slots:
         }
     }
 
+    // A holding consolidated from purchases of two dates holds, on a day between them, only the
+    // shares of the first: 100 bought on 5 January, 50 on 5 March, whichever was booked first.
+    void saleFromAConsolidatedHoldingByItsDate_data() {
+        QTest::addColumn<bool>("backdated"); // the 5 January purchase booked second
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("refusal");
+        const QString tooMany = u"Only 100 shares of MSFT were held on 2/1/2026, 120 to sell."_s;
+        QTest::newRow("in date order, 40") << false << 40.0 << QString();
+        QTest::newRow("in date order, 120") << false << 120.0 << tooMany;
+        QTest::newRow("backdated, 40") << true << 40.0 << QString();
+        QTest::newRow("backdated, 120") << true << 120.0 << tooMany;
+    }
+    void saleFromAConsolidatedHoldingByItsDate() {
+        QFETCH(bool, backdated);
+        QFETCH(double, quantity);
+        QFETCH(QString, refusal);
+        TradeBook book;
+        if (backdated) {
+            book.buy(d(2026, 3, 5), u"MSFT"_s, 50, 20);
+            book.buy(d(2026, 1, 5), u"MSFT"_s, 100, 10);
+        } else {
+            book.buy(d(2026, 1, 5), u"MSFT"_s, 100, 10);
+            book.buy(d(2026, 3, 5), u"MSFT"_s, 50, 20);
+        }
+        QCOMPARE(book.account.m_holdings.GetCount(), 1);
+        const CTickerObj& holding = *book.account.m_holdings.GetHead();
+        QCOMPARE(SaleRefusal(book.account, holding, {quantity, 30, 0, at(d(2026, 2, 1))}), refusal);
+    }
+
+    // KO's 30 of 2 March, split 2 for 1 on 1 December, and 10 of 5 October consolidated into them
+    // after the split: a sale of 5 on 1 June sells from the 30 held then, (30 + 10 - 5) x 2 = 70.
+    void saleFromAConsolidatedHoldingBeforeASplit() {
+        TradeBook book;
+        book.buy(d(2026, 3, 2), u"KO"_s, 30, 40);
+        book.split(d(2026, 12, 1), u"KO"_s, 2.0);
+        book.buy(d(2026, 10, 5), u"KO"_s, 10, 42);
+        QCOMPARE(book.account.m_holdings.GetCount(), 1);
+        QCOMPARE(holdingShares(book.account, u"KO"_s), 80.0);
+        const SaleValues sale{5, 45, 0, at(d(2026, 6, 1))};
+        QCOMPARE(SaleRefusal(book.account, *book.account.m_holdings.GetHead(), sale), QString());
+        book.sell(d(2026, 6, 1), u"KO"_s, 5, 45);
+        QCOMPARE(holdingShares(book.account, u"KO"_s), 70.0);
+    }
+
     // Shares bought after the sale's date do not make up a sale before it.
     void saleOfMoreThanWasHeldThenIsRefused() {
         TradeBook book;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +90,12 @@ private slots:
         f.write("Date,Open,High,Low,Close,Volume\r\n2023-01-02,100,100,100,100.00,5\r\n"
                 "2024-01-02,121,121,121,121.00,5\r\n");
         f.close();
+        // The default benchmark: no close on Jan 2, 2023, when ACME has one.
+        QFile index(m_dir.filePath(QStringLiteral("history/^GSPC.csv")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("Date,Open,High,Low,Close,Volume\r\n2022-12-30,4000,4000,4000,4000.00,5\r\n"
+                    "2023-06-30,4400,4400,4400,4400.00,5\r\n2024-01-02,4200,4200,4200,4200.00,5\r\n");
+        index.close();
         m_quotes = std::make_unique<CSimulatedSource>(1, SystemClock());
         m_history = std::make_unique<CReplayHistory>(m_dir.filePath(QStringLiteral("history")));
         m_server = std::make_unique<CQuoteServer>(m_quotes.get(), [this](const QString& s) {
@@ -209,14 +216,15 @@ private slots:
         Run r = Tvpdump(args);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
-        QCOMPARE(m_nAsked, before + 1);
+        QCOMPARE(m_nAsked, before + 1); // ACME's closes and the benchmark's in one request
         r = Tvpdump(args);
         QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
-        QCOMPARE(m_nAsked, before + 2);
+        // The tails of ACME and of the benchmark, whose last closes kept are on other days.
+        QCOMPARE(m_nAsked, before + 3);
         r = Tvpdump({Portfolio(), QStringLiteral("--to"), QStringLiteral("2023-01-02")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1000.0);
-        QCOMPARE(m_nAsked, before + 2);
+        QCOMPARE(m_nAsked, before + 3);
         // Offline: the cache answers, the missing days are told.
         const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort());
         r = Tvpdump(args + QStringList{QStringLiteral("--server"), dead});
@@ -272,9 +280,11 @@ private slots:
         bad.SetDefaultAnswer(CTestQuoteServer::Answer::WithBody(
             "Date,Open,High,Low,Close,Volume\r\n2023-01-02,100,100,100,100.00,5\r\n"
             "2023-06-01,inf,inf,inf,inf,5\r\n"));
-        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
-                               QStringLiteral("--to"), QStringLiteral("2023-12-31"),
-                               QStringLiteral("--server"), bad.BaseUrl()});
+        // ACME its own benchmark, so the test server's one-symbol reply answers the one request.
+        const Run r =
+            Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                     QStringLiteral("--to"), QStringLiteral("2023-12-31"), QStringLiteral("--server"),
+                     bad.BaseUrl(), QStringLiteral("--benchmark"), QStringLiteral("ACME")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains(
                      "ACME: the quote server's history has a close that is no price (inf on 2023-06-01)"),
@@ -348,7 +358,7 @@ private slots:
                                .arg(m_server->Port())
                                .toUtf8()),
             r.err.constData());
-        QCOMPARE(m_nAsked, before + 1);
+        QCOMPARE(m_nAsked, before + 1); // ACME's closes and the benchmark's in one request
         m_server->SetSourceId(kLive);
         before = m_nAsked;
         r = Tvpdump(args);
@@ -395,6 +405,144 @@ private slots:
                                .arg(port)
                                .toUtf8()),
             r.err.constData());
+    }
+
+    // The portfolio with its cash (2000 now; 3010 before the purchase of 1010), the benchmark and the
+    // same money in it, months, income and risk over 366 days: 10 ACME at 100 (+10) -> 121.
+    void marketFigures() {
+        m_cache = QStringLiteral("cache-of-market-figures");
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2024-01-02"),
+                               QStringLiteral("--server"), Server()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        const auto near = [](const QJsonValue& v, double want) {
+            return std::fabs(v.toDouble() - want) < 1e-8;
+        };
+        const QJsonObject p = r.json.value(QStringLiteral("portfolio")).toObject();
+        QCOMPARE(p.value(QStringLiteral("value_start")).toDouble(), 3010.0);
+        QCOMPARE(p.value(QStringLiteral("value_end")).toDouble(), 3210.0);
+        QCOMPARE(p.value(QStringLiteral("deposits")).toDouble(), 0.0);
+        QCOMPARE(p.value(QStringLiteral("withdrawals")).toDouble(), 0.0);
+        QVERIFY(near(p.value(QStringLiteral("ttwror")), 3210.0 / 3010.0 - 1.0));
+        QVERIFY(near(p.value(QStringLiteral("irr")), 3210.0 / 3010.0 - 1.0));
+        QVERIFY(near(p.value(QStringLiteral("ttwror_annualised")),
+                     std::pow(3210.0 / 3010.0, 365.0 / 366.0) - 1.0));
+        QVERIFY(
+            near(p.value(QStringLiteral("irr_annualised")), std::pow(3210.0 / 3010.0, 365.0 / 366.0) - 1.0));
+
+        // 4200 / 4000; the purchase buys 1010 / 4000 units at Dec 30's close, worth 1060.50.
+        const QJsonObject b = r.json.value(QStringLiteral("benchmark")).toObject();
+        QCOMPARE(b.value(QStringLiteral("symbol")).toString(), QStringLiteral("^GSPC"));
+        QVERIFY(near(b.value(QStringLiteral("ttwror")), 0.05));
+        QVERIFY(near(b.value(QStringLiteral("ttwror_annualised")), std::pow(1.05, 365.0 / 366.0) - 1.0));
+        QCOMPARE(b.value(QStringLiteral("same_money_value")).toDouble(), 1060.5);
+        QVERIFY(near(b.value(QStringLiteral("same_money_irr")), std::pow(1.05, 366.0 / 365.0) - 1.0));
+        QCOMPARE(b.value(QStringLiteral("missing_days")).toArray(), QJsonArray{QStringLiteral("2023-01-02")});
+
+        // Thirteen months: January 1000 / 1010, the rest flat until 121 / 100 in January 2024.
+        const QJsonArray monthly = r.json.value(QStringLiteral("monthly")).toArray();
+        QCOMPARE(monthly.size(), 13);
+        QCOMPARE(monthly.first().toObject().value(QStringLiteral("month")).toInt(), 1);
+        QVERIFY(near(monthly.first().toObject().value(QStringLiteral("ttwror")), 1000.0 / 1010.0 - 1.0));
+        QVERIFY(near(monthly.at(6).toObject().value(QStringLiteral("ttwror")), 0.0));
+        QCOMPARE(monthly.last().toObject().value(QStringLiteral("year")).toInt(), 2024);
+        QVERIFY(near(monthly.last().toObject().value(QStringLiteral("ttwror")), 0.21));
+        const QJsonArray yearly = r.json.value(QStringLiteral("yearly")).toArray();
+        QCOMPARE(yearly.size(), 2);
+        QVERIFY(near(yearly.at(1).toObject().value(QStringLiteral("ttwror")), 0.21));
+
+        // The interest entry of 0 is no income.
+        const QJsonObject income = r.json.value(QStringLiteral("income")).toObject();
+        QCOMPARE(income.value(QStringLiteral("by_month")).toArray(), QJsonArray());
+        QCOMPARE(income.value(QStringLiteral("trailing_12m")).toDouble(), 0.0);
+        const QJsonObject acme =
+            income.value(QStringLiteral("per_holding")).toObject().value(QStringLiteral("ACME")).toObject();
+        QCOMPARE(acme.value(QStringLiteral("dividends_12m")).toDouble(), 0.0);
+        QCOMPARE(acme.value(QStringLiteral("yield_on_cost")).toDouble(), 0.0);
+
+        // Two days with a close: returns 1000 / 1010 - 1 and 0.21; the fall from day 0 on Jan 2.
+        const QJsonObject risk = r.json.value(QStringLiteral("risk")).toObject();
+        QVERIFY(near(risk.value(QStringLiteral("volatility")),
+                     std::fabs(0.21 - (1000.0 / 1010.0 - 1.0)) / std::sqrt(2.0) * std::sqrt(252.0)));
+        QVERIFY(near(risk.value(QStringLiteral("max_drawdown")), 1.0 - 1000.0 / 1010.0));
+        QCOMPARE(risk.value(QStringLiteral("max_drawdown_peak")).toString(), QStringLiteral("2023-01-01"));
+        QCOMPARE(risk.value(QStringLiteral("max_drawdown_trough")).toString(), QStringLiteral("2023-01-02"));
+    }
+
+    // A benchmark the server does not know: the figures without it, and a message.
+    void unknownBenchmark() {
+        m_cache = QStringLiteral("cache-of-unknown-benchmark");
+        const Run r =
+            Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                     QStringLiteral("--to"), QStringLiteral("2024-01-02"), QStringLiteral("--server"),
+                     Server(), QStringLiteral("--benchmark"), QStringLiteral("nope")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("the quote server has no prices of the benchmark NOPE: its figures are null"),
+                 r.err.constData());
+        const QJsonObject b = r.json.value(QStringLiteral("benchmark")).toObject();
+        QCOMPARE(b.value(QStringLiteral("symbol")).toString(), QStringLiteral("NOPE"));
+        for (const char* key : {"ttwror", "ttwror_annualised", "same_money_value", "same_money_irr"})
+            QVERIFY2(b.value(QLatin1String(key)).isNull(), key);
+        QCOMPARE(r.json.value(QStringLiteral("value")).toDouble(), 1210.0);
+        QCOMPARE(r.json.value(QStringLiteral("portfolio"))
+                     .toObject()
+                     .value(QStringLiteral("value_end"))
+                     .toDouble(),
+                 3210.0);
+    }
+
+    // The benchmark Portfolio Properties keeps for the file's path, read when --benchmark is not given.
+    void benchmarkOfThePortfolio() {
+        m_cache = QStringLiteral("cache-of-own-benchmark");
+        const QString key = QStringLiteral("Tavinel/Settings/Performance/Benchmark/") +
+                            QFileInfo(Portfolio()).canonicalFilePath().replace(u'/', QStringLiteral("%2F"));
+        WriteSettings(key, QStringLiteral("ACME"));
+        const Run r = Tvpdump({Portfolio(), QStringLiteral("--from"), QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"), QStringLiteral("2024-01-02"),
+                               QStringLiteral("--server"), Server()});
+        WriteSettings(key, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject b = r.json.value(QStringLiteral("benchmark")).toObject();
+        QCOMPARE(b.value(QStringLiteral("symbol")).toString(), QStringLiteral("ACME"));
+        // Day 0 has no ACME close: the figures are null, and it is said.
+        QVERIFY(b.value(QStringLiteral("ttwror")).isNull());
+        QVERIFY2(r.err.contains("the benchmark ACME has no close on or before 2023-01-01"),
+                 r.err.constData());
+    }
+
+    void explainAFigure() {
+        m_cache = QStringLiteral("cache-of-explain");
+        const QStringList args{Portfolio(),
+                               QStringLiteral("--from"),
+                               QStringLiteral("2023-01-02"),
+                               QStringLiteral("--to"),
+                               QStringLiteral("2024-01-02"),
+                               QStringLiteral("--server"),
+                               Server(),
+                               QStringLiteral("--explain")};
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(m_cache));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TVPDUMP_PATH), QStringList{QStringLiteral("--performance")} + args +
+                                                  QStringList{QStringLiteral("benchmark.same_money_value")});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray text = p.readAllStandardOutput();
+        QVERIFY2(
+            text.startsWith("Same money in the benchmark (^GSPC) (benchmark.same_money_value): 1060.50\n"),
+            text.constData());
+        QVERIFY2(text.contains("\n  2023-01-02 1010.00 buy 0.2525 units at 4000\n"), text.constData());
+        QVERIFY2(text.contains("\n  ^GSPC 2023-01-02\n"), text.constData());
+
+        const Run bad = Tvpdump(args + QStringList{QStringLiteral("portfolio.nothing")});
+        QCOMPARE(bad.exitCode, 2);
+        QVERIFY2(
+            bad.err.contains("--explain knows no figure \"portfolio.nothing\"; it knows value, invested,"),
+            bad.err.constData());
     }
 
     void badArguments_data() {
