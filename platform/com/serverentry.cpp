@@ -7,7 +7,15 @@
 
 HRESULT CallServerEntry(const QString& path, const char* entry, QString* error) {
     QLibrary lib(path);
-    if (!QFileInfo(path).isFile() || !lib.load()) {
+    // QLibrary has no reason to give for a file it was never asked to load.
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("cannot load %1: %2")
+                         .arg(path, QFileInfo::exists(path) ? QStringLiteral("not a file")
+                                                            : QStringLiteral("no such file"));
+        return CO_E_DLLNOTFOUND;
+    }
+    if (!lib.load()) {
         if (error)
             *error = QStringLiteral("cannot load %1: %2").arg(path, lib.errorString());
         return CO_E_DLLNOTFOUND;

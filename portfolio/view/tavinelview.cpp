@@ -541,7 +541,7 @@ void CTavinelView::OnImportCsv() {
         return;
     }
     const QByteArray csv = file.readAll();
-    CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), this);
+    CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), &m_profile, this);
     if (dlg.exec() != QDialog::Accepted || dlg.ContentBefore().isEmpty())
         return;
     // What the import replaced: the file's version when the user took it first.

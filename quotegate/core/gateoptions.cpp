@@ -2,6 +2,7 @@
 #include "twelvedataquote.h"
 
 #include "apikeyfile.h"
+#include "appnames.h"
 #include "quotesources.h"
 #include "yahoochart.h"
 
@@ -40,8 +41,9 @@ const char* const kHelp =
     "  --version                  the version\n"
     "\n"
     "The Twelve Data key is read from --key-file FILE, else from the environment variable\n"
-    "TWELVEDATA_API_KEY, else from %1. It is never taken from the command line\n"
-    "and never written to the log.\n"
+    "TWELVEDATA_API_KEY, else from %1 in $XDG_CONFIG_HOME\n"
+    "(~/.config when that is not set). It is never taken from the command line and never\n"
+    "written to the log.\n"
     "\n"
     "Live quotes are kept for 60 seconds. When the upstream fails, refuses (429) or sends something\n"
     "that is not quote data, quotegate waits 5 seconds before asking again, doubling up to 5 minutes,\n"
@@ -183,7 +185,11 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
     CGateOptions o;
     if (parser.isSet(help)) {
         o.m_outcome = Outcome::Help;
-        o.m_strText = QString::fromLatin1(kHelp).arg(DefaultKeyFile(), DefaultListen(), SourcesHelp());
+        // The rule, not this user's own path: the manual page is made from this text.
+        o.m_strText = QString::fromLatin1(kHelp).arg(QString::fromUtf16(kOrganization) + u'/' +
+                                                         QuoteSources::Name(QuoteSourceKind::TwelveData) +
+                                                         QStringLiteral(".key"),
+                                                     DefaultListen(), SourcesHelp());
         return o;
     }
     if (parser.isSet(version)) {

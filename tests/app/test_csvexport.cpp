@@ -78,11 +78,12 @@ const QByteArray kHoldings =
     "IBM,100,10.00,1000.00,12.50,1.25,1250.00,250.00,,,\"long \"\"hold\"\"\"\r\n"
     "MSFT,10,20.00,200.00,18.50,-0.50,185.00,-15.00,2026-12-18 16:00:00,\"Microsoft, Corp.\",\r\n";
 
-const QByteArray kHistory = "Type,Purchase Date,Sell Date,Ticker,Shares,Price,Total,Profit/Loss,Comment\r\n"
-                            "Purchase,2001-01-02,,IBM,100,10.00,1000.00,0.00,\"first\nbuy\"\r\n"
-                            "Sale,2001-01-03,2001-03-04 10:15:00,MSFT,5,25.00,125.00,25.00,\r\n"
-                            "Dividend,2001-06-30,,,0,0.00,12.34,12.34,\"Gr\xC3\xB6\xC3\x9F"
-                            "e, \xE2\x82\xAC\"\r\n";
+const QByteArray kHistory =
+    "Type,Purchase Date,Sell Date,Ticker,Shares,Price,Total,Profit/Loss,Comment,Commission\r\n"
+    "Purchase,2001-01-02,,IBM,100,10.00,1000.00,0.00,\"first\nbuy\",0.00\r\n"
+    "Sale,2001-01-03,2001-03-04 10:15:00,MSFT,5,25.00,125.00,25.00,,0.00\r\n"
+    "Dividend,2001-06-30,,,0,0.00,12.34,12.34,\"Gr\xC3\xB6\xC3\x9F"
+    "e, \xE2\x82\xAC\",\r\n";
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);

@@ -123,7 +123,8 @@ private slots:
         QVERIFY(Copy(QStringLiteral(FAKE_TAVINEL), m_strWork + u"/tavinel"_qs));
         // Nothing beside it: it says what it misses and fails.
         QCOMPARE(Run({}, m_strWork), 1);
-        QVERIFY2(m_strErr.contains(u"fennick: cannot load "_qs + m_strLauncher + u"/libticora.so"_qs),
+        QVERIFY2(m_strErr.contains(u"fennick: cannot load "_qs + m_strLauncher +
+                                   u"/libticora.so: no such file\n"_qs),
                  qPrintable(m_strErr));
         QVERIFY2(
             m_strErr.contains(u"fennick: no Tavinel program beside it: "_qs + m_strLauncher + u"/tavinel"_qs),

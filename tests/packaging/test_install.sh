@@ -76,6 +76,9 @@ for program in tavinel fennick quotegate tvpdump ticora-query; do
     zcat "$page" >"$tmp/page"
     grep -qF "$program \\- " "$tmp/page" || fail "$program.1.gz has no NAME line for $program"
     grep -q -- '-\\-version' "$tmp/page" || fail "$program.1.gz lacks the options of the help"
+    # The page is the same whoever builds it: no folder of the builder's own.
+    [[ -z ${HOME:-} || $HOME == / ]] || ! grep -qF "$HOME/" "$tmp/page" ||
+        fail "$program.1.gz names the home folder of its build ($HOME)"
 done
 
 # bash completion: every option of the help is offered, and files of the right kind.
@@ -141,6 +144,14 @@ made=$(find "$root" -type f -o -type l | sort)
 xargs rm -f <"$manifest"
 left=$(find "$root" -type f -o -type l)
 [[ -z $left ]] || fail "left after removing what the manifest lists: $left"
+# The README's uninstall lines (its rmdir of the program's own folders, here under the test's root)
+# leave no folder of the program's.
+readme=$(dirname "$0")/../../README.md
+sed -n '/^To uninstall:/,/^```$/p' "$readme" | grep '^sudo rmdir ' | sed "s|^sudo ||; s| /usr/| $root/usr/|g" >"$tmp/rmdir.sh" || true
+[[ -s $tmp/rmdir.sh ]] || fail "the README's uninstall removes no folder of the program's"
+bash "$tmp/rmdir.sh" || fail "the README's rmdir failed"
+left=$(find "$root" -name "*tavinel*" | sort)
+[[ -z $left ]] || fail "left after the README's uninstall: $left"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "installed tree checked: $(wc -l <"$manifest") files"
