@@ -55,6 +55,7 @@ void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& st
     m_strServing.clear();
     m_servingId = CQuoteSourceId();
     m_strNotice.clear();
+    m_bLookedAgain = false;
     if (!IsDefaultLocal(strServerAddress, m_strDefaultAddress)) {
         m_state = State::NotNeeded;
         return;
@@ -145,6 +146,7 @@ void CQuoteGateProcess::Launch(bool bFreePort) {
     }
     const QUrl url(m_strDefaultAddress);
     m_state = State::Starting;
+    m_bOnDefaultPort = !bFreePort;
     m_output.clear();
     m_lastLines.clear();
     m_pProcess = new QProcess(this);
@@ -205,6 +207,18 @@ void CQuoteGateProcess::OnFinished(int nExitCode, QProcess::ExitStatus status) {
     for (const QString& s : std::as_const(m_lastLines)) {
         if (s.startsWith(QLatin1String("quotegate: ")) && !s.contains(QLatin1String("--help")))
             strWhy = s.mid(11);
+    }
+    // Another copy of the program took the address between the look and the start: look at what
+    // listens there now, once, as at a start that found it there.
+    if (m_bOnDefaultPort && !m_bLookedAgain && m_strServing.isEmpty() &&
+        strWhy.startsWith(QLatin1String("cannot listen on "))) {
+        m_bLookedAgain = true;
+        m_timer.stop();
+        m_pProcess->disconnect(this);
+        m_pProcess->deleteLater();
+        m_pProcess = nullptr;
+        Probe();
+        return;
     }
     if (strWhy.isEmpty())
         strWhy = status == QProcess::CrashExit ? QStringLiteral("it crashed")

@@ -93,6 +93,8 @@ private:
     QString m_strNotice;
     OwnerCheck m_ownerCheck;
     State m_state = State::Idle;
+    bool m_bOnDefaultPort = false;
+    bool m_bLookedAgain = false;
     QProcess* m_pProcess = nullptr;
     QTcpSocket* m_pProbe = nullptr;
     CGatewayStatus* m_pStatus = nullptr;
