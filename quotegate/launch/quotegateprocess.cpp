@@ -1,5 +1,6 @@
 #include "quotegateprocess.h"
 #include "gatewaystatus.h"
+#include "quotesources.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,8 +43,7 @@ bool CQuoteGateProcess::IsDefaultLocal(const QString& strServerAddress, const QS
 }
 
 bool CQuoteGateProcess::IsKnownSource(const QString& strSource) {
-    return strSource == QLatin1String("yahoo") || strSource == QLatin1String("twelvedata") ||
-           strSource == QLatin1String("simulate");
+    return QuoteSources::IsStartable(strSource);
 }
 
 void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& strSource) {

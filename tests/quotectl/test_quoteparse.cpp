@@ -117,6 +117,24 @@ private slots:
         QCOMPARE(items.Find(QString(150, QLatin1Char('Q'))), -1);
     }
 
+    void fieldLengthEdge_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("98") << 98 << 98;
+        QTest::newRow("exactly 99") << 99 << 99;
+        QTest::newRow("100") << 100 << 99;
+    }
+    void fieldLengthEdge() {
+        QFETCH(int, length);
+        QFETCH(int, kept);
+        const CQuoteItems items =
+            Parse(QByteArray(length, 'T') + ',' + QByteArray(length, '7') + ",\"1/2/2003\",100\n");
+        QCOMPARE(items.Count(), 1);
+        QCOMPARE(items.Field(0, QuoteField::Ticker), QString(kept, QLatin1Char('T')));
+        QCOMPARE(items.Field(0, QuoteField::LastTrade), QString(kept, QLatin1Char('7')));
+        QCOMPARE(items.Field(0, QuoteField::Date), u"1/2/2003"_qs);
+    }
+
     // Fields far into an overlong line (here past 70,000 bytes of one field), quoted or
     // with quotes inside, still read as the server sent them, and the next line too.
     void fieldsFarIntoALongLine() {
