@@ -86,7 +86,7 @@ class CSettingsPage1 : public CSettingsPage {
 public:
     CSettingsPage1(IPrompt* prompt, CAppSettings& values);
 
-    QString m_strQuoteSource; // the gateway's name: "simulate", "yahoo", "twelvedata"
+    QString m_strQuoteSource; // the gateway's name (QuoteSources)
     // The source the environment sets for this run instead (TAVINEL_QUOTE_SOURCE), or empty.
     QString m_strSourceOverride;
     // A key typed to be stored (empty: the stored one stays), and whether one is stored.

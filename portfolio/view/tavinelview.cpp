@@ -366,6 +366,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
         if (m_pPrompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ConsolidateHolding(std::move(r));
             m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
+            SendSummaryIfActive();
             return true;
         }
     }
@@ -380,6 +381,8 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     // In its place of the sort order, chosen.
     SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     list.SelectOnly(RowOf(h));
+    // The cash is lower now; the summary bar must not wait for a refresh that may not come.
+    SendSummaryIfActive();
     Cycle().ArmSoon();
     return true;
 }
