@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+namespace records {
 namespace {
 
 constexpr quint8 kEscape = 0xFF;
@@ -13,6 +14,7 @@ constexpr quint16 kWideMarker = 0xFFFE;
 constexpr quint16 kLong = 0xFFFF;
 
 } // namespace
+} // namespace records
 
 CArchive::CArchive(const QString& fileName) : m_mode(store), m_strFileName(fileName) {}
 
@@ -40,16 +42,16 @@ void CArchive::Read(void* bytes, qint64 size) {
 }
 
 void CArchive::WriteLength(quint32 n) {
-    if (n < kEscape) {
+    if (n < records::kEscape) {
         WriteLE(quint8(n));
         return;
     }
-    WriteLE(kEscape);
-    if (n < kWideMarker) {
+    WriteLE(records::kEscape);
+    if (n < records::kWideMarker) {
         WriteLE(quint16(n));
         return;
     }
-    WriteLE(kLong);
+    WriteLE(records::kLong);
     WriteLE(n);
 }
 
@@ -60,8 +62,8 @@ CArchive& CArchive::operator<<(const QString& value) {
         return *this;
     m_size = start;
     // Text the code page cannot hold keeps every character in the wide form.
-    WriteLE(kEscape);
-    WriteLE(kWideMarker);
+    WriteLE(records::kEscape);
+    WriteLE(records::kWideMarker);
     WriteLength(quint32(value.size()));
     for (QChar c : value)
         WriteLE(quint16(c.unicode()));
@@ -71,28 +73,28 @@ CArchive& CArchive::operator<<(const QString& value) {
 qint64 CArchive::StoredSize(const QString& value) {
     const bool fits = FitsCp1252(value);
     const qint64 n = value.size();
-    const qint64 prefix = n < kEscape ? 1 : n < kWideMarker ? 3 : 7;
+    const qint64 prefix = n < records::kEscape ? 1 : n < records::kWideMarker ? 3 : 7;
     return fits ? prefix + n : 3 + prefix + 2 * n;
 }
 
 quint32 CArchive::ReadLength(quint8 first) {
-    if (first < kEscape)
+    if (first < records::kEscape)
         return first;
     const quint16 w = ReadLE<quint16>();
-    return w != kLong ? w : ReadLE<quint32>();
+    return w != records::kLong ? w : ReadLE<quint32>();
 }
 
 CArchive& CArchive::operator>>(QString& value) {
     const quint8 first = ReadLE<quint8>();
     bool wide = false;
     quint32 n = first;
-    if (first == kEscape) {
+    if (first == records::kEscape) {
         const quint16 w = ReadLE<quint16>();
-        if (w == kWideMarker) {
+        if (w == records::kWideMarker) {
             wide = true;
             n = ReadLength(ReadLE<quint8>());
         } else {
-            n = w != kLong ? w : ReadLE<quint32>();
+            n = w != records::kLong ? w : ReadLE<quint32>();
         }
     }
     // The length is checked against what the file holds before any text is made.

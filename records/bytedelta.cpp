@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+namespace records {
 namespace {
 
 // Below this a differing middle is kept as it is: a search costs more than it saves.
@@ -47,6 +48,7 @@ qsizetype CommonSuffix(const char* aEnd, const char* bEnd, qsizetype n) {
 }
 
 } // namespace
+} // namespace records
 
 void CByteDelta::Copy(qsizetype from, qsizetype length) {
     if (length <= 0)
@@ -74,8 +76,8 @@ void CByteDelta::Add(const char* bytes, qsizetype length) {
 void CByteDelta::Match(const char* from, qsizetype fromBegin, qsizetype fromEnd, const char* to,
                        qsizetype toBegin, qsizetype toEnd, int depth) {
     const qsizetype shorter = std::min(fromEnd - fromBegin, toEnd - toBegin);
-    const qsizetype prefix = CommonPrefix(from + fromBegin, to + toBegin, shorter);
-    const qsizetype suffix = CommonSuffix(from + fromEnd, to + toEnd, shorter - prefix);
+    const qsizetype prefix = records::CommonPrefix(from + fromBegin, to + toBegin, shorter);
+    const qsizetype suffix = records::CommonSuffix(from + fromEnd, to + toEnd, shorter - prefix);
     Copy(fromBegin, prefix);
     fromBegin += prefix;
     toBegin += prefix;
@@ -85,18 +87,20 @@ void CByteDelta::Match(const char* from, qsizetype fromBegin, qsizetype fromEnd,
     if (toLength > 0) {
         qsizetype found = -1;
         qsizetype probe = 0;
-        if (depth < kDeepestSearch && m_nSearchesLeft > 0 && toLength >= kSmallestSearched &&
-            fromEnd - fromBegin >= kSmallestSearched) {
+        if (depth < records::kDeepestSearch && m_nSearchesLeft > 0 &&
+            toLength >= records::kSmallestSearched && fromEnd - fromBegin >= records::kSmallestSearched) {
             // Bytes from the middle of what differs, looked for in the other middle: a
             // booking inserts or changes a few short runs, so most of the middle is shared.
             const QByteArrayView haystack(from + fromBegin, fromEnd - fromBegin);
             --m_nSearchesLeft;
             for (const qsizetype at : {toLength / 2, toLength / 4, toLength * 3 / 4}) {
-                probe = toBegin + std::min(at, toLength - kProbeLength);
-                const QByteArrayView needle(to + probe, kProbeLength);
+                probe = toBegin + std::min(at, toLength - records::kProbeLength);
+                const QByteArrayView needle(to + probe, records::kProbeLength);
                 // First where it would be if what differs were shifted only a little.
-                const qsizetype near = std::clamp(probe - toBegin - kNearby, qsizetype(0), haystack.size());
-                const qsizetype nearEnd = std::min(haystack.size(), probe - toBegin + kNearby + kProbeLength);
+                const qsizetype near =
+                    std::clamp(probe - toBegin - records::kNearby, qsizetype(0), haystack.size());
+                const qsizetype nearEnd =
+                    std::min(haystack.size(), probe - toBegin + records::kNearby + records::kProbeLength);
                 if (nearEnd > near) {
                     found = haystack.sliced(near, nearEnd - near).indexOf(needle);
                     if (found >= 0)
@@ -115,9 +119,9 @@ void CByteDelta::Match(const char* from, qsizetype fromBegin, qsizetype fromEnd,
         } else {
             // The match grown both ways as far as the bytes agree.
             const qsizetype back =
-                CommonSuffix(from + found, to + probe, std::min(found - fromBegin, probe - toBegin));
+                records::CommonSuffix(from + found, to + probe, std::min(found - fromBegin, probe - toBegin));
             const qsizetype ahead =
-                CommonPrefix(from + found, to + probe, std::min(fromEnd - found, toEnd - probe));
+                records::CommonPrefix(from + found, to + probe, std::min(fromEnd - found, toEnd - probe));
             Match(from, fromBegin, found - back, to, toBegin, probe - back, depth + 1);
             Copy(found - back, back + ahead);
             Match(from, found + ahead, fromEnd, to, probe + ahead, toEnd, depth + 1);

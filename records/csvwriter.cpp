@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+namespace records {
 namespace {
 
 QString latin1Text(const char* first, const char* last) {
@@ -39,6 +40,7 @@ bool needsGuard(const QString& text) {
 }
 
 } // namespace
+} // namespace records
 
 void CCsvWriter::AddRow(const QStringList& fields) {
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -50,11 +52,11 @@ void CCsvWriter::AddRow(const QStringList& fields) {
 }
 
 QString CCsvWriter::Unguarded(const QString& cell) {
-    return cell.startsWith(u'\'') && needsGuard(cell) ? cell.mid(1) : cell;
+    return cell.startsWith(u'\'') && records::needsGuard(cell) ? cell.mid(1) : cell;
 }
 
 QString CCsvWriter::Field(const QString& plain) {
-    const QString text = needsGuard(plain) ? QLatin1Char('\'') + plain : plain;
+    const QString text = records::needsGuard(plain) ? QLatin1Char('\'') + plain : plain;
     bool quote = false;
     for (QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {
@@ -75,7 +77,7 @@ QString CCsvWriter::Amount(double value) {
     // to_chars rounds as printf does and never looks at any locale.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    QString out = latin1Text(buf, r.ptr);
+    QString out = records::latin1Text(buf, r.ptr);
     if (out == QLatin1String("-0.00"))
         out.remove(0, 1);
     return out;
@@ -89,7 +91,7 @@ QString CCsvWriter::Number(double value) {
     // The shortest text that reads back as the same double, in fixed notation.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return latin1Text(buf, r.ptr);
+    return records::latin1Text(buf, r.ptr);
 }
 
 QString CCsvWriter::Date(const COleDateTime& when) {

@@ -2,6 +2,7 @@
 
 #include "tickerobj.h"
 
+namespace records {
 namespace {
 
 QList<QString> EntryWordList(std::initializer_list<const char*> words) {
@@ -91,9 +92,10 @@ std::vector<EntryType> MakeEntryTypes() {
 }
 
 } // namespace
+} // namespace records
 
 const std::vector<EntryType>& EntryTypes() {
-    static const std::vector<EntryType> types = MakeEntryTypes();
+    static const std::vector<EntryType> types = records::MakeEntryTypes();
     return types;
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+namespace records {
 namespace {
 
 QByteArray storedForm(CTickerObj& r) {
@@ -12,6 +13,7 @@ QByteArray storedForm(CTickerObj& r) {
 }
 
 } // namespace
+} // namespace records
 
 CHistoryDoc::CHistoryDoc() : CAccountDoc(QStringLiteral("History: ")) {}
 
@@ -25,7 +27,7 @@ void CHistoryDoc::RememberEntries() {
     if (!m_pUserObj)
         return;
     for (const auto& r : m_pUserObj->m_history)
-        m_entries.push_back({r.get(), storedForm(*r)});
+        m_entries.push_back({r.get(), records::storedForm(*r)});
 }
 
 bool CHistoryDoc::SaveToFile() {
@@ -70,7 +72,7 @@ bool CHistoryDoc::SaveToFile() {
     current->m_history.RemoveIf([&](CTickerObj* r) {
         if (deleted.isEmpty())
             return false;
-        const QByteArray stored = storedForm(*r);
+        const QByteArray stored = records::storedForm(*r);
         const int n = seen[stored]++;
         const auto it = deleted.constFind(stored);
         return it != deleted.constEnd() && it->contains(n);

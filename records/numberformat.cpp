@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+namespace records {
 namespace {
 
 QChar g_decimalPoint = QLatin1Char('.');
@@ -46,13 +47,14 @@ QString fixed2(const char* prefix, double value) {
 }
 
 } // namespace
+} // namespace records
 
 void CNumberFormat::SetDecimalPoint(QChar point) {
-    g_decimalPoint = point.isNull() ? QLatin1Char('.') : point;
+    records::g_decimalPoint = point.isNull() ? QLatin1Char('.') : point;
 }
 
 QChar CNumberFormat::DecimalPoint() {
-    return g_decimalPoint;
+    return records::g_decimalPoint;
 }
 
 void CNumberFormat::SetFromLocale(const QLocale& locale) {
@@ -61,16 +63,16 @@ void CNumberFormat::SetFromLocale(const QLocale& locale) {
 }
 
 QString CNumberFormat::Fixed2(double value) {
-    return fixed2("", value);
+    return records::fixed2("", value);
 }
 
 QString CNumberFormat::Dollars(double value) {
-    return fixed2("$ ", value);
+    return records::fixed2("$ ", value);
 }
 
 QString CNumberFormat::General(double value) {
     if (!std::isfinite(value))
-        return QLatin1String(nonFinite(value));
+        return QLatin1String(records::nonFinite(value));
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf - 2, value, std::chars_format::general, 6);
     char* end = r.ptr;
@@ -84,7 +86,7 @@ QString CNumberFormat::General(double value) {
             end += missing;
         }
     }
-    return withDecimalPoint(buf, end);
+    return records::withDecimalPoint(buf, end);
 }
 
 QString CNumberFormat::Grouped(qint64 value) {

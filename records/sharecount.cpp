@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace records {
 namespace {
 
 constexpr double kScale = 1e6; // 10 ^ kShareDecimals
 
 } // namespace
+} // namespace records
 
 ShareCountError ParseShareCount(const QString& text, QChar point, double* value) {
     const std::optional<double> v = ParseTypedNumber(text, point);
@@ -22,14 +24,14 @@ ShareCountError ParseShareCount(const QString& text, QChar point, double* value)
 }
 
 bool IsWholeShareMillionths(double shares) {
-    const double scaled = shares * kScale;
+    const double scaled = shares * records::kScale;
     return std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled));
 }
 
 double RoundShareCount(double shares) {
     if (!std::isfinite(shares) || std::abs(shares) >= 1e15)
         return shares;
-    return std::round(shares * kScale) / kScale;
+    return std::round(shares * records::kScale) / records::kScale;
 }
 
 bool SameShareCount(double a, double b) {

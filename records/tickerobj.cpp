@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace records {
 namespace {
 
 void fixInvalid(COleDateTime& dt) {
@@ -19,6 +20,7 @@ void fixInvalid(COleDateTime& dt) {
 }
 
 } // namespace
+} // namespace records
 
 void CTickerObj::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
@@ -28,7 +30,7 @@ void CTickerObj::Serialize(CArchive& ar) {
     ForEachStoredField([&](const auto& f) { ar >> this->*f.member; });
     ForEachStoredField([&](const auto& f) {
         if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::Type, COleDateTime>)
-            fixInvalid(this->*f.member);
+            records::fixInvalid(this->*f.member);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+namespace records {
 namespace {
 
 bool IsDigit(QChar c) {
@@ -15,6 +16,7 @@ bool IsBlank(QChar c) {
 }
 
 } // namespace
+} // namespace records
 
 std::optional<double> ParseTypedNumber(const QString& text, QChar point, TypedNumberForm form) {
     const QString t = text.trimmed();
@@ -33,7 +35,7 @@ std::optional<double> ParseTypedNumber(const QString& text, QChar point, TypedNu
     sign();
     if (form == TypedNumberForm::Money && i < n && t[i] == QLatin1Char('$')) {
         ++i;
-        while (i < n && IsBlank(t[i]))
+        while (i < n && records::IsBlank(t[i]))
             ++i;
         sign(); // "$-12.50" as well as "-$12.50"
     }
@@ -44,7 +46,7 @@ std::optional<double> ParseTypedNumber(const QString& text, QChar point, TypedNu
     qsizetype run = 0;
     bool grouped = false;
     while (i < n) {
-        if (IsDigit(t[i])) {
+        if (records::IsDigit(t[i])) {
             number += char(t[i].unicode());
             ++digits;
             ++run;
@@ -67,7 +69,7 @@ std::optional<double> ParseTypedNumber(const QString& text, QChar point, TypedNu
     if (i < n && t[i] == point) {
         ++i;
         number += '.';
-        while (i < n && IsDigit(t[i])) {
+        while (i < n && records::IsDigit(t[i])) {
             number += char(t[i].unicode());
             ++digits;
             ++i;
@@ -81,7 +83,7 @@ std::optional<double> ParseTypedNumber(const QString& text, QChar point, TypedNu
         if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
             number += char(t[i++].unicode());
         qsizetype exponent = 0;
-        while (i < n && IsDigit(t[i])) {
+        while (i < n && records::IsDigit(t[i])) {
             number += char(t[i].unicode());
             ++exponent;
             ++i;

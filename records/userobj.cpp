@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+namespace records {
 namespace {
 
 // From this many records a list is written in parts side by side: a booking on a large
@@ -66,6 +67,7 @@ void loadList(CArchive& ar, CTickerList& list) {
 }
 
 } // namespace
+} // namespace records
 
 CUserObj::~CUserObj() {
     m_holdings.RemoveAll();
@@ -75,13 +77,13 @@ CUserObj::~CUserObj() {
 void CUserObj::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_strName << m_dCash;
-        storeList(ar, m_holdings);
-        storeList(ar, m_history);
+        records::storeList(ar, m_holdings);
+        records::storeList(ar, m_history);
         return;
     }
     ar >> m_strName >> m_dCash;
-    loadList(ar, m_holdings);
-    loadList(ar, m_history);
+    records::loadList(ar, m_holdings);
+    records::loadList(ar, m_history);
 }
 
 const QString& CUserObj::FormatCash() {
