@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+namespace platform {
 namespace {
 
 // The count sits in the four bytes before the characters; the block is allocated
@@ -11,17 +12,18 @@ namespace {
 constexpr size_t kHeader = sizeof(std::uint32_t);
 
 } // namespace
+} // namespace platform
 
 BSTR SysAllocStringLen(LPCOLESTR text, UINT length) {
-    if (length > (std::numeric_limits<std::uint32_t>::max() - kHeader) / sizeof(OLECHAR) - 1)
+    if (length > (std::numeric_limits<std::uint32_t>::max() - platform::kHeader) / sizeof(OLECHAR) - 1)
         return nullptr;
     const size_t bytes = size_t(length) * sizeof(OLECHAR);
-    auto* block = static_cast<char*>(std::malloc(kHeader + bytes + sizeof(OLECHAR)));
+    auto* block = static_cast<char*>(std::malloc(platform::kHeader + bytes + sizeof(OLECHAR)));
     if (!block)
         return nullptr;
     const std::uint32_t count = static_cast<std::uint32_t>(bytes);
-    std::memcpy(block, &count, kHeader);
-    auto* chars = reinterpret_cast<OLECHAR*>(block + kHeader);
+    std::memcpy(block, &count, platform::kHeader);
+    auto* chars = reinterpret_cast<OLECHAR*>(block + platform::kHeader);
     if (text)
         std::memcpy(chars, text, bytes);
     else
@@ -41,14 +43,14 @@ BSTR SysAllocString(LPCOLESTR text) {
 
 void SysFreeString(BSTR bstr) {
     if (bstr)
-        std::free(reinterpret_cast<char*>(bstr) - kHeader);
+        std::free(reinterpret_cast<char*>(bstr) - platform::kHeader);
 }
 
 UINT SysStringLen(BSTR bstr) {
     if (!bstr)
         return 0;
     std::uint32_t count = 0;
-    std::memcpy(&count, reinterpret_cast<const char*>(bstr) - kHeader, kHeader);
+    std::memcpy(&count, reinterpret_cast<const char*>(bstr) - platform::kHeader, platform::kHeader);
     return count / sizeof(OLECHAR);
 }
 

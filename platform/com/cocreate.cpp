@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+namespace platform {
 namespace {
 
 QString ClassKey(REFCLSID clsid) {
@@ -48,10 +49,11 @@ HRESULT LoadServer(const QString& path, PFN_DllGetClassObject* entry) {
 }
 
 } // namespace
+} // namespace platform
 
 QString InprocServerPath(REFCLSID rclsid) {
     QString path;
-    return SUCCEEDED(RegisteredServer(rclsid, &path)) ? path : QString();
+    return SUCCEEDED(platform::RegisteredServer(rclsid, &path)) ? path : QString();
 }
 
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, REFIID riid, void** ppv) {
@@ -61,11 +63,11 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, REFIID riid, void*
     if (!(dwClsContext & CLSCTX_INPROC_SERVER))
         return REGDB_E_CLASSNOTREG;
     QString path;
-    HRESULT hr = RegisteredServer(rclsid, &path);
+    HRESULT hr = platform::RegisteredServer(rclsid, &path);
     if (FAILED(hr))
         return hr;
     PFN_DllGetClassObject entry = nullptr;
-    hr = LoadServer(path, &entry);
+    hr = platform::LoadServer(path, &entry);
     if (FAILED(hr))
         return hr;
     return entry(rclsid, riid, ppv);

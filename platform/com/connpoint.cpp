@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 
+namespace platform {
 namespace {
 
 // An enumerator over a snapshot of counted items; Item is IConnectionPoint* or CONNECTDATA.
@@ -58,6 +59,7 @@ private:
 };
 
 } // namespace
+} // namespace platform
 
 CConnectionPoint::~CConnectionPoint() {
     DisconnectAll();
@@ -132,7 +134,7 @@ HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
             if (m_sinks[i])
                 items.push_back({m_sinks[i], DWORD(i + 1)});
     }
-    auto* e = new CEnumSnapshot<IEnumConnections, CONNECTDATA>(std::move(items));
+    auto* e = new platform::CEnumSnapshot<IEnumConnections, CONNECTDATA>(std::move(items));
     e->AddRef();
     *ppEnum = e;
     return S_OK;
@@ -158,12 +160,13 @@ HRESULT CreateConnectionPointEnum(const std::vector<IConnectionPoint*>& points,
                                   IEnumConnectionPoints** ppEnum) {
     if (!ppEnum)
         return E_POINTER;
-    auto* e = new CEnumSnapshot<IEnumConnectionPoints, IConnectionPoint*>(points);
+    auto* e = new platform::CEnumSnapshot<IEnumConnectionPoints, IConnectionPoint*>(points);
     e->AddRef();
     *ppEnum = e;
     return S_OK;
 }
 
+namespace platform {
 namespace {
 
 // The connection point of object for the event interface riid.
@@ -178,15 +181,16 @@ HRESULT FindPoint(IUnknown* object, REFIID riid, CComPtr<IConnectionPoint>& poin
 }
 
 } // namespace
+} // namespace platform
 
 HRESULT ConnectSink(IUnknown* object, REFIID riid, IUnknown* sink, DWORD* pdwCookie) {
     CComPtr<IConnectionPoint> point;
-    const HRESULT hr = FindPoint(object, riid, point);
+    const HRESULT hr = platform::FindPoint(object, riid, point);
     return FAILED(hr) ? hr : point->Advise(sink, pdwCookie);
 }
 
 HRESULT DisconnectSink(IUnknown* object, REFIID riid, DWORD dwCookie) {
     CComPtr<IConnectionPoint> point;
-    const HRESULT hr = FindPoint(object, riid, point);
+    const HRESULT hr = platform::FindPoint(object, riid, point);
     return FAILED(hr) ? hr : point->Unadvise(dwCookie);
 }

@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 
+namespace platform {
 namespace {
 
 int HexValue(QChar c) {
@@ -36,6 +37,7 @@ bool ReadDash(QStringView text, qsizetype& pos) {
 }
 
 } // namespace
+} // namespace platform
 
 QString GuidToString(REFGUID g) {
     return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
@@ -54,21 +56,21 @@ bool GuidFromString(QStringView text, GUID* guid) {
     GUID g{};
     qsizetype pos = 0;
     std::uint64_t v = 0;
-    if (!ReadHex(text, pos, 8, v))
+    if (!platform::ReadHex(text, pos, 8, v))
         return false;
     g.Data1 = static_cast<std::uint32_t>(v);
-    if (!ReadDash(text, pos) || !ReadHex(text, pos, 4, v))
+    if (!platform::ReadDash(text, pos) || !platform::ReadHex(text, pos, 4, v))
         return false;
     g.Data2 = static_cast<std::uint16_t>(v);
-    if (!ReadDash(text, pos) || !ReadHex(text, pos, 4, v))
+    if (!platform::ReadDash(text, pos) || !platform::ReadHex(text, pos, 4, v))
         return false;
     g.Data3 = static_cast<std::uint16_t>(v);
-    if (!ReadDash(text, pos))
+    if (!platform::ReadDash(text, pos))
         return false;
     for (int i = 0; i < 8; ++i) {
-        if (i == 2 && !ReadDash(text, pos))
+        if (i == 2 && !platform::ReadDash(text, pos))
             return false;
-        if (!ReadHex(text, pos, 2, v))
+        if (!platform::ReadHex(text, pos, 2, v))
             return false;
         g.Data4[i] = static_cast<std::uint8_t>(v);
     }

@@ -1,5 +1,6 @@
 #include "typeinfo.h"
 
+namespace platform {
 namespace {
 
 class CStaticTypeInfo final : public CComObjectOf<CStaticTypeInfo, ITypeInfo> {
@@ -82,11 +83,12 @@ private:
 };
 
 } // namespace
+} // namespace platform
 
 HRESULT CreateTypeInfo(const TypeDesc& desc, ITypeInfo** pp) {
     if (!pp)
         return E_POINTER;
-    auto* info = new CStaticTypeInfo(desc);
+    auto* info = new platform::CStaticTypeInfo(desc);
     info->AddRef();
     *pp = info;
     return S_OK;

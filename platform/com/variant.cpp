@@ -53,6 +53,7 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
     return S_OK;
 }
 
+namespace platform {
 namespace {
 
 // The value behind a reference, as a plain variant that owns nothing.
@@ -116,13 +117,14 @@ HRESULT ToLong(const VARIANT& v, qint64& n) {
 }
 
 } // namespace
+} // namespace platform
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE vt) {
     Q_UNUSED(flags);
     if (!dest || !src)
         return E_INVALIDARG;
     VARIANT v;
-    if (!Deref(src, v))
+    if (!platform::Deref(src, v))
         return DISP_E_TYPEMISMATCH;
     VARIANT out;
     VariantInit(&out);
@@ -131,7 +133,7 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE
     case VT_UI4:
     case VT_BOOL: {
         qint64 n = 0;
-        const HRESULT hr = ToLong(v, n);
+        const HRESULT hr = platform::ToLong(v, n);
         if (FAILED(hr))
             return hr;
         const qint64 low = vt == VT_UI4 ? 0 : std::numeric_limits<LONG>::min();
@@ -164,7 +166,7 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE
             break;
         default: {
             qint64 n = 0;
-            const HRESULT hr = ToLong(v, n);
+            const HRESULT hr = platform::ToLong(v, n);
             if (FAILED(hr))
                 return hr;
             text = QString::number(n);

@@ -74,6 +74,7 @@ bool CDocument::ReadFromFile(const QString& path) {
     return true;
 }
 
+namespace platform {
 namespace {
 
 QString CleanPath(const QString& path) {
@@ -81,12 +82,13 @@ QString CleanPath(const QString& path) {
 }
 
 } // namespace
+} // namespace platform
 
 bool CDocument::LockFile(const QString& path) {
     CFileLock::Result result = CFileLock::NoLock;
     CFileLock::Holder holder;
     m_bLocking = true;
-    m_strLockPath = CleanPath(path);
+    m_strLockPath = platform::CleanPath(path);
     m_pLock = CFileLock::Acquire(path, &result, &holder);
     m_bReadOnly = false;
     if (result != CFileLock::HeldByOther)
@@ -99,11 +101,12 @@ bool CDocument::LockFile(const QString& path) {
 }
 
 bool CDocument::FileChangedOnDisk(const QString& path) const {
-    return m_stamp.m_bValid && CleanPath(path) == m_strStampPath && !(CFileStamp::Of(path) == m_stamp);
+    return m_stamp.m_bValid && platform::CleanPath(path) == m_strStampPath &&
+           !(CFileStamp::Of(path) == m_stamp);
 }
 
 void CDocument::NoteFileStamp(const QString& path, const CFileStamp& stamp) {
-    m_strStampPath = CleanPath(path);
+    m_strStampPath = platform::CleanPath(path);
     m_stamp = stamp;
 }
 
@@ -172,7 +175,7 @@ CDocument::SaveCheck CDocument::CheckBeforeSave(const QString& path, QString* re
 bool CDocument::TakeWriteLock(const QString& path, QString* refusal) {
     // A window's document holds the lock of the file it writes: read-only until
     // the other program lets go, and a new lock after Save As.
-    if (m_bLocking && (m_bReadOnly || CleanPath(path) != m_strLockPath)) {
+    if (m_bLocking && (m_bReadOnly || platform::CleanPath(path) != m_strLockPath)) {
         CFileLock::Result result = CFileLock::NoLock;
         CFileLock::Holder holder;
         std::shared_ptr<CFileLock> lock = CFileLock::Acquire(path, &result, &holder);
@@ -188,7 +191,7 @@ bool CDocument::TakeWriteLock(const QString& path, QString* refusal) {
             return false;
         }
         m_pLock = std::move(lock);
-        m_strLockPath = CleanPath(path);
+        m_strLockPath = platform::CleanPath(path);
         m_bReadOnly = false;
     }
     return true;
@@ -256,6 +259,7 @@ QByteArray CDocument::ReadWholeFile(const QString& path, CFileStamp* stamp) {
     return bytes;
 }
 
+namespace platform {
 namespace {
 
 // The temporary file a save writes before it renames it over the file:
@@ -296,12 +300,13 @@ struct Descriptor {
 };
 
 } // namespace
+} // namespace platform
 
 void CDocument::RemoveStaleSaveFiles(const QString& path) {
     const QFileInfo info(path);
     const QFileInfo target(info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath());
     if (!target.fileName().isEmpty())
-        RemoveStaleSaves(target);
+        platform::RemoveStaleSaves(target);
 }
 
 void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
@@ -328,10 +333,10 @@ void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
     if (exists && ::access(finalName.constData(), W_OK) != 0)
         throw CFileException(CFileException::CauseFromErrno(errno, true), path);
 
-    RemoveStaleSaves(target);
-    const QByteArray temp = QFile::encodeName(target.absolutePath() + u'/' + SavingPrefix(target) +
+    platform::RemoveStaleSaves(target);
+    const QByteArray temp = QFile::encodeName(target.absolutePath() + u'/' + platform::SavingPrefix(target) +
                                               QString::number(QCoreApplication::applicationPid()));
-    Descriptor fd{::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+    platform::Descriptor fd{::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
     if (fd.fd < 0)
         throw CFileException(CFileException::CauseFromErrno(errno, true), path);
     const auto fail = [&](int err) {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
 namespace {
 
 // The locks this program holds, by the file's canonical path.
@@ -97,6 +98,7 @@ LockPlace ClearUnreadableLock(const QString& lockName) {
 }
 
 } // namespace
+} // namespace platform
 
 QString CFileLock::Holder::Describe() const {
     const QString program = m_strProgram.isEmpty() ? QStringLiteral("another program") : m_strProgram;
@@ -108,7 +110,7 @@ QString CFileLock::Holder::Describe() const {
 }
 
 QString CFileLock::LockFileName(const QString& path) {
-    const QFileInfo info(KeyOf(path));
+    const QFileInfo info(platform::KeyOf(path));
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
 }
 
@@ -116,32 +118,32 @@ CFileLock::CFileLock(const QString& key, std::unique_ptr<QLockFile> lock)
     : m_strKey(key), m_pLock(std::move(lock)) {}
 
 CFileLock::~CFileLock() {
-    HeldLocks().remove(m_strKey);
+    platform::HeldLocks().remove(m_strKey);
     m_pLock->unlock();
 }
 
 std::shared_ptr<CFileLock> CFileLock::Acquire(const QString& path, Result* result, Holder* holder) {
-    const QString key = KeyOf(path);
-    if (std::shared_ptr<CFileLock> held = HeldLocks().value(key).lock()) {
+    const QString key = platform::KeyOf(path);
+    if (std::shared_ptr<CFileLock> held = platform::HeldLocks().value(key).lock()) {
         *result = Locked;
         return held;
     }
     const QString lockName = LockFileName(path);
-    const LockPlace place = ClearUnreadableLock(lockName);
-    if (place == LockPlace::NotALock) {
+    const platform::LockPlace place = platform::ClearUnreadableLock(lockName);
+    if (place == platform::LockPlace::NotALock) {
         *result = NoLock;
         return nullptr;
     }
     auto lock = std::make_unique<QLockFile>(lockName);
     // Only a dead holder makes a lock stale, however long a window stays open.
     lock->setStaleLockTime(0);
-    if (place == LockPlace::Clear && lock->tryLock(0)) {
+    if (place == platform::LockPlace::Clear && lock->tryLock(0)) {
         auto made = std::shared_ptr<CFileLock>(new CFileLock(key, std::move(lock)));
-        HeldLocks().insert(key, made);
+        platform::HeldLocks().insert(key, made);
         *result = Locked;
         return made;
     }
-    if (place == LockPlace::Clear && lock->error() != QLockFile::LockFailedError) {
+    if (place == platform::LockPlace::Clear && lock->error() != QLockFile::LockFailedError) {
         *result = NoLock;
         return nullptr;
     }

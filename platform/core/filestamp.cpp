@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+namespace platform {
 namespace {
 
 CFileStamp FromStat(const struct stat& st) {
@@ -19,20 +20,21 @@ CFileStamp FromStat(const struct stat& st) {
 }
 
 } // namespace
+} // namespace platform
 
 CFileStamp CFileStamp::Of(const QString& path) {
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
     if (path.isEmpty() || native.contains('\0') || ::stat(native.constData(), &st) != 0)
         return {};
-    return FromStat(st);
+    return platform::FromStat(st);
 }
 
 CFileStamp CFileStamp::OfDescriptor(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return {};
-    return FromStat(st);
+    return platform::FromStat(st);
 }
 
 bool IsSameFile(const QString& a, const QString& b) {

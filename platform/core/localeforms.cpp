@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+namespace platform {
 namespace {
 
 struct CParts {
@@ -348,6 +349,7 @@ QString Text(const QLocale& locale, const CForm* first, const CForm* second, con
 }
 
 } // namespace
+} // namespace platform
 
 QString WidenYear(QString format) {
     static const QRegularExpression lone(QStringLiteral("(?<!y)yy(?!y)"));
@@ -367,16 +369,16 @@ QString TimeFormatWithSeconds(const QLocale& locale) {
 }
 
 QString LocaleDateText(const QLocale& locale, QDate date) {
-    const CLocaleForms& forms = FormsOf(locale);
-    return Text(locale, &forms.date, nullptr, PartsOf(date, 0));
+    const platform::CLocaleForms& forms = platform::FormsOf(locale);
+    return platform::Text(locale, &forms.date, nullptr, platform::PartsOf(date, 0));
 }
 
 QString LocaleTimeText(const QLocale& locale, int secOfDay) {
-    const CLocaleForms& forms = FormsOf(locale);
-    return Text(locale, &forms.time, nullptr, PartsOf(QDate(), secOfDay));
+    const platform::CLocaleForms& forms = platform::FormsOf(locale);
+    return platform::Text(locale, &forms.time, nullptr, platform::PartsOf(QDate(), secOfDay));
 }
 
 QString LocaleDateTimeText(const QLocale& locale, QDate date, int secOfDay) {
-    const CLocaleForms& forms = FormsOf(locale);
-    return Text(locale, &forms.date, &forms.time, PartsOf(date, secOfDay));
+    const platform::CLocaleForms& forms = platform::FormsOf(locale);
+    return platform::Text(locale, &forms.date, &forms.time, platform::PartsOf(date, secOfDay));
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+namespace platform {
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
@@ -110,6 +111,7 @@ QString pad2(int n, bool noPad) {
 }
 
 } // namespace
+} // namespace platform
 
 COleDateTime COleDateTime::GetCurrentTime() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -126,8 +128,8 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
         m_status = invalid;
         return 1;
     }
-    const double days = double(d.toJulianDay() - epochJulianDay());
-    const double frac = double(hour * 3600 + minute * 60 + second) / double(kSecondsPerDay);
+    const double days = double(d.toJulianDay() - platform::epochJulianDay());
+    const double frac = double(hour * 3600 + minute * 60 + second) / double(platform::kSecondsPerDay);
     // Before the epoch the fraction still counts forward from midnight of that day.
     m_dt = days >= 0 ? days + frac : days - frac;
     m_status = valid;
@@ -145,16 +147,17 @@ void COleDateTime::SetFromQDateTime(const QDateTime& dt) {
 }
 
 bool COleDateTime::Split(QDate* date, int* secOfDay) const {
-    if (m_status != valid || !std::isfinite(m_dt) || m_dt < kMinValue || m_dt >= kMaxValue)
+    if (m_status != valid || !std::isfinite(m_dt) || m_dt < platform::kMinValue ||
+        m_dt >= platform::kMaxValue)
         return false;
     double dayPart = std::trunc(m_dt);
     // Whole seconds, rounded like the platform; a fraction that rounds up to a day moves the day.
-    qint64 secs = qint64(std::llround(std::fabs(m_dt - dayPart) * double(kSecondsPerDay)));
-    if (secs >= kSecondsPerDay) {
-        secs -= kSecondsPerDay;
+    qint64 secs = qint64(std::llround(std::fabs(m_dt - dayPart) * double(platform::kSecondsPerDay)));
+    if (secs >= platform::kSecondsPerDay) {
+        secs -= platform::kSecondsPerDay;
         dayPart += m_dt < 0 ? -1.0 : 1.0;
     }
-    *date = QDate::fromJulianDay(epochJulianDay() + qint64(dayPart));
+    *date = QDate::fromJulianDay(platform::epochJulianDay() + qint64(dayPart));
     *secOfDay = int(secs);
     return date->isValid();
 }
@@ -221,7 +224,7 @@ QString COleDateTime::Format(unsigned flags, const QLocale& locale) const {
     if (flags & VAR_DATEVALUEONLY)
         return LocaleDateText(locale, d);
     // Without flags the zero date shows the time alone and midnight the date alone.
-    if ((flags & VAR_TIMEVALUEONLY) || d.toJulianDay() == epochJulianDay())
+    if ((flags & VAR_TIMEVALUEONLY) || d.toJulianDay() == platform::epochJulianDay())
         return LocaleTimeText(locale, s);
     if (s == 0)
         return LocaleDateText(locale, d);
@@ -266,29 +269,29 @@ QString COleDateTime::Format(const QString& pattern, const QLocale& locale) cons
             out += LocaleDateTimeText(locale, d, s);
             break;
         case 'd':
-            out += pad2(d.day(), noPad);
+            out += platform::pad2(d.day(), noPad);
             break;
         case 'H':
-            out += pad2(t.hour(), noPad);
+            out += platform::pad2(t.hour(), noPad);
             break;
         case 'I':
-            out += pad2(t.hour() % 12 == 0 ? 12 : t.hour() % 12, noPad);
+            out += platform::pad2(t.hour() % 12 == 0 ? 12 : t.hour() % 12, noPad);
             break;
         case 'j':
             out += noPad ? QString::number(d.dayOfYear())
                          : QStringLiteral("%1").arg(d.dayOfYear(), 3, 10, QLatin1Char('0'));
             break;
         case 'm':
-            out += pad2(d.month(), noPad);
+            out += platform::pad2(d.month(), noPad);
             break;
         case 'M':
-            out += pad2(t.minute(), noPad);
+            out += platform::pad2(t.minute(), noPad);
             break;
         case 'p':
             out += t.hour() < 12 ? locale.amText() : locale.pmText();
             break;
         case 'S':
-            out += pad2(t.second(), noPad);
+            out += platform::pad2(t.second(), noPad);
             break;
         case 'w':
             out += QString::number(d.dayOfWeek() % 7);
@@ -300,7 +303,7 @@ QString COleDateTime::Format(const QString& pattern, const QLocale& locale) cons
             out += LocaleTimeText(locale, s);
             break;
         case 'y':
-            out += pad2(d.year() % 100, noPad);
+            out += platform::pad2(d.year() % 100, noPad);
             break;
         case 'Y':
             out += QString::number(d.year());
@@ -318,7 +321,7 @@ QString COleDateTime::Format(const QString& pattern, const QLocale& locale) cons
 }
 
 bool COleDateTime::ParseDateTime(const QString& text, unsigned flags, const QLocale& locale) {
-    const QString clean = plainSpaces(text);
+    const QString clean = platform::plainSpaces(text);
     QDate date(1899, 12, 30);
     QTime time(0, 0);
     bool hasDate = false;
@@ -330,11 +333,11 @@ bool COleDateTime::ParseDateTime(const QString& text, unsigned flags, const QLoc
     bool ok = false;
     if (!clean.isEmpty()) {
         if (quoteForm.match(clean).hasMatch())
-            ok = parseQuoteForm(clean, &date, &time, &hasDate, &hasTime);
+            ok = platform::parseQuoteForm(clean, &date, &time, &hasDate, &hasTime);
         if (!ok)
-            ok = parseLocaleForm(clean, locale, &date, &time, &hasDate, &hasTime);
+            ok = platform::parseLocaleForm(clean, locale, &date, &time, &hasDate, &hasTime);
         if (!ok)
-            ok = parseQuoteForm(clean, &date, &time, &hasDate, &hasTime);
+            ok = platform::parseQuoteForm(clean, &date, &time, &hasDate, &hasTime);
     }
     if (!ok) {
         m_dt = 0.0;

@@ -7,15 +7,18 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+namespace platform {
 namespace {
 
 // The caption's icon and its minimise, maximise and close buttons.
 constexpr int kCaptionDecoration = 120;
 
 } // namespace
+} // namespace platform
 
 int CaptionWidth(const QWidget* window) {
-    return QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle()) + kCaptionDecoration;
+    return QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle()) +
+           platform::kCaptionDecoration;
 }
 
 void KeepCaptionWhole(QWidget* window) {

@@ -68,24 +68,26 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
     RememberNormalGeometry();
 }
 
+namespace platform {
 namespace {
 QString& ChildCaptionSuffix() {
     static QString s_strSuffix;
     return s_strSuffix;
 }
 } // namespace
+} // namespace platform
 
 void CChildFrame::SetCaptionSuffix(const QString& suffix) {
-    ChildCaptionSuffix() = suffix;
+    platform::ChildCaptionSuffix() = suffix;
 }
 
 const QString& CChildFrame::CaptionSuffix() {
-    return ChildCaptionSuffix();
+    return platform::ChildCaptionSuffix();
 }
 
 void CChildFrame::OnUpdateFrameTitle() {
     if (m_pView && m_pView->GetDocument())
-        setWindowTitle(m_pView->GetDocument()->GetTitle() + ChildCaptionSuffix());
+        setWindowTitle(m_pView->GetDocument()->GetTitle() + platform::ChildCaptionSuffix());
 }
 
 void CChildFrame::HookSystemMenu() {

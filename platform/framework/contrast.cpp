@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace platform {
 namespace {
 
 // Light text on a dark alarm row: well beyond the least, so black text would not read better.
@@ -42,10 +43,12 @@ QColor LeastMove(const QColor& colour, const QColor& other, bool white, double l
 }
 
 } // namespace
+} // namespace platform
 
 double RelativeLuminance(const QColor& colour) {
     const QColor c = colour.toRgb();
-    return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
+    return 0.2126 * platform::Linear(c.red()) + 0.7152 * platform::Linear(c.green()) +
+           0.0722 * platform::Linear(c.blue());
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {
@@ -60,7 +63,7 @@ bool IsDarkBackground(const QColor& background) {
 }
 
 QColor ReadableOn(const QColor& text, const QColor& background, double least) {
-    return LeastMove(text.toRgb(), background.toRgb(), IsDarkBackground(background), least);
+    return platform::LeastMove(text.toRgb(), background.toRgb(), IsDarkBackground(background), least);
 }
 
 QColor RowShadeFor(const QColor& fill, const QColor& listBackground, const QColor& textColour) {
@@ -68,5 +71,5 @@ QColor RowShadeFor(const QColor& fill, const QColor& listBackground, const QColo
         return fill;
     // The fill darkened until the light text reads on it well, so the row is plainly a dark one
     // and every text of it, coloured or plain, is drawn light.
-    return LeastMove(fill.toRgb(), textColour.toRgb(), false, kDarkRowContrast);
+    return platform::LeastMove(fill.toRgb(), textColour.toRgb(), false, platform::kDarkRowContrast);
 }

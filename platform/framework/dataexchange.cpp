@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 
+namespace platform {
 namespace {
 
 QString RangeNumber(double v) {
@@ -19,6 +20,7 @@ QString RangeNumber(double v) {
 }
 
 } // namespace
+} // namespace platform
 
 void CDataExchange::Fail(const QString& text) {
     if (m_pPrompt)
@@ -50,6 +52,7 @@ QString FormatDialogDouble(double value) {
     return text;
 }
 
+namespace platform {
 namespace {
 
 // The C-form text of a number typed with the dialog's decimal point, or
@@ -68,9 +71,10 @@ QByteArray NumberBytes(const QString& text, bool allowPoint) {
 }
 
 } // namespace
+} // namespace platform
 
 bool ParseDialogDouble(const QString& text, double* value) {
-    const QByteArray bytes = NumberBytes(text, true);
+    const QByteArray bytes = platform::NumberBytes(text, true);
     if (bytes.isEmpty())
         return false;
     double v = 0;
@@ -82,7 +86,7 @@ bool ParseDialogDouble(const QString& text, double* value) {
 }
 
 bool ParseDialogInt(const QString& text, int* value) {
-    const QByteArray bytes = NumberBytes(text, false);
+    const QByteArray bytes = platform::NumberBytes(text, false);
     if (bytes.isEmpty())
         return false;
     int v = 0;
@@ -189,7 +193,7 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double ma
         return;
     if (value < minVal || value > maxVal)
         pDX->Fail(QStringLiteral("Please enter a number between %1 and %2.")
-                      .arg(RangeNumber(minVal), RangeNumber(maxVal)));
+                      .arg(platform::RangeNumber(minVal), platform::RangeNumber(maxVal)));
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const QString& value, int nChars) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+namespace platform {
 namespace {
 
 // An icon made on first use: what is asked of it before that makes it.
@@ -47,6 +48,7 @@ private:
 };
 
 } // namespace
+} // namespace platform
 
 QIcon CDeferredExtensionStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                                             const QWidget* widget) const {
@@ -57,7 +59,7 @@ QIcon CDeferredExtensionStyle::standardIcon(StandardPixmap standardIcon, const Q
     QStyleOption kept;
     kept.direction = option ? option->direction : QGuiApplication::layoutDirection();
     const QPointer<const CDeferredExtensionStyle> style(this);
-    return QIcon(new CDeferredIconEngine([style, standardIcon, kept] {
+    return QIcon(new platform::CDeferredIconEngine([style, standardIcon, kept] {
         return style ? style->QProxyStyle::standardIcon(standardIcon, &kept) : QIcon();
     }));
 }

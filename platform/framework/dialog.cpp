@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
+namespace platform {
 namespace {
 
 // A field the user cannot change is drawn on the dialog's own colour, so it does
@@ -50,6 +51,7 @@ QWidget* OpeningField(QWidget* dialog) {
 }
 
 } // namespace
+} // namespace platform
 
 CDialog::CDialog(IPrompt* prompt, QWidget* parent) : QDialog(parent), m_pPrompt(prompt) {}
 
@@ -77,11 +79,11 @@ void CDialog::showEvent(QShowEvent* event) {
         if (QLayout* form = layout())
             form->setSizeConstraint(QLayout::SetFixedSize);
         KeepCaptionWhole(this);
-        ShowReadOnly<QLineEdit>(this);
-        ShowReadOnly<QPlainTextEdit>(this);
+        platform::ShowReadOnly<QLineEdit>(this);
+        platform::ShowReadOnly<QPlainTextEdit>(this);
         // As dialogs do on Windows: the field the dialog opens on has its text
         // selected, so typing replaces "Enter Portfolio Name" instead of adding to it.
-        if (QWidget* field = OpeningField(this)) {
+        if (QWidget* field = platform::OpeningField(this)) {
             field->setFocus(Qt::TabFocusReason);
             if (auto* edit = qobject_cast<QLineEdit*>(field))
                 edit->selectAll();

@@ -1,5 +1,6 @@
 #include "fitcelltext.h"
 
+namespace platform {
 namespace {
 
 constexpr qsizetype kMaxRemembered = 50000;
@@ -30,6 +31,7 @@ const QString& Fit(Whole whole, Kept kept, const QString& text, int width, int m
 }
 
 } // namespace
+} // namespace platform
 
 void CTextWidths::SetFont(const QFont& font) {
     if (font == m_font)
@@ -43,7 +45,7 @@ void CTextWidths::SetFont(const QFont& font) {
 int CTextWidths::Width(const QString& text) {
     if (auto it = m_widths.constFind(text); it != m_widths.constEnd())
         return *it;
-    if (m_widths.size() >= kMaxRemembered)
+    if (m_widths.size() >= platform::kMaxRemembered)
         m_widths.clear();
     const int w = m_fm.horizontalAdvance(text);
     m_widths.insert(text, w);
@@ -55,26 +57,27 @@ qsizetype CTextWidths::Kept(const QString& text, int room) const {
 }
 
 void CTextWidths::RememberKept(const QString& text, int room, qsizetype kept) {
-    if (m_kept.size() >= kMaxRemembered)
+    if (m_kept.size() >= platform::kMaxRemembered)
         m_kept.clear();
     m_kept.insert({text, room}, kept);
 }
 
 const QString& FitCellText(CTextWidths& widths, const QString& text, int width, int margin) {
-    return Fit([&widths](const QString& t) { return widths.Width(t); },
-               [&widths](const QString& t, int room, int dots) {
-                   qsizetype kept = widths.Kept(t, room);
-                   if (kept < 0) {
-                       kept = Keep(widths.Metrics(), t, room, dots);
-                       widths.RememberKept(t, room, kept);
-                   }
-                   return kept;
-               },
-               text, width, margin);
+    return platform::Fit([&widths](const QString& t) { return widths.Width(t); },
+                         [&widths](const QString& t, int room, int dots) {
+                             qsizetype kept = widths.Kept(t, room);
+                             if (kept < 0) {
+                                 kept = platform::Keep(widths.Metrics(), t, room, dots);
+                                 widths.RememberKept(t, room, kept);
+                             }
+                             return kept;
+                         },
+                         text, width, margin);
 }
 
 const QString& FitCellText(const QFontMetrics& fm, const QString& text, int width, int margin) {
-    return Fit([&fm](const QString& t) { return fm.horizontalAdvance(t); },
-               [&fm](const QString& t, int room, int dots) { return Keep(fm, t, room, dots); }, text, width,
-               margin);
+    return platform::Fit(
+        [&fm](const QString& t) { return fm.horizontalAdvance(t); },
+        [&fm](const QString& t, int room, int dots) { return platform::Keep(fm, t, room, dots); }, text,
+        width, margin);
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <numeric>
 
+namespace platform {
 namespace {
 
 const QString kEmpty;
@@ -31,6 +32,7 @@ private:
 };
 
 } // namespace
+} // namespace platform
 
 // ---- model ----
 
@@ -103,7 +105,7 @@ CListCtrl::CListCtrl(QWidget* parent)
     : QTreeView(parent), m_pModel(new CListModel(this)), m_pHeader(new CListHeader(this)) {
     setHeader(m_pHeader);
     setModel(m_pModel);
-    setItemDelegate(new CFixedRowDelegate(this));
+    setItemDelegate(new platform::CFixedRowDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(0);
@@ -315,7 +317,7 @@ QString CListCtrl::GetItemText(int nItem, int nSubItem) const {
 
 const QString& CListCtrl::ItemText(int nItem, int nSubItem) const {
     if (!ValidItem(nItem) || nSubItem < 0 || nSubItem >= GetColumnCount())
-        return kEmpty;
+        return platform::kEmpty;
     return m_pModel->Ready(size_t(nItem)).texts[size_t(nSubItem)];
 }
 

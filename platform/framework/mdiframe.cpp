@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+namespace platform {
 namespace {
 
 constexpr const char* kMruProperty = "tavinelRecentFileItem";
@@ -51,6 +52,7 @@ UINT CommandOf(const QAction* action) {
 }
 
 } // namespace
+} // namespace platform
 
 CMDIFrameWnd::CMDIFrameWnd(CWinApp* app, QWidget* parent)
     : QMainWindow(parent), m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
@@ -437,8 +439,8 @@ void CMDIFrameWnd::UpdateIdleActions() {
     for (const QPointer<QAction>& action : std::as_const(m_idleActions)) {
         if (!action)
             continue;
-        if (const UINT id = CommandOf(action)) {
-            CActionCmdUI ui(action, id);
+        if (const UINT id = platform::CommandOf(action)) {
+            platform::CActionCmdUI ui(action, id);
             RouteUpdate(ui);
             ui.Apply();
         }
@@ -466,16 +468,16 @@ void CMDIFrameWnd::UpdateMenuItems(QMenu* menu) {
         FillWindowList(this, menu);
     const QList<QAction*> actions = menu->actions();
     for (QAction* action : actions) {
-        if (action->property(kMruProperty).toBool())
+        if (action->property(platform::kMruProperty).toBool())
             continue;
-        const UINT id = CommandOf(action);
+        const UINT id = platform::CommandOf(action);
         if (id == ID_FILE_MRU_FILE1) {
             FillRecentFileItems(menu, action);
             continue;
         }
         if (id == 0 || action->menu())
             continue;
-        CActionCmdUI ui(action, id);
+        platform::CActionCmdUI ui(action, id);
         RouteUpdate(ui);
         ui.Apply();
     }
@@ -485,7 +487,7 @@ void CMDIFrameWnd::FillRecentFileItems(QMenu* menu, QAction* placeholder) {
     // The placeholder item stands for the list: one item per entry after it,
     // or the placeholder itself, disabled, when the list is empty.
     for (QAction* a : menu->actions()) {
-        if (a->property(kMruProperty).toBool()) {
+        if (a->property(platform::kMruProperty).toBool()) {
             menu->removeAction(a);
             a->deleteLater();
         }
@@ -502,7 +504,7 @@ void CMDIFrameWnd::FillRecentFileItems(QMenu* menu, QAction* placeholder) {
             continue;
         QAction* item =
             CreateCommandAction(ID_FILE_MRU_FILE1 + UINT(i), list->GetDisplayName(i, shown++), menu);
-        item->setProperty(kMruProperty, true);
+        item->setProperty(platform::kMruProperty, true);
         menu->insertAction(before, item);
     }
     placeholder->setVisible(shown == 0);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+namespace platform {
 namespace {
 
 QWidget* Owner() {
@@ -17,9 +18,10 @@ QWidget* Owner() {
 }
 
 } // namespace
+} // namespace platform
 
 int CQtPrompt::MessageBox(const QString& text, int type, const QString& caption) {
-    QMessageBox box(Owner());
+    QMessageBox box(platform::Owner());
     box.setWindowTitle(caption.isEmpty() ? m_strCaption : caption);
     box.setText(text);
     switch (type & 0xF0) {
@@ -71,7 +73,7 @@ int CQtPrompt::MessageBox(const QString& text, int type, const QString& caption)
 }
 
 int CQtPrompt::Choose(const QString& text, const QStringList& buttons, int icon, const QString& caption) {
-    QMessageBox box(Owner());
+    QMessageBox box(platform::Owner());
     box.setWindowTitle(caption.isEmpty() ? m_strCaption : caption);
     box.setText(text);
     box.setIcon(icon == MB_ICONSTOP          ? QMessageBox::Critical
@@ -94,7 +96,7 @@ int CQtPrompt::Choose(const QString& text, const QStringList& buttons, int icon,
 }
 
 QString CQtPrompt::FileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(Owner(), request.title, request.directory, request.filter);
+    QFileDialog dialog(platform::Owner(), request.title, request.directory, request.filter);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::ReadOnly, false);

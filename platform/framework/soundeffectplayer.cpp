@@ -7,6 +7,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+namespace platform {
 namespace {
 
 class CEffectPlayer : public ISoundPlayer {
@@ -46,7 +47,8 @@ private:
 };
 
 } // namespace
+} // namespace platform
 
 extern "C" Q_DECL_EXPORT ISoundPlayer* TavinelCreateSoundPlayer(const QString& source) {
-    return new CEffectPlayer(source);
+    return new platform::CEffectPlayer(source);
 }

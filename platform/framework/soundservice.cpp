@@ -4,6 +4,7 @@
 
 #include <QLibrary>
 
+namespace platform {
 namespace {
 
 using CreateSoundPlayerFunction = ISoundPlayer* (*)(const QString& source);
@@ -23,9 +24,10 @@ CreateSoundPlayerFunction LoadSoundModule() {
 }
 
 } // namespace
+} // namespace platform
 
 std::unique_ptr<ISoundPlayer> MakeEffectPlayer(const QString& source) {
-    CreateSoundPlayerFunction create = LoadSoundModule();
+    platform::CreateSoundPlayerFunction create = platform::LoadSoundModule();
     return create ? std::unique_ptr<ISoundPlayer>(create(source)) : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+namespace platform {
 namespace {
 
 constexpr const char* kListProperty = "tavinelWindowListItem";
@@ -21,12 +22,13 @@ bool IsWindowCommand(UINT id) {
 }
 
 } // namespace
+} // namespace platform
 
 bool IsWindowMenu(const QMenu* menu) {
     if (!menu)
         return false;
     for (const QAction* a : menu->actions()) {
-        if (IsWindowCommand(a->data().toUInt()))
+        if (platform::IsWindowCommand(a->data().toUInt()))
             return true;
     }
     return false;
@@ -40,7 +42,7 @@ QString WindowListText(int index, const QString& title) {
 
 void FillWindowList(CMDIFrameWnd* frame, QMenu* menu) {
     for (QAction* a : menu->actions()) {
-        if (a->property(kListProperty).toBool()) {
+        if (a->property(platform::kListProperty).toBool()) {
             menu->removeAction(a);
             a->deleteLater();
         }
@@ -50,7 +52,7 @@ void FillWindowList(CMDIFrameWnd* frame, QMenu* menu) {
         return;
     CChildFrame* active = frame->MDIGetActive();
     const auto add = [&](QAction* action) {
-        action->setProperty(kListProperty, true);
+        action->setProperty(platform::kListProperty, true);
         menu->addAction(action);
     };
     auto* separator = new QAction(menu);

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+namespace platform {
 namespace {
 
 const QString kSection = QString::fromUtf16(Setting::kPlacementSection);
@@ -61,6 +62,7 @@ QRect NormalRect(const QWidget* w) {
 }
 
 } // namespace
+} // namespace platform
 
 QString FormatWindowPlacement(const WINDOWPLACEMENT& wp) {
     const std::uint32_t n[10] = {wp.flags,
@@ -86,7 +88,7 @@ WINDOWPLACEMENT ParseWindowPlacement(const QString& text) {
     qsizetype pos = 0;
     std::uint32_t n[10];
     for (std::uint32_t& v : n)
-        v = ReadNumber(text, pos);
+        v = platform::ReadNumber(text, pos);
     WINDOWPLACEMENT wp;
     wp.flags = WPF_SETMINPOSITION;
     wp.showCmd = n[1] & 0xFFFFu;
@@ -112,7 +114,7 @@ WINDOWPLACEMENT GetWindowPlacement(const QWidget* window) {
     } else if (!window->isVisible()) {
         wp.showCmd = SW_HIDE;
     }
-    const QRect r = NormalRect(window);
+    const QRect r = platform::NormalRect(window);
     wp.left = r.left();
     wp.top = r.top();
     wp.right = r.left() + r.width();
@@ -154,12 +156,13 @@ void SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& wp) {
 
 void SaveWindowPlacement(CProfile& profile, const QWidget* window, const QString& key) {
     const WINDOWPLACEMENT wp = GetWindowPlacement(window);
-    profile.WriteProfileString(kSection, PositionName(key), FormatWindowPlacement(wp));
-    profile.WriteProfileInt(kSection, MaximizeName(key), int(wp.showCmd));
+    profile.WriteProfileString(platform::kSection, platform::PositionName(key), FormatWindowPlacement(wp));
+    profile.WriteProfileInt(platform::kSection, platform::MaximizeName(key), int(wp.showCmd));
 }
 
 bool RestoreWindowPlacement(CProfile& profile, QWidget* window, const QString& key, bool hidden) {
-    const QString text = profile.GetProfileString(kSection, PositionName(key), QStringLiteral("*"));
+    const QString text =
+        profile.GetProfileString(platform::kSection, platform::PositionName(key), QStringLiteral("*"));
     if (text.startsWith(u'*'))
         return false;
     WINDOWPLACEMENT wp = ParseWindowPlacement(text);
@@ -170,5 +173,5 @@ bool RestoreWindowPlacement(CProfile& profile, QWidget* window, const QString& k
 }
 
 int ReadSavedShowState(const CProfile& profile, const QString& key) {
-    return profile.GetProfileInt(kSection, MaximizeName(key), -1);
+    return profile.GetProfileInt(platform::kSection, platform::MaximizeName(key), -1);
 }

@@ -12,6 +12,7 @@ struct CRegistrar::Key {
     QList<Key> children;
 };
 
+namespace platform {
 namespace {
 
 struct Token {
@@ -230,6 +231,7 @@ void Remove(const CRegistrar::Key& key, const QString& parent, CRegistryHive& hi
 }
 
 } // namespace
+} // namespace platform
 
 void CRegistrar::AddReplacement(const QString& name, const QString& value) {
     m_replacements.insert(name.toUpper(), value);
@@ -265,10 +267,10 @@ bool CRegistrar::Parse(const QString& script, QList<Key>& roots, QString* error)
         }
         i = end;
     }
-    QList<Token> tokens;
-    if (!Tokenize(text, tokens, error))
+    QList<platform::Token> tokens;
+    if (!platform::Tokenize(text, tokens, error))
         return false;
-    Parser parser(std::move(tokens));
+    platform::Parser parser(std::move(tokens));
     if (!parser.Script(roots)) {
         if (error)
             *error = parser.m_error;
@@ -282,7 +284,7 @@ bool CRegistrar::Register(const QString& script, CRegistryHive& hive, QString* e
     if (!Parse(script, roots, error))
         return false;
     for (const Key& key : roots)
-        Apply(key, QString(), hive);
+        platform::Apply(key, QString(), hive);
     return true;
 }
 
@@ -291,7 +293,7 @@ bool CRegistrar::Unregister(const QString& script, CRegistryHive& hive, QString*
     if (!Parse(script, roots, error))
         return false;
     for (const Key& key : roots)
-        Remove(key, QString(), hive);
+        platform::Remove(key, QString(), hive);
     return true;
 }
 
@@ -305,9 +307,9 @@ bool CRegistrar::UpdateFile(const QString& script, bool doRegister, const QStrin
         [&](CRegistryHive& h) {
             for (const Key& key : roots) {
                 if (doRegister)
-                    Apply(key, QString(), h);
+                    platform::Apply(key, QString(), h);
                 else
-                    Remove(key, QString(), h);
+                    platform::Remove(key, QString(), h);
             }
             return true;
         },

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace platform {
 namespace {
 
 const QLatin1String kFormat("Kestrune class registry");
@@ -98,6 +99,7 @@ void Collect(const CRegistryHive::Node& node, const QString& prefix, QStringList
 }
 
 } // namespace
+} // namespace platform
 
 QString CRegistryHive::DefaultPath() {
     const QString env = qEnvironmentVariable("TAVINEL_CLASSES_HIVE");
@@ -124,7 +126,7 @@ bool CRegistryHive::Load(QString* error) {
     };
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    if (file.size() > kMaxHiveBytes)
+    if (file.size() > platform::kMaxHiveBytes)
         return fail(QStringLiteral("the file is too large"));
     const QByteArray bytes = file.readAll();
     QJsonParseError pe;
@@ -132,21 +134,21 @@ bool CRegistryHive::Load(QString* error) {
     if (pe.error != QJsonParseError::NoError)
         return fail(pe.errorString());
     const QJsonObject top = doc.object();
-    if (!doc.isObject() || top.value(QLatin1String("format")).toString() != kFormat)
+    if (!doc.isObject() || top.value(QLatin1String("format")).toString() != platform::kFormat)
         return fail(QStringLiteral("it is not a class registry file"));
-    if (top.value(QLatin1String("version")).toInt() != kVersion)
+    if (top.value(QLatin1String("version")).toInt() != platform::kVersion)
         return fail(QStringLiteral("its version is not known"));
     QString why;
-    if (!FromJson(top.value(QLatin1String("root")).toObject(), *m_root, &why))
+    if (!platform::FromJson(top.value(QLatin1String("root")).toObject(), *m_root, &why))
         return fail(why);
     return true;
 }
 
 bool CRegistryHive::Save(QString* error) const {
     QJsonObject top;
-    top.insert(QStringLiteral("format"), kFormat);
-    top.insert(QStringLiteral("version"), kVersion);
-    top.insert(QStringLiteral("root"), ToJson(*m_root));
+    top.insert(QStringLiteral("format"), platform::kFormat);
+    top.insert(QStringLiteral("version"), platform::kVersion);
+    top.insert(QStringLiteral("root"), platform::ToJson(*m_root));
     const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
 
     QDir().mkpath(QFileInfo(m_strPath).absolutePath());
@@ -173,8 +175,8 @@ bool CRegistryHive::LockAndLoad(QLockFile& lock, QString* error) {
 
 CRegistryHive::Node* CRegistryHive::Find(const QString& key) const {
     Node* node = m_root.get();
-    for (const QString& part : SplitKey(key)) {
-        auto it = node->children.find(Fold(part));
+    for (const QString& part : platform::SplitKey(key)) {
+        auto it = node->children.find(platform::Fold(part));
         if (it == node->children.end())
             return nullptr;
         node = it->second.get();
@@ -184,8 +186,8 @@ CRegistryHive::Node* CRegistryHive::Find(const QString& key) const {
 
 CRegistryHive::Node* CRegistryHive::Make(const QString& key) {
     Node* node = m_root.get();
-    for (const QString& part : SplitKey(key)) {
-        auto& slot = node->children[Fold(part)];
+    for (const QString& part : platform::SplitKey(key)) {
+        auto& slot = node->children[platform::Fold(part)];
         if (!slot) {
             slot = std::make_unique<Node>();
             slot->name = part;
@@ -196,7 +198,7 @@ CRegistryHive::Node* CRegistryHive::Make(const QString& key) {
 }
 
 bool CRegistryHive::KeyExists(const QString& key) const {
-    return !SplitKey(key).isEmpty() && Find(key);
+    return !platform::SplitKey(key).isEmpty() && Find(key);
 }
 
 void CRegistryHive::CreateKey(const QString& key) {
@@ -204,24 +206,24 @@ void CRegistryHive::CreateKey(const QString& key) {
 }
 
 bool CRegistryHive::DeleteKey(const QString& key) {
-    QStringList parts = SplitKey(key);
+    QStringList parts = platform::SplitKey(key);
     if (parts.isEmpty())
         return false;
     const QString last = parts.takeLast();
     Node* parent = Find(parts.join(QLatin1Char('\\')));
-    return parent && parent->children.erase(Fold(last)) > 0;
+    return parent && parent->children.erase(platform::Fold(last)) > 0;
 }
 
 void CRegistryHive::SetValue(const QString& key, const QString& name, const QVariant& value) {
     Q_ASSERT(value.typeId() == QMetaType::QString || value.typeId() == QMetaType::UInt);
-    Make(key)->values[Fold(name)] = {name, value};
+    Make(key)->values[platform::Fold(name)] = {name, value};
 }
 
 std::optional<QVariant> CRegistryHive::Value(const QString& key, const QString& name) const {
     const Node* node = Find(key);
     if (!node)
         return std::nullopt;
-    auto it = node->values.find(Fold(name));
+    auto it = node->values.find(platform::Fold(name));
     if (it == node->values.end())
         return std::nullopt;
     return it->second.second;
@@ -234,7 +236,7 @@ QString CRegistryHive::StringValue(const QString& key, const QString& name) cons
 
 bool CRegistryHive::DeleteValue(const QString& key, const QString& name) {
     Node* node = Find(key);
-    return node && node->values.erase(Fold(name)) > 0;
+    return node && node->values.erase(platform::Fold(name)) > 0;
 }
 
 QStringList CRegistryHive::SubKeys(const QString& key) const {
@@ -255,6 +257,6 @@ QStringList CRegistryHive::ValueNames(const QString& key) const {
 
 QStringList CRegistryHive::AllKeys() const {
     QStringList out;
-    Collect(*m_root, QString(), out);
+    platform::Collect(*m_root, QString(), out);
     return out;
 }
