@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 
+namespace quotegate {
 namespace {
 
 // Standard error is unbuffered: each line leaves in one write.
@@ -73,6 +74,7 @@ std::unique_ptr<CHistorySource> MakeHistory(const CGateOptions& o) {
 }
 
 } // namespace
+} // namespace quotegate
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -97,35 +99,35 @@ int main(int argc, char* argv[]) {
         break;
     }
     for (const QString& strNote : options.m_notes)
-        Say(strNote);
+        quotegate::Say(strNote);
 
     QString strError;
-    const std::unique_ptr<CQuoteSource> source = MakeSource(options, &strError);
+    const std::unique_ptr<CQuoteSource> source = quotegate::MakeSource(options, &strError);
     if (!source) {
-        Say(strError);
+        quotegate::Say(strError);
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
     CSignalWatcher watcher;
-    CQuoteServer server(source.get(), Log);
-    const std::unique_ptr<CHistorySource> history = MakeHistory(options);
+    CQuoteServer server(source.get(), quotegate::Log);
+    const std::unique_ptr<CHistorySource> history = quotegate::MakeHistory(options);
     server.SetHistorySource(history.get());
     server.SetSourceId(options.SourceId());
     if (!server.Listen(options.m_address, options.m_nPort)) {
-        Say(QStringLiteral("cannot listen on %1:%2: %3")
-                .arg(options.m_address.toString())
-                .arg(options.m_nPort)
-                .arg(server.ErrorString()));
+        quotegate::Say(QStringLiteral("cannot listen on %1:%2: %3")
+                           .arg(options.m_address.toString())
+                           .arg(options.m_nPort)
+                           .arg(server.ErrorString()));
         return 1;
     }
-    Say(QStringLiteral("listening on %1:%2, %3")
-            .arg(options.m_address.toString())
-            .arg(server.Port())
-            .arg(source->Description()));
+    quotegate::Say(QStringLiteral("listening on %1:%2, %3")
+                       .arg(options.m_address.toString())
+                       .arg(server.Port())
+                       .arg(source->Description()));
 
     QObject::connect(&watcher, &CSignalWatcher::Signalled, &app, [&](int nSignal) {
-        Say(QStringLiteral("stopping (%1)")
-                .arg(nSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+        quotegate::Say(QStringLiteral("stopping (%1)")
+                           .arg(nSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
         server.Close();
         app.quit();
     });

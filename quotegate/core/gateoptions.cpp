@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace quotegate {
 namespace {
 
 // "127.0.0.1:8701", as the help shows it.
@@ -93,6 +94,7 @@ QString SourcesHelp() {
 }
 
 } // namespace
+} // namespace quotegate
 
 CQuoteSourceId CGateOptions::SourceId() const {
     QList<QPair<QString, QString>> params;
@@ -130,7 +132,7 @@ bool CGateOptions::ReadKeyFile(const QString& strPath, QByteArray* pKey, QString
         return false;
     }
     const QByteArray key = file.readLine(1024).trimmed();
-    if (!IsKey(key)) {
+    if (!quotegate::IsKey(key)) {
         *pError = QStringLiteral("the first line of %1 is not an API key (letters, digits, '-' and '_' only)")
                       .arg(strPath);
         return false;
@@ -162,8 +164,9 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
         for (const char* name : {"--key", "--apikey", "--api-key", "-key", "-apikey"}) {
             const QLatin1String option(name);
             if (a == option || a.startsWith(option + u'='))
-                return Failed(QStringLiteral("the API key is never taken from the command line, where other "
-                                             "users can see it; use --key-file FILE or TWELVEDATA_API_KEY"));
+                return quotegate::Failed(
+                    QStringLiteral("the API key is never taken from the command line, where other "
+                                   "users can see it; use --key-file FILE or TWELVEDATA_API_KEY"));
         }
     }
 
@@ -180,16 +183,16 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
                                            QStringLiteral("URL"));
     parser.addOptions({help, version, listen, source, seed, keyFile, yahooUrl, twelveDataUrl});
     if (!parser.parse(arguments))
-        return Failed(parser.errorText());
+        return quotegate::Failed(parser.errorText());
 
     CGateOptions o;
     if (parser.isSet(help)) {
         o.m_outcome = Outcome::Help;
         // The rule, not this user's own path: the manual page is made from this text.
-        o.m_strText = QString::fromLatin1(kHelp).arg(QString::fromUtf16(kOrganization) + u'/' +
-                                                         QuoteSources::Name(QuoteSourceKind::TwelveData) +
-                                                         QStringLiteral(".key"),
-                                                     DefaultListen(), SourcesHelp());
+        o.m_strText = QString::fromLatin1(quotegate::kHelp)
+                          .arg(QString::fromUtf16(kOrganization) + u'/' +
+                                   QuoteSources::Name(QuoteSourceKind::TwelveData) + QStringLiteral(".key"),
+                               quotegate::DefaultListen(), quotegate::SourcesHelp());
         return o;
     }
     if (parser.isSet(version)) {
@@ -197,37 +200,38 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
         return o;
     }
     if (parser.isSet(listen) && !ParseListen(parser.value(listen), &o.m_address, &o.m_nPort))
-        return Failed(QStringLiteral("--listen wants ADDR:PORT, such as %1, not %2")
-                          .arg(DefaultListen(), parser.value(listen)));
+        return quotegate::Failed(QStringLiteral("--listen wants ADDR:PORT, such as %1, not %2")
+                                     .arg(quotegate::DefaultListen(), parser.value(listen)));
     if (parser.isSet(source))
         o.m_strSource = parser.value(source);
 
     const QStringList positional = parser.positionalArguments();
     const QuoteSourceRow* row = QuoteSources::Find(o.m_strSource);
     if (!row)
-        return Failed(QStringLiteral("unknown source %1; the sources are %2")
-                          .arg(o.m_strSource, QuoteSources::NameList()));
+        return quotegate::Failed(QStringLiteral("unknown source %1; the sources are %2")
+                                     .arg(o.m_strSource, QuoteSources::NameList()));
     const bool bReplay = row->needsFile;
     if (bReplay && positional.size() != 1)
-        return Failed(
+        return quotegate::Failed(
             QStringLiteral("--source %1 wants the file to serve: --source %1 FILE").arg(o.m_strSource));
     if (!bReplay && !positional.isEmpty())
-        return Failed(QStringLiteral("unexpected argument %1").arg(positional.constFirst()));
+        return quotegate::Failed(QStringLiteral("unexpected argument %1").arg(positional.constFirst()));
     if (bReplay)
         o.m_strReplayFile = positional.constFirst();
 
     if (parser.isSet(seed)) {
         if (row->kind != QuoteSourceKind::Simulate)
-            return Failed(QStringLiteral("--seed belongs to --source %1")
-                              .arg(QuoteSources::Name(QuoteSourceKind::Simulate)));
+            return quotegate::Failed(QStringLiteral("--seed belongs to --source %1")
+                                         .arg(QuoteSources::Name(QuoteSourceKind::Simulate)));
         bool bOk = false;
         o.m_nSeed = parser.value(seed).toULongLong(&bOk);
         if (!bOk)
-            return Failed(QStringLiteral("--seed wants a whole number, not %1").arg(parser.value(seed)));
+            return quotegate::Failed(
+                QStringLiteral("--seed wants a whole number, not %1").arg(parser.value(seed)));
     }
     if (parser.isSet(keyFile) && !row->needsKey)
-        return Failed(QStringLiteral("--key-file belongs to --source %1")
-                          .arg(QuoteSources::Name(QuoteSourceKind::TwelveData)));
+        return quotegate::Failed(QStringLiteral("--key-file belongs to --source %1")
+                                     .arg(QuoteSources::Name(QuoteSourceKind::TwelveData)));
 
     QString strError;
     const QString strYahoo = parser.isSet(yahooUrl) ? parser.value(yahooUrl)
@@ -237,31 +241,32 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
         parser.isSet(twelveDataUrl)
             ? parser.value(twelveDataUrl)
             : environment.value(QStringLiteral("QUOTEGATE_TWELVEDATA_URL"), CTwelveDataQuote::kDefaultBase);
-    if (!BaseUrl(strYahoo, QStringLiteral("the Yahoo address"), &o.m_yahooBase, &strError) ||
-        !BaseUrl(strTwelveData, QStringLiteral("the Twelve Data address"), &o.m_twelveDataBase, &strError))
-        return Failed(strError);
+    if (!quotegate::BaseUrl(strYahoo, QStringLiteral("the Yahoo address"), &o.m_yahooBase, &strError) ||
+        !quotegate::BaseUrl(strTwelveData, QStringLiteral("the Twelve Data address"), &o.m_twelveDataBase,
+                            &strError))
+        return quotegate::Failed(strError);
 
     if (row->needsKey) {
         const QString strDefaultFile = DefaultKeyFile();
         if (parser.isSet(keyFile)) {
             if (!ReadKeyFile(parser.value(keyFile), &o.m_key, &strError))
-                return Failed(strError);
+                return quotegate::Failed(strError);
             const QFile::Permissions perms = QFile::permissions(parser.value(keyFile));
             if (perms & (QFile::ReadGroup | QFile::ReadOther))
                 o.m_notes += QStringLiteral("the key file %1 can be read by other users; chmod 600 it")
                                  .arg(parser.value(keyFile));
         } else if (environment.contains(QStringLiteral("TWELVEDATA_API_KEY"))) {
             o.m_key = environment.value(QStringLiteral("TWELVEDATA_API_KEY")).trimmed().toLatin1();
-            if (!IsKey(o.m_key))
-                return Failed(QStringLiteral(
+            if (!quotegate::IsKey(o.m_key))
+                return quotegate::Failed(QStringLiteral(
                     "TWELVEDATA_API_KEY is not an API key (letters, digits, '-' and '_' only)"));
         } else if (QFile::exists(strDefaultFile)) {
             if (!ReadKeyFile(strDefaultFile, &o.m_key, &strError))
-                return Failed(strError);
+                return quotegate::Failed(strError);
         } else {
-            return Failed(QStringLiteral("--source %1 needs an API key: put it in a file named by "
-                                         "--key-file FILE, in TWELVEDATA_API_KEY, or in %2")
-                              .arg(o.m_strSource, strDefaultFile));
+            return quotegate::Failed(QStringLiteral("--source %1 needs an API key: put it in a file named by "
+                                                    "--key-file FILE, in TWELVEDATA_API_KEY, or in %2")
+                                         .arg(o.m_strSource, strDefaultFile));
         }
     }
     return o;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quotegate {
 namespace {
 
 QByteArray price(double d) {
@@ -14,6 +15,7 @@ QByteArray price(double d) {
 }
 
 } // namespace
+} // namespace quotegate
 
 CHistoryResult CHistoryResult::Unknown(const QString& strSymbol) {
     CHistoryResult r;
@@ -30,8 +32,9 @@ CHistoryResult CHistoryResult::Failed(const QString& strWhy) {
 }
 
 QByteArray CHistoryFormat::Line(const CHistoryBar& b) {
-    return b.m_date.toString(Qt::ISODate).toLatin1() + ',' + price(b.m_dOpen) + ',' + price(b.m_dHigh) + ',' +
-           price(b.m_dLow) + ',' + price(b.m_dClose) + ',' + QByteArray::number(b.m_nVolume);
+    return b.m_date.toString(Qt::ISODate).toLatin1() + ',' + quotegate::price(b.m_dOpen) + ',' +
+           quotegate::price(b.m_dHigh) + ',' + quotegate::price(b.m_dLow) + ',' +
+           quotegate::price(b.m_dClose) + ',' + QByteArray::number(b.m_nVolume);
 }
 
 QByteArray CHistoryFormat::Section(const QString& strSymbol, const CHistoryResult& result) {

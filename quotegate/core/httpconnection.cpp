@@ -5,6 +5,7 @@
 
 #include <sys/socket.h>
 
+namespace quotegate {
 namespace {
 
 bool IsToken(const QByteArray& s) {
@@ -32,6 +33,7 @@ qsizetype HeadEnd(const QByteArray& buffer, int* pSeparator) {
 }
 
 } // namespace
+} // namespace quotegate
 
 CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpHandler& handler, CHttpServer* pServer)
     : QObject(pServer), m_pSocket(pSocket), m_handler(handler), m_pServer(pServer),
@@ -126,7 +128,7 @@ void CHttpConnection::Pump() {
                 break;
         }
         int nSeparator = 0;
-        const qsizetype nEnd = HeadEnd(m_buffer, &nSeparator);
+        const qsizetype nEnd = quotegate::HeadEnd(m_buffer, &nSeparator);
         if (nEnd < 0) {
             // Only what one more head needs is read: a client's further pipelined requests stay
             // in the socket and the kernel until their turn, however many it sends.
@@ -160,7 +162,7 @@ bool CHttpConnection::TakeRequest(const QByteArray& head) {
             line.chop(1);
     }
     const QList<QByteArray> parts = lines.takeFirst().split(' ');
-    if (parts.size() != 3 || !IsToken(parts[0]) || !parts[1].startsWith('/') ||
+    if (parts.size() != 3 || !quotegate::IsToken(parts[0]) || !parts[1].startsWith('/') ||
         !parts[2].startsWith("HTTP/1.")) {
         Refuse(400, QStringLiteral("Malformed request line"));
         return false;
@@ -259,5 +261,5 @@ void CHttpConnection::Linger() {
     m_bLingering = true;
     ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
     m_pSocket->readAll();
-    m_idle.start(kLingerMsecs);
+    m_idle.start(quotegate::kLingerMsecs);
 }

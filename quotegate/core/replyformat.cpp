@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+namespace quotegate {
 namespace {
 
 const QByteArray kNA = QByteArrayLiteral("N/A");
@@ -98,25 +99,26 @@ template <typename Write> QByteArray Written(Write write) {
 }
 
 } // namespace
+} // namespace quotegate
 
 QByteArray CReplyFormat::Price(std::optional<double> d) {
-    return Written([d](CLineWriter& w) { w.Price(d); });
+    return quotegate::Written([d](quotegate::CLineWriter& w) { w.Price(d); });
 }
 
 QByteArray CReplyFormat::Change(std::optional<double> d) {
-    return Written([d](CLineWriter& w) { w.Change(d); });
+    return quotegate::Written([d](quotegate::CLineWriter& w) { w.Change(d); });
 }
 
 QByteArray CReplyFormat::Date(const QDate& date) {
-    return Written([&date](CLineWriter& w) { w.Date(date); });
+    return quotegate::Written([&date](quotegate::CLineWriter& w) { w.Date(date); });
 }
 
 QByteArray CReplyFormat::Time(const QTime& time) {
-    return Written([&time](CLineWriter& w) { w.Time(time); });
+    return quotegate::Written([&time](quotegate::CLineWriter& w) { w.Time(time); });
 }
 
 QByteArray CReplyFormat::Volume(std::optional<qint64> n) {
-    return Written([n](CLineWriter& w) { w.Volume(n); });
+    return quotegate::Written([n](quotegate::CLineWriter& w) { w.Volume(n); });
 }
 
 QByteArray CReplyFormat::QuotedTicker(const QString& strTicker) {
@@ -126,7 +128,7 @@ QByteArray CReplyFormat::QuotedTicker(const QString& strTicker) {
 QByteArray CReplyFormat::Line(const CQuote& q) {
     if (!q.m_dLast || !std::isfinite(*q.m_dLast))
         return UnknownLine(q.m_strTicker);
-    CLineWriter w;
+    quotegate::CLineWriter w;
     w.Put(QuotedTicker(q.m_strTicker));
     w.Put(',');
     w.Price(q.m_dLast);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace quotegate {
 namespace {
 
 int g_fds[2] = {-1, -1};
@@ -19,16 +20,18 @@ void OnSignal(int nSignal) {
 }
 
 } // namespace
+} // namespace quotegate
 
 CSignalWatcher::CSignalWatcher(QObject* parent) : QObject(parent) {
-    if (g_fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+    if (quotegate::g_fds[0] >= 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quotegate::g_fds) != 0)
         return;
-    ::fcntl(g_fds[0], F_SETFL, O_NONBLOCK);
-    m_pNotifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
+    ::fcntl(quotegate::g_fds[0], F_SETFL, O_NONBLOCK);
+    m_pNotifier = new QSocketNotifier(quotegate::g_fds[1], QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &CSignalWatcher::OnReadable);
 
     struct sigaction action = {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = quotegate::OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
@@ -41,13 +44,13 @@ CSignalWatcher::~CSignalWatcher() {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
     delete m_pNotifier;
-    ::close(g_fds[0]);
-    ::close(g_fds[1]);
-    g_fds[0] = g_fds[1] = -1;
+    ::close(quotegate::g_fds[0]);
+    ::close(quotegate::g_fds[1]);
+    quotegate::g_fds[0] = quotegate::g_fds[1] = -1;
 }
 
 void CSignalWatcher::OnReadable() {
     unsigned char c = 0;
-    if (::read(g_fds[1], &c, 1) == 1)
+    if (::read(quotegate::g_fds[1], &c, 1) == 1)
         emit Signalled(int(c));
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+namespace quotegate {
 namespace {
 
 bool IsError(const QJsonObject& o) {
@@ -59,6 +60,7 @@ CQuote QuoteOf(const QString& strSymbol, const QJsonObject& o, const double dClo
 }
 
 } // namespace
+} // namespace quotegate
 
 QUrl CTwelveDataQuote::Url(const QUrl& base, const QStringList& batch) {
     QByteArray symbols;
@@ -80,11 +82,12 @@ CUpstreamResult CTwelveDataQuote::Map(const QStringList& batch, const CUpstreamR
     const QJsonObject top = doc.object();
 
     CUpstreamResult r;
-    const bool bSingle = batch.size() == 1 && (top.contains(QLatin1String("symbol")) || IsError(top));
+    const bool bSingle =
+        batch.size() == 1 && (top.contains(QLatin1String("symbol")) || quotegate::IsError(top));
     for (const QString& s : batch) {
         const QJsonValue v = bSingle ? QJsonValue(top) : top.value(s);
         const QJsonObject o = v.toObject();
-        if (IsError(o) && !IsUnknownSymbol(o)) {
+        if (quotegate::IsError(o) && !quotegate::IsUnknownSymbol(o)) {
             // Only the code: the message may repeat what was sent.
             r.m_bFailed = true;
             r.m_strWhy = QStringLiteral("error %1").arg(o.value(QLatin1String("code")).toInt());
@@ -94,10 +97,10 @@ CUpstreamResult CTwelveDataQuote::Map(const QStringList& batch, const CUpstreamR
         if (!dClose)
             r.m_unknown.insert(s);
         else
-            r.m_quotes.insert(s, QuoteOf(s, o, *dClose));
+            r.m_quotes.insert(s, quotegate::QuoteOf(s, o, *dClose));
     }
     // A batch refused as a whole answers with one error object, not keyed by symbol.
-    if (!bSingle && IsError(top) && r.m_quotes.isEmpty()) {
+    if (!bSingle && quotegate::IsError(top) && r.m_quotes.isEmpty()) {
         r = CUpstreamResult::Failure(
             QStringLiteral("error %1").arg(top.value(QLatin1String("code")).toInt()));
     }

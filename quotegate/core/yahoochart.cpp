@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace quotegate {
 namespace {
 
 // The last value of a series that is not null: the day's bar of a one-day chart.
@@ -18,6 +19,7 @@ QJsonValue LastOf(const QJsonObject& series, const char* key) {
 }
 
 } // namespace
+} // namespace quotegate
 
 QUrl CYahooChart::Url(const QUrl& base, const QString& strSymbol) {
     QString strBase = base.toString(QUrl::FullyEncoded);
@@ -72,18 +74,18 @@ CUpstreamResult CYahooChart::Map(const QString& strSymbol, const CUpstreamReply&
     }
     if (const auto dPrevious = CJsonFields::FirstNumber(meta, {"chartPreviousClose", "previousClose"}))
         q.m_dChange = *dPrice - *dPrevious;
-    q.m_dOpen = CJsonFields::Number(LastOf(bar, "open"));
+    q.m_dOpen = CJsonFields::Number(quotegate::LastOf(bar, "open"));
     if (!q.m_dOpen)
         q.m_dOpen = CJsonFields::Number(meta.value(QLatin1String("regularMarketOpen")));
     q.m_dHigh = CJsonFields::Number(meta.value(QLatin1String("regularMarketDayHigh")));
     if (!q.m_dHigh)
-        q.m_dHigh = CJsonFields::Number(LastOf(bar, "high"));
+        q.m_dHigh = CJsonFields::Number(quotegate::LastOf(bar, "high"));
     q.m_dLow = CJsonFields::Number(meta.value(QLatin1String("regularMarketDayLow")));
     if (!q.m_dLow)
-        q.m_dLow = CJsonFields::Number(LastOf(bar, "low"));
+        q.m_dLow = CJsonFields::Number(quotegate::LastOf(bar, "low"));
     q.m_nVolume = CJsonFields::Whole(meta.value(QLatin1String("regularMarketVolume")));
     if (!q.m_nVolume)
-        q.m_nVolume = CJsonFields::Whole(LastOf(bar, "volume"));
+        q.m_nVolume = CJsonFields::Whole(quotegate::LastOf(bar, "volume"));
     r.m_quotes.insert(strSymbol, q);
     return r;
 }

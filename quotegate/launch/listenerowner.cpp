@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+namespace quotegate {
 namespace {
 
 // The kernel writes addresses as hex of the bytes in memory order: 127.0.0.1 is "0100007F".
@@ -28,6 +29,7 @@ bool TakesLoopback(const QByteArray& hexAddress) {
 }
 
 } // namespace
+} // namespace quotegate
 
 QList<uint> ListenerOwner::ListeningUids(const QByteArray& table, quint16 nPort) {
     QList<uint> uids;
@@ -40,7 +42,7 @@ QList<uint> ListenerOwner::ListeningUids(const QByteArray& table, quint16 nPort)
         const qsizetype colon = f.at(1).indexOf(':');
         bool ok = false;
         const uint port = f.at(1).mid(colon + 1).toUInt(&ok, 16);
-        if (colon < 0 || !ok || port != nPort || !TakesLoopback(f.at(1).left(colon)))
+        if (colon < 0 || !ok || port != nPort || !quotegate::TakesLoopback(f.at(1).left(colon)))
             continue;
         const uint uid = f.at(7).toUInt(&ok);
         if (ok)

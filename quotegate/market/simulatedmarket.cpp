@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+namespace quotegate {
 namespace {
 
 constexpr double kDaySigma = 0.015;  // intraday spread of the walk
@@ -35,6 +36,7 @@ double Cents(double d) {
 }
 
 } // namespace
+} // namespace quotegate
 
 bool CSimulatedMarket::Lists(const QString& strTicker) {
     // Stocks with an optional class or exchange ending, indexes, numbered Asian listings with their
@@ -63,17 +65,18 @@ quint64 CSimulatedMarket::Hash(const QString& strTicker, qint64 nDay, const char
     mix(ticker.constData(), ticker.size() + 1);
     mix(reinterpret_cast<const char*>(&nDay), sizeof nDay);
     mix(pszSalt, qsizetype(qstrlen(pszSalt)));
-    return SplitMix(h);
+    return quotegate::SplitMix(h);
 }
 
 double CSimulatedMarket::StartPrice(const QString& strTicker) const {
     quint64 base = Hash(strTicker, 0, "base");
-    return 5.0 * std::pow(100.0, Uniform(base)); // 5 to 500 dollars
+    return 5.0 * std::pow(100.0, quotegate::Uniform(base)); // 5 to 500 dollars
 }
 
 double CSimulatedMarket::Close(const QString& strTicker, const QDate& day) const {
     quint64 close = Hash(strTicker, day.toJulianDay(), "close");
-    return Cents(StartPrice(strTicker) * std::exp(kCloseSigma * Normal(close)));
+    return quotegate::Cents(StartPrice(strTicker) *
+                            std::exp(quotegate::kCloseSigma * quotegate::Normal(close)));
 }
 
 double CSimulatedMarket::PreviousClose(const QString& strTicker, const QDate& day) const {
@@ -84,13 +87,16 @@ CHistoryBar CSimulatedMarket::DayBar(const QString& strTicker, const QDate& day)
     CHistoryBar b;
     b.m_date = day;
     quint64 gap = Hash(strTicker, day.toJulianDay(), "gap");
-    b.m_dOpen = Cents(PreviousClose(strTicker, day) * std::exp(kGapSigma * Normal(gap)));
+    b.m_dOpen = quotegate::Cents(PreviousClose(strTicker, day) *
+                                 std::exp(quotegate::kGapSigma * quotegate::Normal(gap)));
     b.m_dClose = Close(strTicker, day);
     quint64 range = Hash(strTicker, day.toJulianDay(), "range");
-    b.m_dHigh = Cents(std::max(b.m_dOpen, b.m_dClose) * (1.0 + kDaySigma * Uniform(range)));
-    b.m_dLow = Cents(std::min(b.m_dOpen, b.m_dClose) * (1.0 - kDaySigma * Uniform(range)));
+    b.m_dHigh = quotegate::Cents(std::max(b.m_dOpen, b.m_dClose) *
+                                 (1.0 + quotegate::kDaySigma * quotegate::Uniform(range)));
+    b.m_dLow = quotegate::Cents(std::min(b.m_dOpen, b.m_dClose) *
+                                (1.0 - quotegate::kDaySigma * quotegate::Uniform(range)));
     quint64 volume = Hash(strTicker, day.toJulianDay(), "volume");
-    b.m_nVolume = qint64(std::exp(std::log(2e5) + Uniform(volume) * std::log(100.0)));
+    b.m_nVolume = qint64(std::exp(std::log(2e5) + quotegate::Uniform(volume) * std::log(100.0)));
     return b;
 }
 
@@ -99,12 +105,13 @@ CSimulatedMarket::Walk CSimulatedMarket::Start(const QString& strTicker, const Q
     w.m_day = day;
     w.m_dPreviousClose = PreviousClose(strTicker, day);
     quint64 gap = Hash(strTicker, day.toJulianDay(), "gap");
-    w.m_dOpen = Cents(w.m_dPreviousClose * std::exp(kGapSigma * Normal(gap)));
+    w.m_dOpen =
+        quotegate::Cents(w.m_dPreviousClose * std::exp(quotegate::kGapSigma * quotegate::Normal(gap)));
     w.m_dLogOpen = std::log(w.m_dOpen);
     quint64 volume = Hash(strTicker, day.toJulianDay(), "volume");
-    w.m_dVolumePerStep = std::exp(std::log(2e5) + Uniform(volume) * std::log(100.0)) / kSteps;
+    w.m_dVolumePerStep = std::exp(std::log(2e5) + quotegate::Uniform(volume) * std::log(100.0)) / kSteps;
     w.m_nRandom = Hash(strTicker, day.toJulianDay(), "walk");
-    w.m_nVolume = qint64(w.m_dVolumePerStep * 2.0 * Uniform(w.m_nRandom));
+    w.m_nVolume = qint64(w.m_dVolumePerStep * 2.0 * quotegate::Uniform(w.m_nRandom));
 
     // Walk the whole day once to learn where the free walk ends, then bend it onto the close.
     Walk probe = w;
@@ -119,13 +126,13 @@ CSimulatedMarket::Walk CSimulatedMarket::Start(const QString& strTicker, const Q
 
 void CSimulatedMarket::Draw(Walk& w) {
     ++w.m_nStep;
-    w.m_dW += kDaySigma / std::sqrt(double(kSteps)) * Normal(w.m_nRandom);
-    w.m_nVolume += qint64(w.m_dVolumePerStep * 2.0 * Uniform(w.m_nRandom));
+    w.m_dW += quotegate::kDaySigma / std::sqrt(double(kSteps)) * quotegate::Normal(w.m_nRandom);
+    w.m_nVolume += qint64(w.m_dVolumePerStep * 2.0 * quotegate::Uniform(w.m_nRandom));
 }
 
 void CSimulatedMarket::Step(Walk& w) {
     Draw(w);
-    w.m_dLast = Cents(std::exp(w.m_dLogOpen + w.m_dW + w.m_dDrift * w.m_nStep));
+    w.m_dLast = quotegate::Cents(std::exp(w.m_dLogOpen + w.m_dW + w.m_dDrift * w.m_nStep));
     w.m_dHigh = std::max(w.m_dHigh, w.m_dLast);
     w.m_dLow = std::min(w.m_dLow, w.m_dLast);
 }
@@ -143,7 +150,7 @@ CQuote CSimulatedMarket::QuoteAt(const QString& strTicker, const QDate& day, con
 
     auto it = m_walks.find(strTicker);
     if (it == m_walks.end() || it->m_day != day || it->m_nStep > nStep) {
-        if (it == m_walks.end() && m_walks.size() >= kMaxWalks)
+        if (it == m_walks.end() && m_walks.size() >= quotegate::kMaxWalks)
             m_walks.clear();
         it = m_walks.insert(strTicker, Start(strTicker, day));
     }
@@ -156,7 +163,7 @@ CQuote CSimulatedMarket::QuoteAt(const QString& strTicker, const QDate& day, con
     q.m_dLast = w.m_dLast;
     q.m_date = day;
     q.m_time = QTime(0, 0).addSecs(nStep * kStepSecs);
-    q.m_dChange = Cents(w.m_dLast - w.m_dPreviousClose);
+    q.m_dChange = quotegate::Cents(w.m_dLast - w.m_dPreviousClose);
     q.m_dOpen = w.m_dOpen;
     q.m_dHigh = w.m_dHigh;
     q.m_dLow = w.m_dLow;
