@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+namespace quotectl {
 namespace {
 
 // Holds the control alive while a handler of one of its events may drop the last
@@ -31,6 +32,7 @@ private:
 };
 
 } // namespace
+} // namespace quotectl
 
 QString QuoteServerFromSettings() {
     QSettings settings(QString::fromUtf16(kOrganization), QString::fromUtf16(kApplication));
@@ -211,7 +213,7 @@ void CQuoteCore::OnInPlaceDeactivating() {
 }
 
 void CQuoteCore::OnWindowTimer(int) {
-    CHostGuard guard(m_pHost->ControllingUnknown());
+    quotectl::CHostGuard guard(m_pHost->ControllingUnknown());
     if (m_pHost->AmbientUserMode() && m_pHost->IsInPlaceActive())
         m_pHost->FireOnTimer();
 }

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QThread>
 
+namespace quotectl {
 namespace {
 
 HRESULT ResultOfStatus(int status) {
@@ -18,10 +19,11 @@ HRESULT ResultOfStatus(int status) {
 }
 
 } // namespace
+} // namespace quotectl
 
 HRESULT QuoteReplyResult(const QNetworkReply* reply) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (const HRESULT hr = ResultOfStatus(status); FAILED(hr))
+    if (const HRESULT hr = quotectl::ResultOfStatus(status); FAILED(hr))
         return hr;
     switch (reply->error()) {
     case QNetworkReply::NoError:
@@ -110,7 +112,7 @@ bool CQuoteDownload::Deliver() {
     }
     // The page of an error status is no part of the reply; the end reports the failure.
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (FAILED(ResultOfStatus(status)))
+    if (FAILED(quotectl::ResultOfStatus(status)))
         return true;
     m_pSink->OnDownloadData(this, bytes.constData(), bytes.size());
     return !m_bEnded;

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+namespace quotectl {
 namespace {
 
 // The reply is read 64 bytes at a time: one bit per byte for the bytes that end a
@@ -267,6 +268,7 @@ size_t CountLines(const char* p, size_t n) {
 }
 
 } // namespace
+} // namespace quotectl
 
 void CQuoteItems::Clear() {
     m_items.clear();
@@ -295,16 +297,16 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
 
     // One item more for the line under construction, dropped again when it stays
     // open; the list grows by halves of itself over the batches of a request.
-    const size_t needed = m_items.size() + CountLines(text, total) + 1;
+    const size_t needed = m_items.size() + quotectl::CountLines(text, total) + 1;
     if (needed > m_items.capacity())
         m_items.reserve(std::max(needed, m_items.capacity() + m_items.capacity() / 2));
 
     // The reply is kept whole, in one copy; its fields are read where they lie.
     const size_t base = m_nTextSize;
-    ReserveText(base + total + kRoom);
+    ReserveText(base + total + quotectl::kRoom);
     char* const buf = m_text.get();
     std::memcpy(buf + base, text, total);
-    std::memset(buf + base + total, 0, kRoom);
+    std::memset(buf + base + total, 0, quotectl::kRoom);
     const auto* const bytes = reinterpret_cast<const unsigned char*>(buf);
 
     // A line's fields are placed within the first 32 KiB of it (or moved there), so
@@ -318,18 +320,18 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     Item* item = &m_items.emplace_back(); // the line under construction
     item->start = qsizetype(base);
 
-    for (size_t off = 0; off < total; off += kChunk) {
+    for (size_t off = 0; off < total; off += quotectl::kChunk) {
         const size_t at = base + off;
-        const size_t n = std::min(kChunk, total - off);
-        Masks m = Classify(bytes + at);
-        if (n < kChunk) {
-            m.ends &= Bits(0, n);
-            m.drops &= Bits(0, n);
+        const size_t n = std::min(quotectl::kChunk, total - off);
+        quotectl::Masks m = quotectl::Classify(bytes + at);
+        if (n < quotectl::kChunk) {
+            m.ends &= quotectl::Bits(0, n);
+            m.drops &= quotectl::Bits(0, n);
         }
         size_t pos = 0;
         for (quint64 ends = m.ends; ends; ends &= ends - 1) {
             const size_t k = size_t(__builtin_ctzll(ends));
-            fieldDrops += FewBits(m.drops & Bits(pos, k));
+            fieldDrops += quotectl::FewBits(m.drops & quotectl::Bits(pos, k));
             pos = k + 1;
             const size_t end = at + k;
             const unsigned char c = bytes[end];
@@ -338,18 +340,19 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
                 // The ninth field and later ones: the line feed decides what stays as
                 // the volume (always the line's last field), so nothing is kept.
                 if (f < 8) {
-                    const FieldSpan span =
-                        ResolveField(buf, fieldStart, end, fieldDrops, lineStart + kFar, lineUsed);
+                    const quotectl::FieldSpan span =
+                        quotectl::ResolveField(buf, fieldStart, end, fieldDrops, lineStart + kFar, lineUsed);
                     if (f == 0)
-                        FoldTicker(buf + span.from, span.len);
+                        quotectl::FoldTicker(buf + span.from, span.len);
                     item->off[f] = quint16(span.from - lineStart);
                     item->len[f] = quint8(span.len);
                     item->count = quint8(f + 1);
                     lineUsed = span.from + span.len;
                 }
             } else if (c == '\n') {
-                const FieldSpan span = ResolveField(buf, fieldStart, end, fieldDrops, end, fieldStart);
-                item->volLen = quint8(FormatStoredVolumeInto(buf + span.from, span.len, item->vol));
+                const quotectl::FieldSpan span =
+                    quotectl::ResolveField(buf, fieldStart, end, fieldDrops, end, fieldStart);
+                item->volLen = quint8(quotectl::FormatStoredVolumeInto(buf + span.from, span.len, item->vol));
                 item = &m_items.emplace_back();
                 lineStart = lineUsed = end + 1;
                 item->start = qsizetype(lineStart);
@@ -364,7 +367,7 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
             fieldStart = end + 1;
             fieldDrops = 0;
         }
-        fieldDrops += FewBits(m.drops & Bits(pos, n));
+        fieldDrops += quotectl::FewBits(m.drops & quotectl::Bits(pos, n));
     }
     // So is a last line without a line feed.
     m_items.pop_back();
@@ -380,7 +383,7 @@ QByteArrayView CQuoteItems::FieldBytes(qsizetype index, QuoteField field) const 
     if (field == QuoteField::Volume)
         return QByteArrayView(item.vol, item.volLen);
     if (k >= item.count)
-        return QByteArrayView(kDefaults[k]);
+        return QByteArrayView(quotectl::kDefaults[k]);
     return QByteArrayView(m_text.get() + item.start + item.off[k], item.len[k]);
 }
 
@@ -418,6 +421,6 @@ qsizetype CQuoteItems::Find(QStringView ticker) const {
 
 QByteArray FormatVolume(QByteArrayView text) {
     char out[CQuoteItems::kVolumeRoom];
-    const int n = FormatVolumeInto(text.data(), size_t(text.size()), out);
+    const int n = quotectl::FormatVolumeInto(text.data(), size_t(text.size()), out);
     return QByteArray(out, n);
 }

@@ -92,6 +92,7 @@ CComVariant CQuoteCtl::Call(DISPID id, WORD flags, std::initializer_list<VARIANT
     return DispInvoke(disp, id, flags, args);
 }
 
+namespace quotectl {
 namespace {
 
 QString Text(const CComVariant& v) {
@@ -104,6 +105,7 @@ long Number(const CComVariant& v) {
 }
 
 } // namespace
+} // namespace quotectl
 
 void CQuoteCtl::GetQuote(const QString& tickers) {
     CComVariant arg{QStringView(tickers)};
@@ -111,7 +113,7 @@ void CQuoteCtl::GetQuote(const QString& tickers) {
 }
 
 QString CQuoteCtl::GetTextProperty(DISPID id) {
-    return Text(Call(id, DISPATCH_PROPERTYGET));
+    return quotectl::Text(Call(id, DISPATCH_PROPERTYGET));
 }
 
 QString CQuoteCtl::GetVolume() {
@@ -147,7 +149,7 @@ void CQuoteCtl::SetInterval(long ms) {
 long CQuoteCtl::GetErrorCode() {
     if (!m_pDispatch)
         return E_FAIL;
-    return Number(Call(DISPID_QUOTE_ERRORCODE, DISPATCH_PROPERTYGET));
+    return quotectl::Number(Call(DISPID_QUOTE_ERRORCODE, DISPATCH_PROPERTYGET));
 }
 
 void CQuoteCtl::AbortAsyncDownload() {
@@ -156,11 +158,11 @@ void CQuoteCtl::AbortAsyncDownload() {
 
 long CQuoteCtl::SetItem(const QString& ticker) {
     CComVariant arg{QStringView(ticker)};
-    return Number(Call(DISPID_QUOTE_SETITEM, DISPATCH_METHOD, {arg}));
+    return quotectl::Number(Call(DISPID_QUOTE_SETITEM, DISPATCH_METHOD, {arg}));
 }
 
 long CQuoteCtl::GetIsBusy() {
-    return Number(Call(DISPID_QUOTE_ISBUSY, DISPATCH_PROPERTYGET));
+    return quotectl::Number(Call(DISPID_QUOTE_ISBUSY, DISPATCH_PROPERTYGET));
 }
 
 void CQuoteCtl::SetRunServer(const QString& base) {

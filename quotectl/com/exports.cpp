@@ -4,6 +4,7 @@
 #include "quotecontrol.h"
 #include "ticoramodule.h"
 
+namespace quotectl {
 namespace {
 
 // One factory for the library's life; it does not count as an object of the library.
@@ -37,6 +38,7 @@ public:
 CQuoteControlFactory g_factory;
 
 } // namespace
+} // namespace quotectl
 
 COM_DLL_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     if (!ppv)
@@ -44,7 +46,7 @@ COM_DLL_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** pp
     *ppv = nullptr;
     if (rclsid != CLSID_QuoteCtl)
         return CLASS_E_CLASSNOTAVAILABLE;
-    return g_factory.QueryInterface(riid, ppv);
+    return quotectl::g_factory.QueryInterface(riid, ppv);
 }
 
 COM_DLL_EXPORT HRESULT DllCanUnloadNow() {

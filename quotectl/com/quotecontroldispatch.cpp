@@ -3,6 +3,7 @@
 
 #include "ticoratypes.h"
 
+namespace quotectl {
 namespace {
 
 // One call through IDispatch::Invoke, as the members' handlers see it.
@@ -144,6 +145,7 @@ const DispMember kDispMembers[] = {
 };
 
 } // namespace
+} // namespace quotectl
 
 // --- IDispatch ------------------------------------------------------------------------
 
@@ -200,8 +202,8 @@ HRESULT CQuoteControl::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlag
 
 HRESULT CQuoteControl::InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                                     UINT* argErr) {
-    const CDispCall call{flags, params, result, argErr};
-    for (const DispMember& member : kDispMembers) {
+    const quotectl::CDispCall call{flags, params, result, argErr};
+    for (const quotectl::DispMember& member : quotectl::kDispMembers) {
         if (member.id == id)
             return member.invoke(*this, call);
     }

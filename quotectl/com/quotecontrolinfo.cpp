@@ -4,11 +4,13 @@
 
 #include "ticoratypes.h"
 
+namespace quotectl {
 namespace {
 
 constexpr DWORD kSafety = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
 
 } // namespace
+} // namespace quotectl
 
 // --- small interfaces -----------------------------------------------------------------------
 
@@ -115,8 +117,8 @@ HRESULT CQuoteControl::GetInterfaceSafetyOptions(REFIID, DWORD* pdwSupportedOpti
                                                  DWORD* pdwEnabledOptions) {
     if (!pdwSupportedOptions || !pdwEnabledOptions)
         return E_POINTER;
-    *pdwSupportedOptions = kSafety;
-    *pdwEnabledOptions = kSafety;
+    *pdwSupportedOptions = quotectl::kSafety;
+    *pdwEnabledOptions = quotectl::kSafety;
     return S_OK;
 }
 

@@ -1,11 +1,13 @@
 // IPersistStreamInit and IPersistPropertyBag.
 #include "quotecontrol.h"
 
+namespace quotectl {
 namespace {
 
 constexpr DWORD kStreamVersion = 0x00010000;
 
 } // namespace
+} // namespace quotectl
 
 // --- persistence: only the extent, as "_cx" and "_cy" -------------------------------------
 
@@ -27,7 +29,7 @@ HRESULT CQuoteControl::Load(IStream* pStm) {
     ULONG read = 0;
     if (FAILED(pStm->Read(data, sizeof data, &read)) || read != sizeof data)
         return STG_E_READFAULT;
-    if (data[0] != kStreamVersion)
+    if (data[0] != quotectl::kStreamVersion)
         return E_FAIL;
     m_sizeExtent.cx = LONG(data[1]);
     m_sizeExtent.cy = LONG(data[2]);
@@ -38,7 +40,7 @@ HRESULT CQuoteControl::Load(IStream* pStm) {
 HRESULT CQuoteControl::Save(IStream* pStm, BOOL fClearDirty) {
     if (!pStm)
         return E_POINTER;
-    const quint32 data[3] = {kStreamVersion, quint32(m_sizeExtent.cx), quint32(m_sizeExtent.cy)};
+    const quint32 data[3] = {quotectl::kStreamVersion, quint32(m_sizeExtent.cx), quint32(m_sizeExtent.cy)};
     ULONG written = 0;
     if (FAILED(pStm->Write(data, sizeof data, &written)) || written != sizeof data)
         return STG_E_WRITEFAULT;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+namespace quotectl {
 namespace {
 
 HRESULT PutBstr(const QString& text, BSTR* pVal) {
@@ -16,6 +17,7 @@ HRESULT PutBstr(const QString& text, BSTR* pVal) {
 }
 
 } // namespace
+} // namespace quotectl
 
 // --- IQuoteCtl ------------------------------------------------------------------------
 
@@ -30,7 +32,7 @@ HRESULT CQuoteControl::GetField(QuoteField field, BSTR* pVal) {
     const HRESULT hr = m_core.GetField(field, &text);
     if (hr != S_OK)
         return hr;
-    return PutBstr(text, pVal);
+    return quotectl::PutBstr(text, pVal);
 }
 
 HRESULT CQuoteControl::get_Ticker(BSTR* pVal) {
@@ -115,7 +117,7 @@ HRESULT CQuoteControl::put_Server(BSTR bstrBase) {
 HRESULT CQuoteControl::get_Server(BSTR* pVal) {
     if (!pVal)
         return E_POINTER;
-    return PutBstr(m_core.ServerBase(), pVal);
+    return quotectl::PutBstr(m_core.ServerBase(), pVal);
 }
 
 HRESULT CQuoteControl::put_Timeout(LONG ms) {

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+namespace quotectl {
 namespace {
 
 constexpr DWORD kMiscStatusContent = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
@@ -34,6 +35,7 @@ QColor TranslateColor(OLE_COLOR c) {
 }
 
 } // namespace
+} // namespace quotectl
 
 // --- IViewObject2 -----------------------------------------------------------------------
 
@@ -53,7 +55,7 @@ HRESULT CQuoteControl::Draw(DWORD dwDrawAspect, HDC hdcDraw, const RECTL* lprcBo
         if (SUCCEEDED(GetAmbient(DISPID_AMBIENT_BACKCOLOR, &v)) &&
             SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4)))
             color = OLE_COLOR(n.lVal);
-        painter->fillRect(bounds, TranslateColor(color));
+        painter->fillRect(bounds, quotectl::TranslateColor(color));
     } else {
         painter->drawPixmap(bounds.topLeft(), CTicoraModule::Icon(32));
     }
@@ -206,6 +208,6 @@ HRESULT CQuoteControl::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
 HRESULT CQuoteControl::GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) {
     if (!pdwStatus)
         return E_POINTER;
-    *pdwStatus = dwAspect == DVASPECT_CONTENT ? kMiscStatusContent : 0;
+    *pdwStatus = dwAspect == DVASPECT_CONTENT ? quotectl::kMiscStatusContent : 0;
     return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "ticora_i.h"
 
+namespace quotectl {
 namespace {
 
 constexpr TypeMemberDesc kQuoteCtlMembers[] = {
@@ -36,6 +37,7 @@ constexpr TypeMemberDesc kQuoteEventsMembers[] = {
 };
 
 } // namespace
+} // namespace quotectl
 
 const TypeDesc kTypeIQuoteCtl = {
     IID_IQuoteCtl,
@@ -45,8 +47,8 @@ const TypeDesc kTypeIQuoteCtl = {
     TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE,
     1,
     0,
-    kQuoteCtlMembers,
-    WORD(std::size(kQuoteCtlMembers)),
+    quotectl::kQuoteCtlMembers,
+    WORD(std::size(quotectl::kQuoteCtlMembers)),
     nullptr,
     0,
 };
@@ -59,18 +61,20 @@ const TypeDesc kTypeQuoteEvents = {
     TYPEFLAG_FDISPATCHABLE,
     1,
     0,
-    kQuoteEventsMembers,
-    WORD(std::size(kQuoteEventsMembers)),
+    quotectl::kQuoteEventsMembers,
+    WORD(std::size(quotectl::kQuoteEventsMembers)),
     nullptr,
     0,
 };
 
+namespace quotectl {
 namespace {
 const TypeImplDesc kQuoteCtlImpls[] = {
     {&kTypeIQuoteCtl, IMPLTYPEFLAG_FDEFAULT},
     {&kTypeQuoteEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
 };
 } // namespace
+} // namespace quotectl
 
 const TypeDesc kTypeQuoteCtl = {
     CLSID_QuoteCtl,
@@ -82,6 +86,6 @@ const TypeDesc kTypeQuoteCtl = {
     0,
     nullptr,
     0,
-    kQuoteCtlImpls,
-    WORD(std::size(kQuoteCtlImpls)),
+    quotectl::kQuoteCtlImpls,
+    WORD(std::size(quotectl::kQuoteCtlImpls)),
 };

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quotectl {
 namespace {
 
 void Check(bool ok) {
@@ -60,6 +61,7 @@ void Reference(const unsigned char* p, size_t n, std::vector<Line>& out) {
 }
 
 } // namespace
+} // namespace quotectl
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto* text = reinterpret_cast<const char*>(data);
@@ -69,31 +71,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     items.ParseReply(text, qsizetype(cut));
     items.ParseReply(text + cut, qsizetype(size - cut));
 
-    std::vector<Line> expected;
-    Reference(data, cut, expected);
-    Reference(data + cut, size - cut, expected);
-    Check(items.Count() == qsizetype(expected.size()));
+    std::vector<quotectl::Line> expected;
+    quotectl::Reference(data, cut, expected);
+    quotectl::Reference(data + cut, size - cut, expected);
+    quotectl::Check(items.Count() == qsizetype(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i)
         for (int f = 0; f < kQuoteFieldCount; ++f)
-            Check(items.FieldBytes(qsizetype(i), QuoteField(f)) == QByteArrayView(expected[i][size_t(f)]));
+            quotectl::Check(items.FieldBytes(qsizetype(i), QuoteField(f)) ==
+                            QByteArrayView(expected[i][size_t(f)]));
 
     // The texts and the search of the first items.
     for (qsizetype i = 0; i < items.Count() && i < 64; ++i) {
         for (int f = 0; f < kQuoteFieldCount; ++f) {
             const QByteArrayView bytes = items.FieldBytes(i, QuoteField(f));
-            Check(bytes.size() <= CQuoteItems::kMaxFieldLength);
+            quotectl::Check(bytes.size() <= CQuoteItems::kMaxFieldLength);
             for (char c : bytes)
-                Check(c != '\r' && c != '"' && c != '\n' && c != 0 &&
-                      (c != ',' || f == int(QuoteField::Volume)));
-            Check(items.Field(i, QuoteField(f)).size() == bytes.size());
+                quotectl::Check(c != '\r' && c != '"' && c != '\n' && c != 0 &&
+                                (c != ',' || f == int(QuoteField::Volume)));
+            quotectl::Check(items.Field(i, QuoteField(f)).size() == bytes.size());
         }
         // The volume is always a well-formed grouped number.
         const QByteArray volume = items.FieldBytes(i, QuoteField::Volume).toByteArray();
-        Check(FormatVolume(QByteArray(volume).replace(',', "")) == volume);
+        quotectl::Check(FormatVolume(QByteArray(volume).replace(',', "")) == volume);
         // The first item of a ticker is the one found.
         const qsizetype found = items.Find(items.Field(i, QuoteField::Ticker));
-        Check(found >= 0 && found <= i);
-        Check(items.FieldBytes(found, QuoteField::Ticker) == items.FieldBytes(i, QuoteField::Ticker));
+        quotectl::Check(found >= 0 && found <= i);
+        quotectl::Check(items.FieldBytes(found, QuoteField::Ticker) ==
+                        items.FieldBytes(i, QuoteField::Ticker));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace quotectl {
 namespace {
 
 // The template is laid out in dialog units: a quarter of the average character width
@@ -15,6 +16,7 @@ QRect Dlu(const QFontMetrics& fm, int x, int y, int w, int h) {
 }
 
 } // namespace
+} // namespace quotectl
 
 CQuoteAboutDlg::CQuoteAboutDlg(const std::optional<QString>& fileVersion, const QPixmap& icon,
                                QWidget* parent)
@@ -22,22 +24,22 @@ CQuoteAboutDlg::CQuoteAboutDlg(const std::optional<QString>& fileVersion, const 
     setWindowTitle(QStringLiteral("About Kestrune Quote Control"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const QFontMetrics fm(font());
-    setFixedSize(Dlu(fm, 0, 0, 201, 163).size());
+    setFixedSize(quotectl::Dlu(fm, 0, 0, 201, 163).size());
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("icon"));
     picture->setPixmap(icon);
-    picture->setGeometry(QRect(Dlu(fm, 10, 10, 0, 0).topLeft(), icon.size()));
+    picture->setGeometry(QRect(quotectl::Dlu(fm, 10, 10, 0, 0).topLeft(), icon.size()));
 
     m_pVersion = new QLabel(TemplateText(), this);
     m_pVersion->setObjectName(QStringLiteral("216"));
     m_pVersion->setAlignment(Qt::AlignCenter);
-    m_pVersion->setGeometry(Dlu(fm, 35, 10, 165, 8).adjusted(0, 0, 0, fm.height() / 2));
+    m_pVersion->setGeometry(quotectl::Dlu(fm, 35, 10, 165, 8).adjusted(0, 0, 0, fm.height() / 2));
 
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("IDOK"));
     m_pOk->setDefault(true);
-    m_pOk->setGeometry(Dlu(fm, 157, 117, 32, 14));
+    m_pOk->setGeometry(quotectl::Dlu(fm, 157, 117, 32, 14));
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
 
     // Opening replaces the template's line with the library's own version.
@@ -51,6 +53,6 @@ QString CQuoteAboutDlg::VersionText() const {
 
 void ShowQuoteAboutBox(const std::optional<QString>& fileVersion, const QPixmap& icon) {
     CQuoteAboutDlg dlg(fileVersion, icon);
-    dlg.move(Dlu(QFontMetrics(dlg.font()), 50, 50, 0, 0).topLeft());
+    dlg.move(quotectl::Dlu(QFontMetrics(dlg.font()), 50, 50, 0, 0).topLeft());
     dlg.exec();
 }
