@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+namespace history {
 namespace {
 
 bool IsSale(const CTickerObj& e) {
@@ -58,9 +59,10 @@ int ByTotal(const CTickerObj& a, const CTickerObj& b) {
 }
 
 } // namespace
+} // namespace history
 
 double HistoryEntryDate(const CTickerObj& entry) {
-    if ((IsSale(entry) || IsSplit(entry)) && Valid(entry.m_dtSale))
+    if ((history::IsSale(entry) || history::IsSplit(entry)) && history::Valid(entry.m_dtSale))
         return entry.m_dtSale.m_dt;
     return entry.m_dtPurchase.m_dt;
 }
@@ -77,7 +79,7 @@ int CompareHistoryEntries(const CTickerObj& a, int aIndex, const CTickerObj& b, 
 }
 
 QString HistoryComment(const CTickerObj& entry, bool isoDate) {
-    if (!IsSplit(entry))
+    if (!history::IsSplit(entry))
         return entry.m_strComment;
     // The lot before the split: its cost at its old price tells its shares then.
     const double before = entry.m_dPurchasePrice > 0.0 ? entry.m_dCost / entry.m_dPurchasePrice : 0.0;
@@ -91,9 +93,9 @@ QString HistoryComment(const CTickerObj& entry, bool isoDate) {
                 ratio = QStringLiteral("%1 for %2").arg(qint64(std::round(a))).arg(b);
         }
     }
-    const QString on = !Valid(entry.m_dtSale) ? QString()
-                       : isoDate              ? entry.m_dtSale.ToQDate().toString(Qt::ISODate)
-                                              : entry.m_dtSale.Format(COleDateTime::VAR_DATEVALUEONLY);
+    const QString on = !history::Valid(entry.m_dtSale) ? QString()
+                       : isoDate                       ? entry.m_dtSale.ToQDate().toString(Qt::ISODate)
+                                 : entry.m_dtSale.Format(COleDateTime::VAR_DATEVALUEONLY);
     QString text = ratio.isEmpty() ? QStringLiteral("Stock split") : ratio + QStringLiteral(" stock split");
     if (!on.isEmpty())
         text += QStringLiteral(" on ") + on;
@@ -118,7 +120,7 @@ constexpr std::array<CListColumn, kHistoryColumnCount> kHistoryColumns = [] {
          .defaultWidth = 80,
          .widest = u"Purchase\nDividend\nInterest",
          .text = Formatted<&CTickerObj::GetTypeName>,
-         .order = ByType,
+         .order = history::ByType,
          .csv = [](const CTickerObj& e) { return CTickerObj::TypeName(e.m_nType); }},
         {.title = u"Purchase Date",
          .defaultWidth = 60,
@@ -130,9 +132,12 @@ constexpr std::array<CListColumn, kHistoryColumnCount> kHistoryColumns = [] {
          .defaultWidth = 60,
          .dateTime = true,
          .text = [](CTickerObj& e,
-                    CTimeTexts*) { return IsSale(e) ? e.m_dtSale.Format() : QStringLiteral("0"); },
-         .order = BySellDate,
-         .csv = [](const CTickerObj& e) { return IsSale(e) ? CCsvWriter::Date(e.m_dtSale) : QString(); }},
+                    CTimeTexts*) { return history::IsSale(e) ? e.m_dtSale.Format() : QStringLiteral("0"); },
+         .order = history::BySellDate,
+         .csv =
+             [](const CTickerObj& e) {
+                 return history::IsSale(e) ? CCsvWriter::Date(e.m_dtSale) : QString();
+             }},
         {.title = u"Ticker",
          .defaultWidth = 60,
          .widest = kWidestTicker,
@@ -149,22 +154,27 @@ constexpr std::array<CListColumn, kHistoryColumnCount> kHistoryColumns = [] {
         {.title = u"Price",
          .defaultWidth = 70,
          .widest = kWidestMoney,
-         .text = [](CTickerObj& e,
-                    CTimeTexts*) { return IsSale(e) ? e.FormatSalePrice() : e.FormatPurchasePrice(); },
-         .order = ByPrice,
-         .csv = [](const CTickerObj& e) { return CCsvWriter::Amount(Price(e)); }},
+         .text =
+             [](CTickerObj& e, CTimeTexts*) {
+                 return history::IsSale(e) ? e.FormatSalePrice() : e.FormatPurchasePrice();
+             },
+         .order = history::ByPrice,
+         .csv = [](const CTickerObj& e) { return CCsvWriter::Amount(history::Price(e)); }},
         {.title = u"Total",
          .defaultWidth = 70,
          .widest = kWidestMoney,
          .text = [](CTickerObj& e, CTimeTexts*) -> QString {
-             if (IsSplit(e))
+             if (history::IsSplit(e))
                  return QString();
-             if (IsCashEntry(e))
+             if (history::IsCashEntry(e))
                  return e.FormatProfit();
-             return IsSale(e) ? e.FormatSaleTotal() : e.FormatCost();
+             return history::IsSale(e) ? e.FormatSaleTotal() : e.FormatCost();
          },
-         .order = ByTotal,
-         .csv = [](const CTickerObj& e) { return IsSplit(e) ? QString() : CCsvWriter::Amount(TotalOf(e)); }},
+         .order = history::ByTotal,
+         .csv =
+             [](const CTickerObj& e) {
+                 return history::IsSplit(e) ? QString() : CCsvWriter::Amount(history::TotalOf(e));
+             }},
         {.title = u"Profit/Loss",
          .defaultWidth = 70,
          .widest = kWidestMoney,
