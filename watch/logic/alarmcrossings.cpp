@@ -4,6 +4,7 @@
 #include "numberformat.h"
 #include "tickerobj.h"
 
+namespace watch {
 namespace {
 
 QString Key(const CTickerObj& entry, bool high) {
@@ -11,6 +12,7 @@ QString Key(const CTickerObj& entry, bool high) {
 }
 
 } // namespace
+} // namespace watch
 
 QList<CAlarmCrossing> CAlarmCrossings::Update(const QList<CTickerObj*>& entries) {
     QList<CAlarmCrossing> crossed;
@@ -21,7 +23,7 @@ QList<CAlarmCrossing> CAlarmCrossings::Update(const QList<CTickerObj*>& entries)
         for (const bool high : {true, false}) {
             if (!(high ? HighAlarmReached(*e) : LowAlarmReached(*e)))
                 continue;
-            const QString key = Key(*e, high);
+            const QString key = watch::Key(*e, high);
             if (reached.contains(key))
                 continue; // the same ticker twice in the list tells once
             reached.insert(key);

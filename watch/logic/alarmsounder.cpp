@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace watch {
 namespace {
 
 constexpr quint16 kFormatPcm = 1;
@@ -19,6 +20,7 @@ quint32 le(const QByteArray& bytes, int at, int size) {
 }
 
 } // namespace
+} // namespace watch
 
 bool IsPlayableWave(const QString& path) {
     // A pipe would hold the window's thread in the open; a device has no end.
@@ -36,15 +38,17 @@ bool IsPlayableWave(const QString& path) {
         const QByteArray chunk = file.read(8);
         if (chunk.size() != 8)
             return false;
-        const quint32 size = le(chunk, 4, 4);
+        const quint32 size = watch::le(chunk, 4, 4);
         const QByteArray name = chunk.left(4);
         if (name == "fmt ") {
             const QByteArray fmt = file.read(qMin<qint64>(size, 16));
             if (fmt.size() < 16)
                 return false;
-            const quint16 tag = quint16(le(fmt, 0, 2));
-            const quint16 channels = quint16(le(fmt, 2, 2));
-            format = (tag == kFormatPcm || tag == kFormatFloat || tag == kFormatExtensible) && channels > 0;
+            const quint16 tag = quint16(watch::le(fmt, 0, 2));
+            const quint16 channels = quint16(watch::le(fmt, 2, 2));
+            format =
+                (tag == watch::kFormatPcm || tag == watch::kFormatFloat || tag == watch::kFormatExtensible) &&
+                channels > 0;
             if (!format)
                 return false;
             if (!file.seek(file.pos() + (size - fmt.size()) + (size & 1)))
