@@ -1,5 +1,6 @@
 #include "cp1252.h"
 
+namespace facts {
 namespace {
 
 // 0x80 to 0x9F; the rest of the page is Latin-1.
@@ -26,11 +27,12 @@ constexpr std::array<unsigned char, 256> MakeUpper() {
 }
 
 } // namespace
+} // namespace facts
 
-const std::array<unsigned char, 256> kCp1252Upper = MakeUpper();
+const std::array<unsigned char, 256> kCp1252Upper = facts::MakeUpper();
 
 char16_t Cp1252ToUnicode(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
+    return byte >= 0x80 && byte < 0xA0 ? facts::kHigh[byte - 0x80] : char16_t(byte);
 }
 
 QString FromCp1252(QByteArrayView bytes) {
@@ -54,7 +56,7 @@ QString FromCp1252(QByteArrayView bytes) {
 
 int Cp1252HighByte(char16_t c) {
     for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == c)
+        if (facts::kHigh[i] == c)
             return 0x80 + i;
     }
     return -1;

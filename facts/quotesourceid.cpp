@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+namespace facts {
 namespace {
 
 bool SourceIdNameChar(QChar c) {
@@ -17,6 +18,7 @@ bool IsSourceIdName(const QString& s) {
 }
 
 } // namespace
+} // namespace facts
 
 CQuoteSourceId::CQuoteSourceId(const QString& name, const QList<QPair<QString, QString>>& params)
     : m_strName(name), m_params(params) {}
@@ -26,13 +28,13 @@ CQuoteSourceId CQuoteSourceId::Parse(const QByteArray& text) {
         return {};
     const QList<QByteArray> parts = text.split(';');
     const QString name = QString::fromLatin1(parts.constFirst().trimmed());
-    if (!IsSourceIdName(name))
+    if (!facts::IsSourceIdName(name))
         return {};
     QList<QPair<QString, QString>> params;
     for (const QByteArray& part : parts.mid(1)) {
         const qsizetype eq = part.indexOf('=');
         const QString key = QString::fromLatin1(part.left(eq).trimmed());
-        if (eq < 0 || !IsSourceIdName(key))
+        if (eq < 0 || !facts::IsSourceIdName(key))
             return {};
         // Values are percent-encoded, so a path with ';' or beyond ASCII passes whole.
         params.append({key, QString::fromUtf8(QByteArray::fromPercentEncoding(part.mid(eq + 1).trimmed()))});
@@ -74,7 +76,8 @@ QString CQuoteSourceId::FolderName() const {
     QString out = m_strName;
     for (const auto& [key, value] : m_params) {
         // A short readable value stays readable; a path or address becomes a digest of itself.
-        const bool plain = value.size() <= 24 && std::all_of(value.begin(), value.end(), SourceIdNameChar);
+        const bool plain =
+            value.size() <= 24 && std::all_of(value.begin(), value.end(), facts::SourceIdNameChar);
         out +=
             u'-' + key + u'-' +
             (plain ? value

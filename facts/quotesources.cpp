@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+namespace facts {
 namespace {
 
 const QuoteSourceRow kSourceRows[] = {
@@ -18,15 +19,16 @@ const QuoteSourceRow kSourceRows[] = {
 };
 
 } // namespace
+} // namespace facts
 
 namespace QuoteSources {
 
 std::span<const QuoteSourceRow> All() {
-    return kSourceRows;
+    return facts::kSourceRows;
 }
 
 const QuoteSourceRow* Find(QStringView name) {
-    for (const QuoteSourceRow& row : kSourceRows) {
+    for (const QuoteSourceRow& row : facts::kSourceRows) {
         if (name == QStringView(row.name))
             return &row;
     }
@@ -34,12 +36,12 @@ const QuoteSourceRow* Find(QStringView name) {
 }
 
 const QuoteSourceRow& Of(QuoteSourceKind kind) {
-    for (const QuoteSourceRow& row : kSourceRows) {
+    for (const QuoteSourceRow& row : facts::kSourceRows) {
         if (row.kind == kind)
             return row;
     }
     Q_UNREACHABLE();
-    return kSourceRows[0];
+    return facts::kSourceRows[0];
 }
 
 QString Name(QuoteSourceKind kind) {
@@ -53,7 +55,7 @@ bool IsStartable(QStringView name) {
 
 QString NameList() {
     QStringList names;
-    for (const QuoteSourceRow& row : kSourceRows)
+    for (const QuoteSourceRow& row : facts::kSourceRows)
         names += QString::fromUtf16(row.name);
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
