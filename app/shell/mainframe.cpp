@@ -12,6 +12,7 @@
 #include "profile.h"
 #include "resources.h"
 #include "shellopen.h"
+#include "statusnotepane.h"
 #include "summarybar.h"
 #include "tavinelapp.h"
 #include "tavineldoc.h"
@@ -322,6 +323,8 @@ void CMainFrame::CreateStatusBar() {
     m_pSourcePane = new QLabel(bar);
     m_pSourcePane->setObjectName(QStringLiteral("SourcePane"));
     m_pSourcePane->hide();
+    m_pNotePane = new CStatusNotePane(bar);
+    bar->addWidget(m_pNotePane, 1);
     const auto lockPane = [bar](const char16_t* name, const char16_t* text) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::fromUtf16(name));
@@ -356,6 +359,10 @@ void CMainFrame::CreateSummaryBar() {
 void CMainFrame::SetQuoteSourceNote(const QString& text) {
     m_pSourcePane->setText(text);
     m_pSourcePane->setVisible(!text.isEmpty());
+}
+
+void CMainFrame::SetStatusNote(const QString& key, const QString& shortText, const QString& fullText) {
+    m_pNotePane->SetNote(key, shortText, fullText);
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {

@@ -22,6 +22,7 @@ class CTavinelApp;
 class CUserObj;
 class QComboBox;
 class QLabel;
+class CStatusNotePane;
 class QToolBar;
 class QToolButton;
 
@@ -51,6 +52,10 @@ public:
 
     // The status bar's note that the quotes are not real prices; empty hides it.
     void SetQuoteSourceNote(const QString& text);
+    // A lasting note in the status bar (see CStatusNotePane): the short text shown, the full one as
+    // its tool tip; an empty short text takes the note of that key away.
+    void SetStatusNote(const QString& key, const QString& shortText, const QString& fullText);
+    CStatusNotePane* GetNotePane() const { return m_pNotePane; }
     // The caption again (after a change of what every caption ends in).
     void RefreshCaption() { UpdateCaption(); }
 
@@ -132,6 +137,7 @@ private:
     QLabel* m_pDatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     QLabel* m_pSourcePane = nullptr;
+    CStatusNotePane* m_pNotePane = nullptr;
     QLabel* m_pCapsPane = nullptr;
     QLabel* m_pNumPane = nullptr;
     QLabel* m_pScrollPane = nullptr;

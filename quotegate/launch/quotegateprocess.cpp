@@ -55,6 +55,7 @@ void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& st
     m_strServing.clear();
     m_servingId = CQuoteSourceId();
     m_strNotice.clear();
+    m_strShortNotice.clear();
     if (!IsDefaultLocal(strServerAddress, m_strDefaultAddress)) {
         m_state = State::NotNeeded;
         return;
@@ -85,6 +86,10 @@ void CQuoteGateProcess::Probe() {
     });
     m_timer.start(kProbeMsecs);
     m_pProbe->connectToHost(url.host(), quint16(url.port(80)));
+}
+
+QString CQuoteGateProcess::PassedOverNote(const QString& ownHostPort, const QString& thereHostPort) {
+    return QStringLiteral("Own quote gateway at %1, not the one at %2").arg(ownHostPort, thereHostPort);
 }
 
 QString CQuoteGateProcess::DefaultHostPort() const {
@@ -187,9 +192,11 @@ void CQuoteGateProcess::OnOutput() {
         if (const auto m = listening.match(strLine); m.hasMatch() && m_strServing.isEmpty()) {
             m_timer.stop();
             m_strServing = QStringLiteral("http://%1:%2").arg(m.captured(1), m.captured(2));
-            if (!m_strNotice.isEmpty())
-                m_strNotice += QStringLiteral(": Tavinel uses its own at %1:%2 for this run.")
-                                   .arg(m.captured(1), m.captured(2));
+            if (!m_strNotice.isEmpty()) {
+                const QString own = QStringLiteral("%1:%2").arg(m.captured(1), m.captured(2));
+                m_strNotice += QStringLiteral(": Tavinel uses its own at %1 for this run.").arg(own);
+                m_strShortNotice = PassedOverNote(own, DefaultHostPort());
+            }
             m_pStatus->Ask(QUrl(m_strServing), kStatusMsecs);
         }
     }

@@ -69,6 +69,10 @@ public:
     }
     // Why the gateway at the default address was passed over, when it was; empty otherwise.
     QString Notice() const { return m_strNotice; }
+    // The same, short enough for the status bar beside its panes: which gateway serves instead.
+    QString ShortNotice() const { return m_strShortNotice; }
+    // ownHostPort and thereHostPort as "127.0.0.1:PORT".
+    static QString PassedOverNote(const QString& ownHostPort, const QString& thereHostPort);
 
 signals:
     // A quote server of the settings' source answers: the one we started, or this user's that was there.
@@ -91,6 +95,7 @@ private:
     QString m_strServing;
     CQuoteSourceId m_servingId;
     QString m_strNotice;
+    QString m_strShortNotice;
     OwnerCheck m_ownerCheck;
     State m_state = State::Idle;
     QProcess* m_pProcess = nullptr;
