@@ -88,8 +88,9 @@ void CQuoteGateProcess::Probe() {
     m_pProbe->connectToHost(url.host(), quint16(url.port(80)));
 }
 
-QString CQuoteGateProcess::PassedOverNote(const QString& ownHostPort, const QString& thereHostPort) {
-    return QStringLiteral("Own quote gateway at %1, not the one at %2").arg(ownHostPort, thereHostPort);
+QString CQuoteGateProcess::PassedOverNote(quint16 nOwnPort, quint16 nTherePort) {
+    // Both are on this machine's loopback: the ports tell them apart.
+    return QStringLiteral("Own quote gateway on port %1, not %2").arg(nOwnPort).arg(nTherePort);
 }
 
 QString CQuoteGateProcess::DefaultHostPort() const {
@@ -195,7 +196,8 @@ void CQuoteGateProcess::OnOutput() {
             if (!m_strNotice.isEmpty()) {
                 const QString own = QStringLiteral("%1:%2").arg(m.captured(1), m.captured(2));
                 m_strNotice += QStringLiteral(": Tavinel uses its own at %1 for this run.").arg(own);
-                m_strShortNotice = PassedOverNote(own, DefaultHostPort());
+                m_strShortNotice = PassedOverNote(quint16(m.captured(2).toUInt()),
+                                                  quint16(QUrl(m_strDefaultAddress).port(80)));
             }
             m_pStatus->Ask(QUrl(m_strServing), kStatusMsecs);
         }

@@ -71,8 +71,8 @@ public:
     QString Notice() const { return m_strNotice; }
     // The same, short enough for the status bar beside its panes: which gateway serves instead.
     QString ShortNotice() const { return m_strShortNotice; }
-    // ownHostPort and thereHostPort as "127.0.0.1:PORT".
-    static QString PassedOverNote(const QString& ownHostPort, const QString& thereHostPort);
+    // The ports of our own gateway and of the one passed over, both on the loopback.
+    static QString PassedOverNote(quint16 nOwnPort, quint16 nTherePort);
 
 signals:
     // A quote server of the settings' source answers: the one we started, or this user's that was there.

@@ -14,9 +14,11 @@
 #include "statusnotepane.h"
 #include "summarybar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -275,12 +277,18 @@ QTEST_MAIN(TestMainFrame)
 void TestMainFrame::statusNotesReadWhole_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QStringList>("keys");
-    const QSize sizes[] = {{1024, 768}, {1600, 1000}};
-    for (const QSize& size : sizes) {
-        const QString at = u" at %1x%2"_s.arg(size.width()).arg(size.height());
-        QTest::newRow(qPrintable(u"gateway"_s + at)) << size << QStringList{u"gateway"_s};
-        QTest::newRow(qPrintable(u"instance"_s + at)) << size << QStringList{u"instance"_s};
-        QTest::newRow(qPrintable(u"both"_s + at)) << size << QStringList{u"gateway"_s, u"instance"_s};
+    QTest::addColumn<int>("points");
+    // The window as it first opens on a 1024x768 screen, that screen and a 1600x1000 one filled.
+    const QSize sizes[] = {{922, 691}, {1024, 768}, {1600, 1000}};
+    // 0: the font as it is; 12: the desktops' larger default (a dark theme's, for one).
+    for (const int points : {0, 12}) {
+        for (const QSize& size : sizes) {
+            const QString at = u" at %1x%2, %3 pt"_s.arg(size.width()).arg(size.height()).arg(points);
+            QTest::newRow(qPrintable(u"gateway"_s + at)) << size << QStringList{u"gateway"_s} << points;
+            QTest::newRow(qPrintable(u"instance"_s + at)) << size << QStringList{u"instance"_s} << points;
+            QTest::newRow(qPrintable(u"both"_s + at))
+                << size << QStringList{u"gateway"_s, u"instance"_s} << points;
+        }
     }
 }
 
@@ -289,6 +297,15 @@ void TestMainFrame::statusNotesReadWhole_data() {
 void TestMainFrame::statusNotesReadWhole() {
     QFETCH(QSize, size);
     QFETCH(QStringList, keys);
+    QFETCH(int, points);
+    const QFont font = QApplication::font();
+    const auto restoreFont = qScopeGuard([font] { QApplication::setFont(font); });
+    if (points > 0) {
+        QFont larger = font;
+        larger.setFamily(u"DejaVu Sans"_s);
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
     const QString gatewayFull =
         u"The quote gateway at 127.0.0.1:8701 serves the simulated market (seed 1), not "
         u"Yahoo Finance as the settings ask: Tavinel uses its own at 127.0.0.1:65535 "
@@ -296,8 +313,8 @@ void TestMainFrame::statusNotesReadWhole() {
     const QString instanceFull =
         u"Tavinel runs on its own: /tmp/tavinel-1000/tavinel is not a socket of yours, so a second start "
         u"cannot find this copy."_s;
-    const QString gatewayShort = CQuoteGateProcess::PassedOverNote(u"127.0.0.1:65535"_s, u"127.0.0.1:8701"_s);
-    QCOMPARE(gatewayShort, u"Own quote gateway at 127.0.0.1:65535, not the one at 127.0.0.1:8701"_s);
+    const QString gatewayShort = CQuoteGateProcess::PassedOverNote(65535, 8701);
+    QCOMPARE(gatewayShort, u"Own quote gateway on port 65535, not 8701"_s);
     const QString instanceShort = CSingleInstance::ShortRunsAlone();
     CAppFixture fx;
     fx.Start();

@@ -187,8 +187,7 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
     QVERIFY(own != port);
     CStatusNotePane* note = fx.Frame().GetNotePane();
     QCOMPARE(note->toolTip(), message.arg(port).arg(own));
-    QCOMPARE(note->WholeText(),
-             u"Own quote gateway at 127.0.0.1:%1, not the one at 127.0.0.1:%2"_s.arg(own).arg(port));
+    QCOMPARE(note->WholeText(), u"Own quote gateway on port %1, not %2"_s.arg(own).arg(port));
     // Never written into the settings.
     QCOMPARE(fx.Profile().GetProfileString(u"Settings\\Quote Server"_s, u"URL"_s), address);
 
