@@ -176,7 +176,8 @@ std::unique_ptr<CUserObj> CAccountDoc::CopyUserObj() {
     return ReadLayout(ar, &reserved);
 }
 
-bool CAccountDoc::ReplaceContent(const std::function<QByteArray()>& build, QString* error) {
+bool CAccountDoc::ReplaceContent(const std::function<QByteArray()>& build, QString* error,
+                                 std::unique_ptr<CUserObj>* built) {
     error->clear();
     const QString path = SavePath();
     if (path.isEmpty())
@@ -193,7 +194,15 @@ bool CAccountDoc::ReplaceContent(const std::function<QByteArray()>& build, QStri
         return false;
     }
     NoteWritten(path);
-    LoadFromBytes(bytes, GetPathName());
+    if (built && *built) {
+        // Reading a large content back costs as much as storing it.
+        if (m_pUserObj)
+            m_oldUserObjs.push_back(std::move(m_pUserObj));
+        m_pUserObj = std::move(*built);
+        ++m_nGeneration; // a record taken, as a read one is
+    } else {
+        LoadFromBytes(bytes, GetPathName());
+    }
     m_lastFileBytes = bytes;
     return true;
 }

@@ -45,7 +45,10 @@ public:
     // then (read again first when the user took the file's version), or gives
     // nothing to leave all as it is. The content is written atomically and only
     // then taken. False, with the reason in error, when nothing was written.
-    bool ReplaceContent(const std::function<QByteArray()>& build, QString* error);
+    // built, when build leaves an account record in it (the one the content was
+    // stored from), is taken as it is instead of reading the content back.
+    bool ReplaceContent(const std::function<QByteArray()>& build, QString* error,
+                        std::unique_ptr<CUserObj>* built = nullptr);
     // Takes bytes (an earlier content) as the content, then saves them as every
     // change is saved: a failed or refused save is reported once and the content
     // stays in memory. False when the user took the file's version instead of

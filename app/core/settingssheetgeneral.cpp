@@ -3,6 +3,7 @@
 #include "apikeyfile.h"
 #include "dataexchange.h"
 #include "quoteserverdefaults.h"
+#include "quotesources.h"
 #include "settingssheetpages.h"
 
 #include <QCheckBox>
@@ -13,16 +14,6 @@
 #include <QUrl>
 
 namespace {
-
-// The sources by the names users know them by, with the gateway's names.
-const struct {
-    const char16_t* name;
-    const char16_t* source;
-} kQuoteSources[] = {
-    {u"Simulated market", u"simulate"},
-    {u"Yahoo Finance", u"yahoo"},
-    {u"Twelve Data", u"twelvedata"},
-};
 
 CSpinEdit* MakeMinutes(QWidget* parent, const QString& name) {
     auto* spin = new CSpinEdit(parent);
@@ -61,8 +52,11 @@ CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     m_pQuoteServer->setObjectName(QStringLiteral("quoteServer"));
     m_pQuoteSource = new QComboBox(this);
     m_pQuoteSource->setObjectName(QStringLiteral("quoteSource"));
-    for (const auto& q : kQuoteSources)
-        m_pQuoteSource->addItem(QString::fromUtf16(q.name), QString::fromUtf16(q.source));
+    // A source that serves a file is for quotegate's command line, not for the settings.
+    for (const QuoteSourceRow& q : QuoteSources::All()) {
+        if (!q.needsFile)
+            m_pQuoteSource->addItem(QString::fromUtf16(q.label), QString::fromUtf16(q.name));
+    }
     m_pSourceNote = new QLabel(this);
     m_pSourceNote->setObjectName(QStringLiteral("quoteSourceNote"));
     m_pSourceNote->setWordWrap(true);

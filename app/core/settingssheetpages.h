@@ -88,7 +88,7 @@ public:
     int m_bSaveWorkspace = 0;
     int m_bSaveWindowPosition = 0;
     QString m_strQuoteServerURL;
-    QString m_strQuoteSource; // the gateway's name: "simulate", "yahoo", "twelvedata"
+    QString m_strQuoteSource; // the gateway's name (QuoteSources)
     // The source the environment sets for this run instead (TAVINEL_QUOTE_SOURCE), or empty.
     QString m_strSourceOverride;
     // A key typed to be stored (empty: the stored one stays), and whether one is stored.

@@ -323,8 +323,6 @@ void CMainFrame::CreateStatusBar() {
     m_pSourcePane = new QLabel(bar);
     m_pSourcePane->setObjectName(QStringLiteral("SourcePane"));
     m_pSourcePane->hide();
-    m_pNotePane = new CStatusNotePane(bar);
-    bar->addWidget(m_pNotePane, 1);
     const auto lockPane = [bar](const char16_t* name, const char16_t* text) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::fromUtf16(name));
@@ -341,6 +339,8 @@ void CMainFrame::CreateStatusBar() {
     m_pDatePane->setObjectName(QStringLiteral("DatePane"));
     m_pTimePane = new QLabel(bar);
     m_pTimePane->setObjectName(QStringLiteral("TimePane"));
+    m_pNoticePane = new CStatusNotePane(bar);
+    bar->addWidget(m_pNoticePane, 1);
     bar->addPermanentWidget(m_pSourcePane);
     for (QLabel* pane : {m_pCapsPane, m_pNumPane, m_pScrollPane, m_pDatePane, m_pTimePane})
         bar->addPermanentWidget(pane);
@@ -362,7 +362,11 @@ void CMainFrame::SetQuoteSourceNote(const QString& text) {
 }
 
 void CMainFrame::SetStatusNote(const QString& key, const QString& shortText, const QString& fullText) {
-    m_pNotePane->SetNote(key, shortText, fullText);
+    m_pNoticePane->SetNote(key, shortText, fullText);
+}
+
+void CMainFrame::ShowNotice(const QString& text) {
+    SetStatusNote(QStringLiteral("notice"), text, text);
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {

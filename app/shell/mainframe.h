@@ -55,7 +55,9 @@ public:
     // A lasting note in the status bar (see CStatusNotePane): the short text shown, the full one as
     // its tool tip; an empty short text takes the note of that key away.
     void SetStatusNote(const QString& key, const QString& shortText, const QString& fullText);
-    CStatusNotePane* GetNotePane() const { return m_pNotePane; }
+    // A notice for this run in the status bar, beside the panes and cut to the room it has.
+    void ShowNotice(const QString& text);
+    CStatusNotePane* GetNoticePane() const { return m_pNoticePane; }
     // The caption again (after a change of what every caption ends in).
     void RefreshCaption() { UpdateCaption(); }
 
@@ -137,7 +139,7 @@ private:
     QLabel* m_pDatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     QLabel* m_pSourcePane = nullptr;
-    CStatusNotePane* m_pNotePane = nullptr;
+    CStatusNotePane* m_pNoticePane = nullptr;
     QLabel* m_pCapsPane = nullptr;
     QLabel* m_pNumPane = nullptr;
     QLabel* m_pScrollPane = nullptr;

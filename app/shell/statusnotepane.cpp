@@ -3,7 +3,7 @@
 #include <QStringList>
 
 CStatusNotePane::CStatusNotePane(QWidget* parent) : QLabel(parent) {
-    setObjectName(QStringLiteral("NotePane"));
+    setObjectName(QStringLiteral("NoticePane"));
     // Takes the room the panes at its right leave, never more.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setMinimumWidth(0);

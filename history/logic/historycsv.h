@@ -1,6 +1,7 @@
 #pragma once
 // A portfolio's trading history as comma-separated text (csvwriter.h): the eight
-// columns of the history list, then "Comment". As in the list, a sale gives its
+// columns of the history list, then "Comment", then "Commission" (a purchase's
+// or a sale's own, empty for other entries), which the import reads back. As in the list, a sale gives its
 // sale date, sale price and sale total (sale price x shares), every other entry
 // its purchase price and cost; the profit is the stored one. Dates are written
 // in ISO 8601; the sell date of an entry that is not a sale is the empty field

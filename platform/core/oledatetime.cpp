@@ -197,18 +197,18 @@ int COleDateTime::GetDayOfYear() const {
     return Part([](const QDate& d, int) { return d.dayOfYear(); });
 }
 
+QDate COleDateTime::ToQDate() const {
+    QDate d;
+    int s;
+    return Split(&d, &s) ? d : QDate();
+}
+
 QDateTime COleDateTime::ToQDateTime() const {
     QDate d;
     int s;
     if (!Split(&d, &s))
         return QDateTime();
     return QDateTime(d, QTime(0, 0).addSecs(s));
-}
-
-QDate COleDateTime::ToQDate() const {
-    QDate d;
-    int s;
-    return Split(&d, &s) ? d : QDate();
 }
 
 QString COleDateTime::Format(unsigned flags, const QLocale& locale) const {

@@ -12,15 +12,72 @@ struct Parts {
     QChar separator;
 };
 
-std::optional<Parts> Split(const QString& text) {
-    QString t = text.trimmed();
-    // A time after the date: "2024-03-15 10:30", "2024-03-15T10:30:00".
+std::optional<Parts> SplitDate(QStringView t);
+
+// Whether rest (what follows the date) is a time of day: "10:30", "4:00PM",
+// "T10:30:00", "10:30:00.000Z", "10:30+02:00"; or an "as of" date.
+bool IsTimeOrAsOf(QStringView rest) {
+    rest = rest.trimmed();
+    if (rest.isEmpty())
+        return true;
+    if (rest.startsWith(QLatin1String("as of "), Qt::CaseInsensitive))
+        return SplitDate(rest.sliced(6).trimmed()).has_value();
+    qsizetype i = 0;
+    auto number = [&](int maxDigits, int max) {
+        int v = 0;
+        int digits = 0;
+        while (i < rest.size() && rest[i].isDigit() && rest[i].unicode() < 128 && digits < maxDigits) {
+            v = v * 10 + (rest[i].unicode() - '0');
+            ++digits;
+            ++i;
+        }
+        return digits > 0 && v <= max ? v : -1;
+    };
+    if (number(2, 23) < 0 || i >= rest.size() || rest[i] != u':')
+        return false;
+    ++i;
+    if (number(2, 59) < 0)
+        return false;
+    if (i < rest.size() && rest[i] == u':') {
+        ++i;
+        if (number(2, 60) < 0)
+            return false;
+        if (i < rest.size() && (rest[i] == u'.' || rest[i] == u',')) {
+            ++i;
+            if (number(9, 999999999) < 0)
+                return false;
+        }
+    }
+    QStringView tail = rest.sliced(i).trimmed();
+    if (tail.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0 ||
+        tail.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 || tail == u"Z" || tail.isEmpty())
+        return true;
+    // A zone: +02:00, -0500.
+    if (tail.size() >= 3 && (tail[0] == u'+' || tail[0] == u'-')) {
+        for (qsizetype k = 1; k < tail.size(); ++k) {
+            if (!(tail[k].isDigit() || (tail[k] == u':' && k == 3)))
+                return false;
+        }
+        return tail.size() <= 6;
+    }
+    return false;
+}
+
+std::optional<Parts> SplitDate(QStringView t) {
+    t = t.trimmed();
+    // What follows the date: a time or an "as of" date.
+    qsizetype end = t.size();
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (t.at(i).isSpace() || t.at(i) == u'T') {
-            t.truncate(i);
+            end = i;
             break;
         }
     }
+    if (end < t.size() && !IsTimeOrAsOf(t.at(end) == u'T' ? t.sliced(end + 1) : t.sliced(end)))
+        return std::nullopt;
+    if (end < t.size() && t.at(end) == u'T' && t.sliced(end + 1).trimmed().isEmpty())
+        return std::nullopt;
+    t.truncate(end);
     Parts p;
     int part = 0;
     for (QChar c : t) {
@@ -64,7 +121,7 @@ QString CsvDateFormName(CsvDateForm form) {
 }
 
 std::optional<COleDateTime> ParseCsvDate(const QString& text, CsvDateForm form) {
-    const std::optional<Parts> p = Split(text);
+    const std::optional<Parts> p = SplitDate(text);
     if (!p)
         return std::nullopt;
     int y = 0;
@@ -89,32 +146,35 @@ std::optional<COleDateTime> ParseCsvDate(const QString& text, CsvDateForm form) 
 }
 
 CsvDateForm GuessDateForm(const QStringList& cells) {
-    int iso = 0;
-    int us = 0;
-    int european = 0;
-    int dotted = 0;
-    int either = 0;
-    for (const QString& cell : cells) {
-        const std::optional<Parts> p = Split(cell);
-        if (!p)
-            continue;
-        if (p->width[0] == 4) {
-            ++iso;
-        } else if (p->n[0] > 12) {
-            ++european;
-        } else if (p->n[1] > 12) {
-            ++us;
-        } else {
-            ++either;
-            if (p->separator == u'.')
-                ++dotted;
-        }
+    CsvDateFormTally tally;
+    for (const QString& cell : cells)
+        tally.Add(cell);
+    return tally.Form();
+}
+
+void CsvDateFormTally::Add(const QString& cell) {
+    const std::optional<Parts> p = SplitDate(cell);
+    if (!p)
+        return;
+    if (p->width[0] == 4) {
+        ++m_iso;
+    } else if (p->n[0] > 12) {
+        ++m_european;
+    } else if (p->n[1] > 12) {
+        ++m_us;
+    } else {
+        ++m_either;
+        if (p->separator == u'.')
+            ++m_dotted;
     }
-    if (european > us)
+}
+
+CsvDateForm CsvDateFormTally::Form() const {
+    if (m_european > m_us)
         return CsvDateForm::European;
-    if (us > european)
+    if (m_us > m_european)
         return CsvDateForm::Us;
-    if (iso > 0 && either == 0)
+    if (m_iso > 0 && m_either == 0)
         return CsvDateForm::Iso;
-    return dotted > 0 ? CsvDateForm::European : CsvDateForm::Us;
+    return m_dotted > 0 ? CsvDateForm::European : CsvDateForm::Us;
 }

@@ -1,5 +1,9 @@
 #include "csvnumber.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace {
 
 bool IsBlank(QChar c) {
@@ -40,8 +44,10 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
     const QString t = Bare(text, &negative);
     const QChar point = decimalComma ? u',' : u'.';
     const QChar group = decimalComma ? u'.' : u',';
-    QString plain;
-    plain.reserve(t.size() + 1);
+    // The digits and the point, in plain ASCII for from_chars (QString::toDouble
+    // was most of an import's time).
+    std::string plain;
+    plain.reserve(size_t(t.size()) + 1);
     bool seenPoint = false;
     bool grouped = false;
     int digits = 0;      // digits of the whole part
@@ -49,7 +55,7 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
     int allDigits = 0;
     for (QChar c : t) {
         if (c.isDigit() && c.unicode() < 128) {
-            plain.append(c);
+            plain.push_back(char(c.unicode()));
             ++allDigits;
             if (!seenPoint) {
                 ++digits;
@@ -59,7 +65,7 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
             if (grouped && groupDigits != 3)
                 return std::nullopt;
             seenPoint = true;
-            plain.append(u'.');
+            plain.push_back('.');
         } else if (c == group && !seenPoint) {
             // The first group has one to three digits, every later one three.
             if (grouped ? groupDigits != 3 : (digits == 0 || digits > 3))
@@ -72,40 +78,48 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
     }
     if (allDigits == 0 || (grouped && !seenPoint && groupDigits != 3))
         return std::nullopt;
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok)
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
 }
 
 bool GuessDecimalComma(const QStringList& cells, QChar separator) {
-    int comma = 0;
-    int point = 0;
-    for (const QString& cell : cells) {
-        const qsizetype lastComma = cell.lastIndexOf(u',');
-        const qsizetype lastPoint = cell.lastIndexOf(u'.');
-        if (lastComma >= 0 && lastPoint >= 0) {
-            (lastComma > lastPoint ? comma : point) += 1;
-            continue;
-        }
-        const qsizetype at = std::max(lastComma, lastPoint);
-        if (at < 0)
-            continue;
-        const QChar c = cell.at(at);
-        if (cell.count(c) > 1) {
-            // Several of them can only group thousands.
-            (c == u',' ? point : comma) += 1;
-            continue;
-        }
-        qsizetype after = 0;
-        for (qsizetype i = at + 1; i < cell.size() && cell.at(i).isDigit(); ++i)
-            ++after;
-        // "1,234" reads either way; any other count of digits after it is a decimal part.
-        if (after != 3)
-            (c == u',' ? comma : point) += 1;
+    CsvDecimalTally tally;
+    for (const QString& cell : cells)
+        tally.Add(cell);
+    return tally.DecimalComma(separator);
+}
+
+void CsvDecimalTally::Add(const QString& cell) {
+    int& comma = m_comma;
+    int& point = m_point;
+    const qsizetype lastComma = cell.lastIndexOf(u',');
+    const qsizetype lastPoint = cell.lastIndexOf(u'.');
+    if (lastComma >= 0 && lastPoint >= 0) {
+        (lastComma > lastPoint ? comma : point) += 1;
+        return;
     }
-    if (comma != point)
-        return comma > point;
+    const qsizetype at = std::max(lastComma, lastPoint);
+    if (at < 0)
+        return;
+    const QChar c = cell.at(at);
+    if (cell.count(c) > 1) {
+        // Several of them can only group thousands.
+        (c == u',' ? point : comma) += 1;
+        return;
+    }
+    qsizetype after = 0;
+    for (qsizetype i = at + 1; i < cell.size() && cell.at(i).isDigit(); ++i)
+        ++after;
+    // "1,234" reads either way; any other count of digits after it is a decimal part.
+    if (after != 3)
+        (c == u',' ? comma : point) += 1;
+}
+
+bool CsvDecimalTally::DecimalComma(QChar separator) const {
+    if (m_comma != m_point)
+        return m_comma > m_point;
     return separator == u';';
 }

@@ -17,3 +17,14 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma);
 // read one way counts for its form; without any such cell a semicolon-separated
 // file (the form of the countries that write a decimal comma) says comma.
 bool GuessDecimalComma(const QStringList& cells, QChar separator);
+
+// The same guess over cells given one at a time.
+class CsvDecimalTally {
+public:
+    void Add(const QString& cell);
+    bool DecimalComma(QChar separator) const;
+
+private:
+    int m_comma = 0;
+    int m_point = 0;
+};

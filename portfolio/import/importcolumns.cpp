@@ -1,12 +1,14 @@
 #include "importcolumns.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
 // Lower case letters and digits only: "Trade Date" and "trade_date" read alike.
-QString Key(const QString& text) {
+QString ColumnKey(const QString& text) {
     QString out;
+    out.reserve(text.size());
     for (QChar c : text) {
         if (c.isLetterOrNumber())
             out.append(c.toLower());
@@ -14,40 +16,164 @@ QString Key(const QString& text) {
     return out;
 }
 
+QList<QString> Words(std::initializer_list<const char*> words) {
+    QList<QString> out;
+    for (const char* w : words)
+        out << QString::fromUtf8(w);
+    return out;
+}
+
 struct Wording {
     ImportRole role;
-    std::initializer_list<const char*> exact;
-    std::initializer_list<const char*> within;
+    QList<QString> exact;
+    QList<QString> within;
 };
 
 // Exact names first; the words found inside longer headers after, for every role.
-const Wording kWordings[] = {
-    {ImportRole::Date, {"date", "tradedate", "transactiondate", "datetime", "datum", "time"}, {"date"}},
-    {ImportRole::Type,
-     {"type", "action", "transaction", "transactiontype", "activity", "side", "buysell"},
-     {"type", "action", "activity"}},
-    {ImportRole::Symbol,
-     {"symbol", "ticker", "tickersymbol", "stock", "code", "instrument"},
-     {"symbol", "ticker"}},
-    {ImportRole::Quantity,
-     {"quantity", "shares", "qty", "units", "noofshares", "numbershares"},
-     {"quantity", "shares", "qty"}},
-    {ImportRole::Price, {"price", "shareprice", "pricepershare", "unitprice", "tradeprice"}, {"price"}},
-    {ImportRole::Commission,
-     {"commission", "commissions", "fee", "fees", "brokerage"},
-     {"commission", "fee", "brokerage"}},
-    {ImportRole::Amount, {"amount", "netamount", "total", "value", "proceeds", "cash"}, {"amount", "total"}},
-    {ImportRole::Company,
-     {"company", "name", "description", "security", "securityname", "companyname"},
-     {"company", "name", "description", "security"}},
-    {ImportRole::Comment, {"comment", "comments", "note", "notes", "memo"}, {"comment", "note", "memo"}},
+// One row per role: a new word is a change of its row.
+const std::vector<Wording>& HeaderWordings() {
+    static const std::vector<Wording> wordings{
+        {ImportRole::Date,
+         Words({"date", "tradedate", "transactiondate", "datetime", "datum", "time", "fecha", "data",
+                "buchungstag", "handelstag", "transactiedatum", "fechaoperacion", "fechadeoperación",
+                "dataoperazione"}),
+         Words({"date", "datum", "fecha"})},
+        {ImportRole::SaleDate, Words({"selldate", "saledate", "solddate", "dateofsale"}), Words({})},
+        {ImportRole::Type,
+         Words({"type",
+                "action",
+                "transaction",
+                "transactiontype",
+                "activity",
+                "side",
+                "buysell",
+                "typ",
+                "buchungsart",
+                "transaktion",
+                "transaktionsart",
+                "opération",
+                "operation",
+                "typedopération",
+                "tipo",
+                "operación",
+                "operazione",
+                "tipodeoperación",
+                "tipooperazione",
+                "soort",
+                "transactietype",
+                "omschrijving"}),
+         Words({"type", "action", "activity", "typ", "tipo"})},
+        {ImportRole::Symbol,
+         Words({"symbol", "ticker", "tickersymbol", "stock", "code", "instrument", "symbole", "símbolo",
+                "simbolo", "symbool", "isin", "wkn", "codeisin", "códigoisin", "codiceisin"}),
+         Words({"symbol", "ticker", "isin"})},
+        {ImportRole::Quantity,
+         Words({"quantity", "shares", "qty", "units", "noofshares", "numbershares", "stück", "stücke",
+                "anzahl", "menge", "quantité", "nombredetitres", "aantal", "cantidad", "títulos", "acciones",
+                "quantità", "numeroazioni"}),
+         Words(
+             {"quantity", "shares", "qty", "stück", "anzahl", "quantité", "aantal", "cantidad", "quantità"})},
+        {ImportRole::Price,
+         Words({"price", "shareprice", "pricepershare", "unitprice", "tradeprice", "kurs", "preis", "cours",
+                "prix", "koers", "prijs", "precio", "prezzo"}),
+         Words({"price", "kurs", "preis", "cours", "prix", "koers", "precio", "prezzo"})},
+        {ImportRole::Commission,
+         Words({"commission", "commissions", "fee", "fees", "brokerage", "gebühren", "gebühr", "provision",
+                "frais", "kosten", "transactiekosten", "comisión", "comisiones", "commissioni", "commissione",
+                "spese"}),
+         Words({"commission", "fee", "brokerage", "gebühr", "provision", "frais", "kosten", "comisi",
+                "commission", "spese"})},
+        {ImportRole::Tax,
+         Words({"tax", "taxes", "steuer", "steuern", "impôt", "impôts", "belasting", "belastingen",
+                "impuesto", "impuestos", "imposta", "imposte", "tasse"}),
+         Words({"tax", "steuer", "impôt", "belasting", "impuest", "impost"})},
+        {ImportRole::Amount,
+         Words({"amount", "netamount", "total", "value", "proceeds", "cash", "betrag", "wert", "montant",
+                "bedrag", "importe", "importo", "gesamtbetrag", "montantnet", "nettobedrag", "importeneto"}),
+         Words({"amount", "total", "betrag", "montant", "bedrag", "importe", "importo"})},
+        {ImportRole::Currency, Words({"currency", "ccy", "währung", "devise", "monnaie", "moneda", "divisa"}),
+         Words({"currency", "währung", "devise"})},
+        {ImportRole::Company,
+         Words({"company",    "name",        "description",    "security", "securityname", "companyname",
+                "wertpapier", "bezeichnung", "wertpapiername", "titre",    "libellé",      "naam",
+                "fonds",      "product",     "produkt",        "producto", "prodotto",     "empresa",
+                "titolo",     "descrizione", "descripción",    "nom"}),
+         Words({"company", "name", "description", "security", "wertpapier", "bezeichnung", "libellé"})},
+        {ImportRole::Comment,
+         Words({"comment", "comments", "note", "notes", "memo", "kommentar", "notiz", "bemerkung",
+                "commentaire", "opmerking", "comentario", "nota", "commento"}),
+         Words({"comment", "note", "memo", "kommentar", "bemerkung"})},
+        {ImportRole::Profit, Words({"profitloss"}), Words({})},
+    };
+    return wordings;
+}
+
+// The first titles of the history export, which the program writes itself.
+const char* const kHistoryExportTitles[] = {"Type",   "Purchase Date", "Sell Date", "Ticker",
+                                            "Shares", "Price",         "Total",     "Profit/Loss"};
+
+bool IsHistoryExport(const QStringList& header) {
+    if (header.size() < qsizetype(std::size(kHistoryExportTitles)))
+        return false;
+    for (size_t i = 0; i < std::size(kHistoryExportTitles); ++i) {
+        if (header[qsizetype(i)] != QLatin1String(kHistoryExportTitles[i]))
+            return false;
+    }
+    return true;
+}
+
+struct KindWording {
+    ImportKind kind;
+    bool withdrawal;
+    QList<QString> within;
+    QList<QString> exact;
 };
+
+// In order: the first row with a word in the type wins, so a sale's "Verkauf"
+// is read before a purchase's "Kauf" and a reinvestment before a dividend.
+const std::vector<KindWording>& KindWordings() {
+    static const std::vector<KindWording> wordings{
+        {ImportKind::Split, false, Words({"split", "fractionnement", "frazionamento", "desdoblamiento"}), {}},
+        {ImportKind::Purchase,
+         false,
+         Words({"reinvestshares", "reinvestment", "drip", "réinvestissement"}),
+         {}},
+        {ImportKind::Dividend, false,
+         Words({"dividend", "distribution", "ausschüttung", "dividende", "dividendo", "cedola"}),
+         Words({"div"})},
+        {ImportKind::Interest,
+         false,
+         Words({"interest", "zinsen", "zins", "intérêt", "rente", "interés", "intereses", "interessi"}),
+         {}},
+        {ImportKind::Sale, false,
+         Words({"sell", "sold", "sale", "verkauf", "vente", "verkoop", "venta", "vendita"}), Words({"s"})},
+        {ImportKind::Purchase, false,
+         Words({"buy", "bought", "purchase", "kauf", "achat", "koop", "compra", "acquisto"}), Words({"b"})},
+        {ImportKind::Other,
+         true,
+         Words({"withdraw", "fee", "charge", "tax", "steuer", "gebühr", "entnahme", "auszahlung", "retrait",
+                "impôt", "frais", "opname", "belasting", "retiro", "retirada", "impuesto", "prelievo",
+                "imposta", "commissione"}),
+         {}},
+        {ImportKind::Other,
+         false,
+         Words({"deposit", "other", "transfer", "credit", "einlage", "einzahlung", "dépôt", "versement",
+                "storting", "depósito", "ingreso", "versamento"}),
+         {}},
+    };
+    return wordings;
+}
 
 } // namespace
 
+bool IsSummedRole(ImportRole role) {
+    return role == ImportRole::Commission || role == ImportRole::Tax;
+}
+
 QString ImportRoleName(ImportRole role) {
     static const char* const names[kImportRoleCount] = {
-        "Date", "Type", "Symbol", "Quantity", "Price", "Commission", "Amount", "Company", "Comment"};
+        "Date",    "Type",    "Symbol", "Quantity", "Price",     "Commission", "Amount",
+        "Company", "Comment", "Tax",    "Currency", "Sale Date", "Profit"};
     return QString::fromLatin1(names[int(role)]);
 }
 
@@ -59,64 +185,99 @@ std::optional<ImportRole> ImportRoleOf(const QString& name) {
     return std::nullopt;
 }
 
+QString ImportRoleNames() {
+    QStringList names;
+    for (int r = 0; r < kImportRoleCount; ++r)
+        names << ImportRoleName(ImportRole(r));
+    return names.join(QLatin1String(", "));
+}
+
 ImportColumns GuessImportColumns(const QStringList& header) {
     ImportColumns columns;
-    columns.fill(-1);
+    if (IsHistoryExport(header)) {
+        // A sale gives its sale date and price; a dividend's amount is its Profit/Loss;
+        // Total is price x shares, which says nothing more.
+        for (auto [role, column] : {std::pair{ImportRole::Type, 0},
+                                    {ImportRole::Date, 1},
+                                    {ImportRole::SaleDate, 2},
+                                    {ImportRole::Symbol, 3},
+                                    {ImportRole::Quantity, 4},
+                                    {ImportRole::Price, 5},
+                                    {ImportRole::Profit, 7}})
+            columns.Set(role, column);
+        for (qsizetype c = 8; c < header.size(); ++c) {
+            if (header[c] == QLatin1String("Comment"))
+                columns.Set(ImportRole::Comment, int(c));
+            else if (header[c] == QLatin1String("Commission"))
+                columns.Set(ImportRole::Commission, int(c));
+        }
+        return columns;
+    }
     QStringList keys;
     for (const QString& h : header)
-        keys << Key(h);
+        keys << ColumnKey(h);
     std::vector<bool> taken(size_t(keys.size()), false);
     auto take = [&](ImportRole role, auto fits) {
-        if (columns[size_t(role)] >= 0)
+        QList<int>& mine = columns.of[size_t(role)];
+        if (!mine.isEmpty() && !IsSummedRole(role))
             return;
         for (qsizetype c = 0; c < keys.size(); ++c) {
             if (!taken[size_t(c)] && !keys[c].isEmpty() && fits(keys[c])) {
-                columns[size_t(role)] = int(c);
+                mine << int(c);
                 taken[size_t(c)] = true;
-                return;
+                if (!IsSummedRole(role))
+                    return;
             }
         }
     };
-    for (const Wording& w : kWordings) {
-        for (const char* word : w.exact)
-            take(w.role, [word](const QString& k) { return k == QLatin1String(word); });
+    for (const Wording& w : HeaderWordings()) {
+        for (const QString& word : w.exact)
+            take(w.role, [&word](const QString& k) { return k == word; });
     }
-    for (const Wording& w : kWordings) {
-        for (const char* word : w.within)
-            take(w.role, [word](const QString& k) { return k.contains(QLatin1String(word)); });
+    for (const Wording& w : HeaderWordings()) {
+        for (const QString& word : w.within)
+            take(w.role, [&word](const QString& k) { return k.contains(word); });
     }
+    for (QList<int>& list : columns.of)
+        std::sort(list.begin(), list.end());
     return columns;
 }
 
+int MappedRoleCount(const ImportColumns& columns) {
+    int n = 0;
+    for (const QList<int>& list : columns.of)
+        n += list.isEmpty() ? 0 : 1;
+    return n;
+}
+
 std::optional<ImportKind> ImportKindOf(const QString& type, bool* withdrawal) {
-    const QString k = Key(type);
+    const QString k = ColumnKey(type);
     if (withdrawal)
         *withdrawal = false;
     if (k.isEmpty())
         return std::nullopt;
-    auto has = [&](std::initializer_list<const char*> words) {
-        for (const char* w : words) {
-            if (k.contains(QLatin1String(w)))
-                return true;
+    for (const KindWording& w : KindWordings()) {
+        bool fits = w.exact.contains(k);
+        for (qsizetype i = 0; !fits && i < w.within.size(); ++i)
+            fits = k.contains(w.within[i]);
+        if (fits) {
+            if (withdrawal)
+                *withdrawal = w.withdrawal;
+            return w.kind;
         }
-        return false;
-    };
-    if (has({"split"}))
-        return ImportKind::Split;
-    if (has({"dividend", "distribution"}) || k == QLatin1String("div"))
-        return ImportKind::Dividend;
-    if (has({"interest"}))
-        return ImportKind::Interest;
-    if (has({"buy", "bought", "purchase"}) || k == QLatin1String("b"))
-        return ImportKind::Purchase;
-    if (has({"sell", "sold", "sale"}) || k == QLatin1String("s"))
-        return ImportKind::Sale;
-    if (has({"withdraw", "fee", "charge", "tax"})) {
-        if (withdrawal)
-            *withdrawal = true;
-        return ImportKind::Other;
     }
-    if (has({"deposit", "other", "transfer", "credit"}))
-        return ImportKind::Other;
+    return std::nullopt;
+}
+
+QString ImportKindName(ImportKind kind) {
+    static const char* const names[] = {"Purchase", "Sale", "Split", "Interest", "Dividend", "Other"};
+    return QString::fromLatin1(names[int(kind)]);
+}
+
+std::optional<ImportKind> ImportKindNamed(const QString& name) {
+    for (int k = 0; k <= int(ImportKind::Other); ++k) {
+        if (name.trimmed().compare(ImportKindName(ImportKind(k)), Qt::CaseInsensitive) == 0)
+            return ImportKind(k);
+    }
     return std::nullopt;
 }

@@ -25,3 +25,6 @@ ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request);
 // when given, gets the content the import replaced (empty when it wrote nothing).
 ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
                                  QByteArray* before = nullptr);
+// The same for a request that is not needed after it (the command line): its
+// table is freed once the rows are booked, before the content is stored.
+ImportOutcome ImportIntoDocument(CAccountDoc& doc, CsvImportRequest&& request, QString* error);

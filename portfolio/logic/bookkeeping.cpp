@@ -5,16 +5,42 @@
 #include "tickerrules.h"
 #include "userobj.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The history entries of the account of the booking batch, per ticker.
+struct EntryIndex {
+    const CUserObj* account = nullptr;
+    QHash<QString, std::vector<const CTickerObj*>> byTicker;
+};
+EntryIndex* g_pEntryIndex = nullptr;
+
+void NoteEntry(const CUserObj& account, const CTickerObj* entry) {
+    if (g_pEntryIndex && g_pEntryIndex->account == &account)
+        g_pEntryIndex->byTicker[entry->m_strTicker].push_back(entry);
+}
+
+// The entries that may be of ticker: its own in a booking batch, else the whole history.
+std::vector<const CTickerObj*> EntriesOf(const CUserObj& account, const QString& ticker) {
+    if (g_pEntryIndex && g_pEntryIndex->account == &account)
+        return g_pEntryIndex->byTicker.value(ticker);
+    std::vector<const CTickerObj*> all;
+    all.reserve(size_t(account.m_history.GetCount()));
+    for (const auto& e : account.m_history)
+        all.push_back(e.get());
+    return all;
+}
 
 // A new history entry: a copy of record, of type.
 CTickerObj* AddHistoryCopy(CUserObj& account, const CTickerObj& record, int type) {
     CTickerObj* entry = account.m_history.AddNew();
     entry->CopyFrom(record);
     entry->m_nType = type;
+    NoteEntry(account, entry);
     return entry;
 }
 
@@ -57,7 +83,7 @@ const QString kSharesTooLarge = QStringLiteral("The number of shares is too larg
 // consolidated into it, each of its own date.
 bool ConsolidatedHolding(const CUserObj& account, const CTickerObj& holding) {
     const QDate bought = bookedDay(holding.m_dtPurchase);
-    for (const auto& e : account.m_history) {
+    for (const CTickerObj* e : EntriesOf(account, holding.m_strTicker)) {
         if (e->m_nType != CTickerObj::Purchase || e->m_strTicker != holding.m_strTicker ||
             e->m_dtPurchase.GetValue() != holding.m_dtPurchase.GetValue())
             continue;
@@ -71,7 +97,7 @@ bool ConsolidatedHolding(const CUserObj& account, const CTickerObj& holding) {
 // adding what it gave.
 double HistorySharesOn(const CUserObj& account, const QString& ticker, const QDate& day) {
     double shares = 0.0;
-    for (const auto& e : account.m_history) {
+    for (const CTickerObj* e : EntriesOf(account, ticker)) {
         if (e->m_strTicker != ticker)
             continue;
         const QDate on = EntryDay(*e);
@@ -135,12 +161,28 @@ double SharesBeforeSplit(const CTickerObj& entry) {
     return std::isfinite(shares) ? shares : 0.0;
 }
 
+CBookingBatch::CBookingBatch(const CUserObj& account) {
+    if (g_pEntryIndex)
+        return; // one batch at a time: an inner one changes nothing
+    g_pEntryIndex = new EntryIndex{&account, {}};
+    m_bOwner = true;
+    for (const auto& e : account.m_history)
+        NoteEntry(account, e.get());
+}
+
+CBookingBatch::~CBookingBatch() {
+    if (m_bOwner) {
+        delete g_pEntryIndex;
+        g_pEntryIndex = nullptr;
+    }
+}
+
 std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& ticker, const QDate& day,
                                      const CTickerObj* lot) {
     std::vector<std::pair<QDate, BookedSplit>> found;
     if (!day.isValid())
         return {};
-    for (const auto& e : account.m_history) {
+    for (const CTickerObj* e : EntriesOf(account, ticker)) {
         if (e->m_nType != CTickerObj::Split || e->m_strTicker != ticker)
             continue;
         if (lot && e->m_dtPurchase.GetValue() != lot->m_dtPurchase.GetValue())
@@ -172,17 +214,22 @@ bool SaleSellsAll(const CUserObj& account, const CTickerObj& holding, const Sale
 }
 
 std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, const SaleValues& sale,
-                               QString* refusal) {
+                               QString* refusal, const std::vector<CTickerObj*>* holdingsOfTicker) {
     const QDate day = bookedDay(sale.when);
     std::vector<std::pair<const CTickerObj*, double>> lots; // with the shares held on the sale date
     double held = 0.0;
-    for (const auto& h : account.m_holdings) {
+    std::vector<CTickerObj*> all;
+    if (!holdingsOfTicker) {
+        for (const auto& h : account.m_holdings)
+            all.push_back(h.get());
+    }
+    for (const CTickerObj* h : holdingsOfTicker ? *holdingsOfTicker : all) {
         if (h->m_strTicker != ticker)
             continue;
         const QDate bought = bookedDay(h->m_dtPurchase);
         if (day.isValid() && bought.isValid() && bought > day)
             continue;
-        lots.push_back({h.get(), SharesHeldOn(account, *h, day)});
+        lots.push_back({h, SharesHeldOn(account, *h, day)});
         held += lots.back().second;
     }
     std::stable_sort(lots.begin(), lots.end(), [](const auto& a, const auto& b) {
@@ -294,6 +341,7 @@ void BookOtherEntry(CUserObj& account, const OtherEntryValues& values) {
     entry->m_strCompany = values.company;
     entry->m_dProfit = values.cash;
     account.m_dCash = values.cash + account.m_dCash;
+    NoteEntry(account, entry);
 }
 
 HoldingValues GetHoldingValues(const CTickerObj& holding) {

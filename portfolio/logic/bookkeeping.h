@@ -57,8 +57,26 @@ struct SalePart {
     CTickerObj* holding = nullptr;
     SaleValues sale;
 };
+// holdingsOfTicker, when the caller keeps them (an import), are the holdings
+// of ticker, so that the account's other holdings need not be looked at.
 std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, const SaleValues& sale,
-                               QString* refusal);
+                               QString* refusal, const std::vector<CTickerObj*>* holdingsOfTicker = nullptr);
+
+// Many bookings into one account in a row (an import): while one lives, the
+// history entries of a ticker (its splits, purchases) are looked up per ticker
+// instead of in the whole history, so each booking costs the same however long
+// the history grows. Only the
+// functions here may add to or change the account's history meanwhile.
+class CBookingBatch {
+public:
+    explicit CBookingBatch(const CUserObj& account);
+    ~CBookingBatch();
+    CBookingBatch(const CBookingBatch&) = delete;
+    CBookingBatch& operator=(const CBookingBatch&) = delete;
+
+private:
+    bool m_bOwner = false; // false for a batch inside another
+};
 
 // A split of a ticker already in the history: its date and time, the ratio of
 // shares after to shares before and its comment.

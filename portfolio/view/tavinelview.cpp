@@ -367,6 +367,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
         if (m_pPrompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ConsolidateHolding(std::move(r));
             m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
+            SendSummaryIfActive();
             return true;
         }
     }
@@ -381,6 +382,8 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     // In its place of the sort order, chosen.
     SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     list.SelectOnly(RowOf(h));
+    // The cash is lower now; the summary bar must not wait for a refresh that may not come.
+    SendSummaryIfActive();
     Cycle().ArmSoon();
     return true;
 }
@@ -541,7 +544,7 @@ void CTavinelView::OnImportCsv() {
         return;
     }
     const QByteArray csv = file.readAll();
-    CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), this);
+    CImportDlg dlg(m_pPrompt, *doc, csv, QFileInfo(path).fileName(), &m_profile, this);
     if (dlg.exec() != QDialog::Accepted || dlg.ContentBefore().isEmpty())
         return;
     // What the import replaced: the file's version when the user took it first.

@@ -108,12 +108,19 @@ const char* const kAbout =
     "\n"
     "Import options (each replaces what is guessed from the file):\n"
     "  --map ROLE=COLUMN    the column of Date, Type, Symbol, Quantity, Price, Commission,\n"
-    "                       Amount, Company or Comment, by its header or its number from 1\n"
-    "                       (none for no column); may be given for each role\n"
+    "                       Amount, Company, Comment, Tax, Currency, Sale Date or Profit, by\n"
+    "                       its header or its number from 1 (none for no column); may be\n"
+    "                       given for each role, Commission and Tax more than once (summed)\n"
+    "  --type-map VALUE=TYPE\n"
+    "                       book rows of a type value as Purchase, Sale, Split, Dividend,\n"
+    "                       Interest or Other; may be given for each value\n"
+    "  --currency CODE      the portfolio's currency (the locale's without it): rows of\n"
+    "                       another currency are left out\n"
     "  --encoding utf-8|windows-1252\n"
     "  --separator comma|semicolon|tab\n"
     "  --decimal point|comma\n"
     "  --date iso|us|european\n"
+    "                       needed when every date reads both as US and as European dates\n"
     "  --consolidate        add purchases of held stocks to those holdings\n"
     "\n"
     "Options:\n"
@@ -121,7 +128,8 @@ const char* const kAbout =
     "  --version            print the version and exit\n"
     "\n"
     "Exit status: 0 when done, 1 when it failed (the message on standard error says why),\n"
-    "2 for a wrong command line. --import-csv exits 1 also when it booked nothing.\n";
+    "2 for a wrong command line. --import-csv exits 1 also when it booked nothing (rows\n"
+    "already in the history are left out and counted) and 2 for dates that read two ways.\n";
 
 } // namespace
 

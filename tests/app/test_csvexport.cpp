@@ -7,6 +7,7 @@
 #include "commandids.h"
 #include "historydoc.h"
 #include "historyview.h"
+#include "menuitems.h"
 #include "numberformat.h"
 
 #include <QContextMenuEvent>
@@ -77,11 +78,12 @@ const QByteArray kHoldings =
     "IBM,100,10.00,1000.00,12.50,1.25,1250.00,250.00,,,\"long \"\"hold\"\"\"\r\n"
     "MSFT,10,20.00,200.00,18.50,-0.50,185.00,-15.00,2026-12-18 16:00:00,\"Microsoft, Corp.\",\r\n";
 
-const QByteArray kHistory = "Type,Purchase Date,Sell Date,Ticker,Shares,Price,Total,Profit/Loss,Comment\r\n"
-                            "Purchase,2001-01-02,,IBM,100,10.00,1000.00,0.00,\"first\nbuy\"\r\n"
-                            "Sale,2001-01-03,2001-03-04 10:15:00,MSFT,5,25.00,125.00,25.00,\r\n"
-                            "Dividend,2001-06-30,,,0,0.00,12.34,12.34,\"Gr\xC3\xB6\xC3\x9F"
-                            "e, \xE2\x82\xAC\"\r\n";
+const QByteArray kHistory =
+    "Type,Purchase Date,Sell Date,Ticker,Shares,Price,Total,Profit/Loss,Comment,Commission\r\n"
+    "Purchase,2001-01-02,,IBM,100,10.00,1000.00,0.00,\"first\nbuy\",0.00\r\n"
+    "Sale,2001-01-03,2001-03-04 10:15:00,MSFT,5,25.00,125.00,25.00,,0.00\r\n"
+    "Dividend,2001-06-30,,,0,0.00,12.34,12.34,\"Gr\xC3\xB6\xC3\x9F"
+    "e, \xE2\x82\xAC\",\r\n";
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -95,16 +97,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 
 // The Portfolio menu's Export item, enabled as the menu shows it.
 QAction* PortfolioExportItem(CMainFrame& frame) {
-    for (QAction* top : frame.menuBar()->actions()) {
-        if (!top->menu() || top->text() != u"&Portfolio"_s)
-            continue;
-        emit top->menu()->aboutToShow();
-        for (QAction* item : top->menu()->actions()) {
-            if (item->data().toUInt() == ID_EXPORT_CSV)
-                return item;
-        }
-    }
-    return nullptr;
+    return ShownMenuItem(TopMenu(frame.menuBar(), u"&Portfolio"_s), ID_EXPORT_CSV);
 }
 
 // A file size limit for this process while it lives; a write past it fails with EFBIG.

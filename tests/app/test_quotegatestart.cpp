@@ -113,7 +113,7 @@ void TestQuoteGateStart::passedOverAndOwnFailedFetchesNothing() {
     fx.Start({}, there.BaseUrl());
     QVERIFY(fx.App().OpenDocumentFile(fx.DataFile(u"Mine.tvp"_s)));
     QTRY_COMPARE_WITH_TIMEOUT(fx.App().GetQuoteGate()->GetState(), CQuoteGateProcess::State::Failed, 30000);
-    CStatusNotePane* note = fx.Frame().GetNotePane();
+    CStatusNotePane* note = fx.Frame().GetNoticePane();
     QCOMPARE(note->WholeText(), u"No quotes: the quote gateway is not running"_s);
     QVERIFY2(note->toolTip().startsWith(
                  u"The server at 127.0.0.1:%1 does not say which quote source it serves; the quote gateway "
@@ -185,7 +185,7 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
     QTRY_COMPARE_WITH_TIMEOUT(gate->GetState(), CQuoteGateProcess::State::Running, 30000);
     const quint16 own = quint16(QUrl(gate->ServingAddress()).port());
     QVERIFY(own != port);
-    CStatusNotePane* note = fx.Frame().GetNotePane();
+    CStatusNotePane* note = fx.Frame().GetNoticePane();
     QCOMPARE(note->toolTip(), message.arg(port).arg(own));
     QCOMPARE(note->WholeText(), u"Own quote gateway on port %1, not %2"_s.arg(own).arg(port));
     // Never written into the settings.

@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("two-digit year") << u"15.03.24"_s << CsvDateForm::European << u"2024-03-15"_s;
         QTest::newRow("two-digit year of the last century")
             << u"12/31/99"_s << CsvDateForm::Us << u"1999-12-31"_s;
+        QTest::newRow("two-digit year 69 is this century")
+            << u"1/2/69"_s << CsvDateForm::Us << u"2069-01-02"_s;
+        QTest::newRow("two-digit year 70 is the last century")
+            << u"1/2/70"_s << CsvDateForm::Us << u"1970-01-02"_s;
         QTest::newRow("US form given a European date") << u"15/03/2024"_s << CsvDateForm::Us << u""_s;
         QTest::newRow("slashes read as ISO") << u"3/5/2024"_s << CsvDateForm::Iso << u""_s;
         QTest::newRow("no such day") << u"2024-02-30"_s << CsvDateForm::Iso << u""_s;
@@ -102,6 +106,14 @@ private slots:
         QTest::newRow("words") << u"yesterday"_s << CsvDateForm::Iso << u""_s;
         QTest::newRow("three-digit year") << u"1/2/202"_s << CsvDateForm::Us << u""_s;
         QTest::newRow("one-digit year") << u"1/2/4"_s << CsvDateForm::Us << u""_s;
+        QTest::newRow("text after the date") << u"2026-01-01 garbage"_s << CsvDateForm::Iso << u""_s;
+        QTest::newRow("a time that is none") << u"2026-01-01T25:99"_s << CsvDateForm::Iso << u""_s;
+        QTest::newRow("a T and nothing") << u"2026-01-01T"_s << CsvDateForm::Iso << u""_s;
+        QTest::newRow("a time with seconds and a zone")
+            << u"2024-03-15T10:30:00.250+02:00"_s << CsvDateForm::Iso << u"2024-03-15"_s;
+        QTest::newRow("a time in UTC") << u"2024-03-15 10:30:00Z"_s << CsvDateForm::Iso << u"2024-03-15"_s;
+        QTest::newRow("an as-of date after it")
+            << u"03/15/2024 as of 03/14/2024"_s << CsvDateForm::Us << u"2024-03-15"_s;
     }
     void date() {
         QFETCH(QString, text);
@@ -167,6 +179,14 @@ private slots:
         QTest::newRow("more semicolons than commas in a quoted header")
             << u"\"a,b,c\";d;e\n"_s << u";"_s << QStringList{u"a,b,c|d|e@1"_s};
         QTest::newRow("empty fields") << u"a,,\n"_s << u","_s << QStringList{u"a||@1"_s};
+        QTest::newRow("CR-only line ends")
+            << u"a,b\r1,2\r3,4\r"_s << u","_s << QStringList{u"a|b@1"_s, u"1|2@2"_s, u"3|4@3"_s};
+        QTest::newRow("CR-only line break inside quotes")
+            << u"a,b\r\"x\ry\",2\r3,4"_s << u","_s << QStringList{u"a|b@1"_s, u"x\ry|2@2"_s, u"3|4@4"_s};
+        QTest::newRow("a quote inside a field is a quote")
+            << u"a,b\n12\" screen,2\n"_s << u","_s << QStringList{u"a|b@1"_s, u"12\" screen|2@2"_s};
+        QTest::newRow("a quote never closed refuses the file with its line")
+            << u"a,b\n1,2\n\"3,4\n5,6\n7,8\n"_s << u","_s << QStringList{u"quote open on line 3"_s};
         QTest::newRow("the apostrophe before a formula goes")
             << u"a,b,c,d\n'=1+1,\"'@SUM(1)\",'-5,'word\n"_s << u","_s
             << QStringList{u"a|b|c|d@1"_s, u"=1+1|@SUM(1)|-5|'word@2"_s};
@@ -184,9 +204,9 @@ private slots:
                                 u"it's"_s};
         CCsvWriter csv;
         csv.AddRow(texts);
-        const std::vector<CsvRecord> records = SplitCsv(csv.Text(), u',');
-        QCOMPARE(records.size(), size_t(1));
-        QCOMPARE(records.front().fields, texts);
+        const CsvRecords records = SplitCsv(csv.Text().toUtf8(), ',');
+        QCOMPARE(records.Count(), qsizetype(1));
+        QCOMPARE(records.Fields(0), texts);
     }
     void split() {
         QFETCH(QString, text);
@@ -194,8 +214,12 @@ private slots:
         QFETCH(QStringList, records);
         QCOMPARE(GuessCsvSeparator(text), separator.at(0));
         QStringList got;
-        for (const CsvRecord& r : SplitCsv(text, separator.at(0)))
-            got << r.fields.join(u'|') + u'@' + QString::number(r.line);
+        int open = 0;
+        const CsvRecords split = SplitCsv(text.toUtf8(), char(separator.at(0).unicode()), &open);
+        for (qsizetype r = 0; r < split.Count(); ++r)
+            got << split.Fields(r).join(u'|') + u'@' + QString::number(split.Line(r));
+        if (open > 0)
+            got << u"quote open on line %1"_s.arg(open);
         QCOMPARE(got, records);
     }
 
@@ -203,14 +227,16 @@ private slots:
         QTest::addColumn<QStringList>("header");
         // Columns of Date, Type, Symbol, Quantity, Price, Commission, Amount, Company, Comment.
         QTest::addColumn<QList<int>>("columns");
+        // The columns of the other roles, and commission's further ones.
+        QTest::addColumn<QString>("more");
         QTest::newRow("canonical") << QStringList{u"Date"_s,     u"Type"_s,    u"Symbol"_s,
                                                   u"Quantity"_s, u"Price"_s,   u"Commission"_s,
                                                   u"Amount"_s,   u"Company"_s, u"Comment"_s}
-                                   << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+                                   << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} << QString();
         QTest::newRow("broker wording")
             << QStringList{u"Trade Date"_s, u"Action"_s,          u"Ticker"_s,      u"Description"_s,
                            u"Shares"_s,     u"Price per Share"_s, u"Fees & Comm"_s, u"Net Amount"_s}
-            << QList<int>{0, 1, 2, 4, 5, 6, 7, 3, -1};
+            << QList<int>{0, 1, 2, 4, 5, 6, 7, 3, -1} << QString();
         QTest::newRow("another broker, lower case, a settlement date after")
             << QStringList{u"transaction_type"_s,
                            u"trade date"_s,
@@ -222,17 +248,65 @@ private slots:
                            u"fee"_s,
                            u"total"_s,
                            u"notes"_s}
-            << QList<int>{1, 0, 3, 5, 6, 7, 8, 4, 9};
-        QTest::newRow("a European date header")
-            << QStringList{u"Datum"_s, u"Symbol"_s} << QList<int>{0, -1, 1, -1, -1, -1, -1, -1, -1};
+            << QList<int>{1, 0, 3, 5, 6, 7, 8, 4, 9} << QString();
+        QTest::newRow("a European date header") << QStringList{u"Datum"_s, u"Symbol"_s}
+                                                << QList<int>{0, -1, 1, -1, -1, -1, -1, -1, -1} << QString();
+        QTest::newRow("a commission and a fee column, both summed")
+            << QStringList{u"Date"_s,  u"Action"_s,         u"Symbol"_s,   u"Quantity"_s,
+                           u"Price"_s, u"Commission ($)"_s, u"Fees ($)"_s, u"Amount ($)"_s}
+            << QList<int>{0, 1, 2, 3, 4, 5, 7, -1, -1} << u"Commission=5,6"_s;
+        QTest::newRow("a typical spreadsheet")
+            << QStringList{u"Date"_s,  u"Action"_s, u"Symbol"_s, u"Quantity"_s,
+                           u"Price"_s, u"Fees"_s,   u"Amount"_s}
+            << QList<int>{0, 1, 2, 3, 4, 5, 6, -1, -1} << QString();
+        QTest::newRow("German") << QStringList{u"Datum"_s,         u"Typ"_s,        u"Wertpapier"_s,
+                                               u"ISIN"_s,          u"St\u00fcck"_s, u"Kurs"_s,
+                                               u"Geb\u00fchren"_s, u"Steuern"_s,    u"Betrag"_s,
+                                               u"W\u00e4hrung"_s}
+                                << QList<int>{0, 1, 3, 4, 5, 6, 8, 2, -1} << u"Tax=7; Currency=9"_s;
+        QTest::newRow("French") << QStringList{u"Date"_s,          u"Op\u00e9ration"_s, u"Symbole"_s,
+                                               u"Quantit\u00e9"_s, u"Cours"_s,          u"Frais"_s,
+                                               u"Montant"_s,       u"Libell\u00e9"_s,   u"Imp\u00f4ts"_s}
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, -1} << u"Tax=8"_s;
+        QTest::newRow("Dutch") << QStringList{u"Datum"_s, u"Type"_s,   u"Symbool"_s, u"Aantal"_s,
+                                              u"Koers"_s, u"Kosten"_s, u"Bedrag"_s,  u"Naam"_s}
+                               << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, -1} << QString();
+        QTest::newRow("Spanish") << QStringList{u"Fecha"_s,    u"Tipo"_s,   u"S\u00edmbolo"_s,
+                                                u"Cantidad"_s, u"Precio"_s, u"Comisi\u00f3n"_s,
+                                                u"Importe"_s,  u"Moneda"_s}
+                                 << QList<int>{0, 1, 2, 3, 4, 5, 6, -1, -1} << u"Currency=7"_s;
+        QTest::newRow("Italian") << QStringList{u"Data"_s,          u"Tipo"_s,       u"Simbolo"_s,
+                                                u"Quantit\u00e0"_s, u"Prezzo"_s,     u"Commissioni"_s,
+                                                u"Importo"_s,       u"Descrizione"_s}
+                                 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, -1} << QString();
+        QTest::newRow("the program's own history export")
+            << QStringList{u"Type"_s,  u"Purchase Date"_s, u"Sell Date"_s,   u"Ticker"_s,  u"Shares"_s,
+                           u"Price"_s, u"Total"_s,         u"Profit/Loss"_s, u"Comment"_s, u"Commission"_s}
+            << QList<int>{1, 0, 3, 4, 5, 9, -1, -1, 8} << u"Sale Date=2; Profit=7"_s;
         QTest::newRow("unknown columns stay unmapped")
-            << QStringList{u"Foo"_s, u"Symbol"_s, u"Bar"_s} << QList<int>{-1, -1, 1, -1, -1, -1, -1, -1, -1};
+            << QStringList{u"Foo"_s, u"Symbol"_s, u"Bar"_s} << QList<int>{-1, -1, 1, -1, -1, -1, -1, -1, -1}
+            << QString();
     }
     void columns() {
         QFETCH(QStringList, header);
         QFETCH(QList<int>, columns);
+        QFETCH(QString, more);
         const ImportColumns got = GuessImportColumns(header);
-        QCOMPARE(QList<int>(got.begin(), got.end()), columns);
+        QList<int> first;
+        for (int r = 0; r <= int(ImportRole::Comment); ++r)
+            first << got.Column(ImportRole(r));
+        QCOMPARE(first, columns);
+        QStringList others;
+        for (int r = 0; r < kImportRoleCount; ++r) {
+            const QList<int>& all = got.Columns(ImportRole(r));
+            if (all.size() > (r <= int(ImportRole::Comment) ? 1 : 0)) {
+                QStringList numbers;
+                for (int c : all)
+                    numbers << QString::number(c);
+                others << ImportRoleName(ImportRole(r)) + u'=' + numbers.join(u',');
+            }
+        }
+        QCOMPARE(others.join(u"; "_s), more);
     }
 
     void kind_data() {
@@ -251,6 +325,24 @@ private slots:
         QTest::newRow("Deposit") << u"Deposit"_s << int(ImportKind::Other) << false;
         QTest::newRow("Withdrawal") << u"Withdrawal"_s << int(ImportKind::Other) << true;
         QTest::newRow("Other") << u"Other"_s << int(ImportKind::Other) << false;
+        QTest::newRow("Reinvest Shares") << u"Reinvest Shares"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("Reinvestment") << u"REINVESTMENT"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("DRIP") << u"DRIP"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("the dividend that is reinvested")
+            << u"Reinvest Dividend"_s << int(ImportKind::Dividend) << false;
+        QTest::newRow("Kauf") << u"Kauf"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("Verkauf") << u"Verkauf"_s << int(ImportKind::Sale) << false;
+        QTest::newRow("Dividende") << u"Dividende"_s << int(ImportKind::Dividend) << false;
+        QTest::newRow("Zinsen") << u"Zinsen"_s << int(ImportKind::Interest) << false;
+        QTest::newRow("Achat") << u"Achat"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("Vente") << u"Vente"_s << int(ImportKind::Sale) << false;
+        QTest::newRow("Koop") << u"Koop"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("Verkoop") << u"Verkoop"_s << int(ImportKind::Sale) << false;
+        QTest::newRow("Compra") << u"Compra"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("Venta") << u"Venta"_s << int(ImportKind::Sale) << false;
+        QTest::newRow("Acquisto") << u"Acquisto"_s << int(ImportKind::Purchase) << false;
+        QTest::newRow("Vendita") << u"Vendita"_s << int(ImportKind::Sale) << false;
+        QTest::newRow("Steuer") << u"Steuer"_s << int(ImportKind::Other) << true;
         QTest::newRow("unknown") << u"Journal"_s << -1 << false;
         QTest::newRow("empty") << u""_s << -1 << false;
     }

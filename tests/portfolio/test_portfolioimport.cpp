@@ -7,9 +7,13 @@
 #include "portfoliofixture.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSysInfo>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +99,14 @@ private slots:
             << QStringList{u"Date"_s,       u"Transaction Type"_s, u"Symbol"_s, u"Qty"_s,
                            u"Unit Price"_s, u"(none)"_s,           u"(none)"_s}
             << QStringList{u"2: Left out: no amount"_s};
+        QTest::newRow("a preamble, a commission and a fee column summed")
+            << "Brokerage Account 1234\nTransactions 2024\n\n"
+               "Date,Action,Symbol,Quantity,Price,Commission ($),Fees ($),Amount ($)\n"
+               "2024-01-15,Buy,IBM,10,120.50,4.95,0.05,-1210.00\n"_ba
+            << QStringList{u"UTF-8"_s, u"Comma"_s, u"Point (1,234.56)"_s, u"ISO (YYYY-MM-DD)"_s}
+            << QStringList{u"Date"_s,  u"Action"_s,         u"Symbol"_s,    u"Quantity"_s,
+                           u"Price"_s, u"Commission ($)"_s, u"Amount ($)"_s}
+            << QStringList{u"5: Purchase of 10 IBM at 120.50"_s};
     }
     void detected() {
         QFETCH(QByteArray, csv);
@@ -127,6 +139,148 @@ private slots:
         QCOMPARE(f.prompt->fileRequests[0].filter, u"CSV Files (*.csv);;Text Files (*.txt);;All Files (*)"_s);
         QCOMPARE(Contents(m_path), before);
         QVERIFY(f.prompt->asked.isEmpty());
+    }
+
+    void headerLineAndSummedColumns() {
+        OpenWith();
+        f.prompt->PushFileName(WriteCsv("Brokerage Account 1234\n\n"
+                                        "Date,Action,Symbol,Quantity,Price,Commission ($),Fees ($)\n"
+                                        "2024-01-15,Buy,IBM,10,120.50,4.95,0.05\n"));
+        QString header;
+        QString more;
+        QStringList previews;
+        WhenDialog([&](QDialog* dlg) {
+            header = dlg->findChild<QLabel*>(u"headerLine"_s)->text();
+            auto* button = dlg->findChild<QToolButton*>(u"moreCommission"_s);
+            more = button->text();
+            previews << PreviewRows(dlg);
+            // Fees taken out of the commission: the amount 4.95 alone.
+            for (QAction* a : button->menu()->actions()) {
+                if (a->text() == u"Fees ($)"_s)
+                    a->setChecked(false);
+            }
+            previews << PreviewRows(dlg) << BoxText(dlg, u"columnCommission"_s);
+            Click(dlg, u"import"_s);
+        });
+        QVERIFY(f.Command(ID_IMPORT_CSV));
+        QCOMPARE(header, u"(header on line 3)"_s);
+        QCOMPARE(more, u"+1"_s);
+        QCOMPARE(previews, (QStringList{u"4: Purchase of 10 IBM at 120.50"_s,
+                                        u"4: Purchase of 10 IBM at 120.50"_s, u"Commission ($)"_s}));
+        QCOMPARE(CPortfolioFixture::ReadBack(m_path)->m_history.GetTail()->m_dCommission, 4.95);
+    }
+
+    void datesThatReadTwoWaysAreAsked_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("european");
+        QTest::newRow("a British desktop") << u"en_GB"_s << true;
+        QTest::newRow("an American desktop") << u"en_US"_s << false;
+    }
+    void datesThatReadTwoWaysAreAsked() {
+        QFETCH(QString, locale);
+        QFETCH(bool, european);
+        QLocale::setDefault(QLocale(locale));
+        OpenWith();
+        f.prompt->PushFileName(
+            WriteCsv("Date,Symbol,Quantity,Price\n01/03/2024,MSFT,1,10\n02/04/2024,MSFT,1,10\n"));
+        f.prompt->PushAnswer(IDNO); // two MSFT purchases: kept apart
+        bool asked = false;
+        QStringList choices;
+        bool europeanChecked = false;
+        QString formAfterUs;
+        WhenDialog([&](QDialog* dlg) {
+            asked = dlg->findChild<QGroupBox*>(u"dateQuestion"_s)->isVisibleTo(dlg);
+            auto* eu = dlg->findChild<QRadioButton*>(u"dateEuropean"_s);
+            auto* us = dlg->findChild<QRadioButton*>(u"dateUs"_s);
+            choices << eu->text() << us->text();
+            europeanChecked = eu->isChecked();
+            us->click();
+            formAfterUs = BoxText(dlg, u"dateForm"_s);
+            Click(dlg, u"import"_s);
+        });
+        QVERIFY(f.Command(ID_IMPORT_CSV));
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(asked);
+        QCOMPARE(choices, (QStringList{u"Day fir&st: 1 March 2024, 2 April 2024"_s,
+                                       u"M&onth first: 3 January 2024, 4 February 2024"_s}));
+        QCOMPARE(europeanChecked, european);
+        QCOMPARE(formAfterUs, u"US (MM/DD/YYYY)"_s);
+        const auto disk = CPortfolioFixture::ReadBack(m_path);
+        QCOMPARE(disk->m_holdings.GetCount(), 3);
+        QCOMPARE(disk->m_holdings.GetAt(1)->m_dtPurchase, COleDateTime(2024, 1, 3, 0, 0, 0));
+        QCOMPARE(disk->m_holdings.GetAt(2)->m_dtPurchase, COleDateTime(2024, 2, 4, 0, 0, 0));
+    }
+
+    void rowsAlreadyBookedAreTickedToBookAgain() {
+        OpenWith();
+        const QByteArray csv =
+            "Date,Type,Symbol,Quantity,Price\n2024-01-02,Buy,MSFT,1,2\n2024-01-03,Buy,AAPL,1,3\n";
+        f.prompt->PushFileName(WriteCsv(csv));
+        WhenDialog([](QDialog* dlg) { Click(dlg, u"import"_s); });
+        QVERIFY(f.Command(ID_IMPORT_CSV));
+        f.prompt->PushFileName(WriteCsv(csv));
+        f.prompt->PushAnswer(IDNO); // MSFT is held now: kept apart
+        QStringList previews;
+        WhenDialog([&](QDialog* dlg) {
+            previews << PreviewRows(dlg) << dlg->findChild<QLabel*>(u"count"_s)->text();
+            auto* tree = dlg->findChild<QTreeWidget*>(u"preview"_s);
+            tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->text(1),
+                                      u"Booked again: Purchase of 1 MSFT at 2.00"_s, 30000);
+            previews << PreviewRows(dlg);
+            Click(dlg, u"import"_s);
+        });
+        QVERIFY(f.Command(ID_IMPORT_CSV));
+        QCOMPARE(previews, (QStringList{u"2: Left out, already booked: Purchase of 1 MSFT at 2.00"_s,
+                                        u"3: Left out, already booked: Purchase of 1 AAPL at 3.00"_s,
+                                        u"0 of 2 rows will be booked, 0 left out, 2 already booked."_s,
+                                        u"2: Booked again: Purchase of 1 MSFT at 2.00"_s,
+                                        u"3: Left out, already booked: Purchase of 1 AAPL at 3.00"_s}));
+        QCOMPARE(f.prompt->texts().last(),
+                 u"Booked 1 of 2 rows:\n  1 purchase\nLeft out 1 row already booked."_s);
+        QCOMPARE(CPortfolioFixture::ReadBack(m_path)->m_holdings.GetCount(), 4);
+    }
+
+    void typeValuesAndSavedMappings() {
+        OpenWith();
+        const QByteArray csv = "Datum;Typ;Ticker;St\xc3\xbc"
+                               "ck;Betrag in EUR\n01.02.2024;Sparplan;SAP;2;200,00\n";
+        QStringList seen;
+        for (int round = 0; round < 3; ++round) {
+            f.prompt->PushFileName(WriteCsv(csv));
+            WhenDialog([&](QDialog* dlg) {
+                auto* types = dlg->findChild<QTreeWidget*>(u"types"_s);
+                auto* box = qobject_cast<QComboBox*>(types->itemWidget(types->topLevelItem(0), 1));
+                seen << types->topLevelItem(0)->text(0) + u": "_s + box->currentText()
+                     << BoxText(dlg, u"columnAmount"_s) << PreviewRows(dlg)
+                     << (dlg->findChild<QPushButton*>(u"forgetProfile"_s)->isVisibleTo(dlg) ? u"saved"_s
+                                                                                            : u"guessed"_s);
+                if (round == 0) {
+                    // The user's mapping: Sparplan rows are purchases, the amount is in "Betrag in EUR".
+                    box->setCurrentText(u"Purchase"_s);
+                    dlg->findChild<QComboBox*>(u"columnAmount"_s)->setCurrentText(u"Betrag in EUR"_s);
+                    seen << PreviewRows(dlg);
+                    Click(dlg, u"import"_s);
+                } else if (round == 1) {
+                    Click(dlg, u"forgetProfile"_s);
+                    seen << BoxText(dlg, u"columnAmount"_s);
+                    Click(dlg, u"cancel"_s);
+                } else {
+                    Click(dlg, u"cancel"_s);
+                }
+            });
+            QVERIFY(f.Command(ID_IMPORT_CSV));
+        }
+        QCOMPARE(seen,
+                 (QStringList{// Guessed: "Betrag in EUR" holds the word for amount.
+                              u"Sparplan: (not booked)"_s, u"Betrag in EUR"_s,
+                              u"2: Left out: the type \"Sparplan\" is not one to book"_s, u"guessed"_s,
+                              u"2: Purchase of 2 SAP at 100.00"_s,
+                              // The same header again: the saved mapping, which can be forgotten.
+                              u"Sparplan: Purchase"_s, u"Betrag in EUR"_s,
+                              u"2: Left out, already booked: Purchase of 2 SAP at 100.00"_s, u"saved"_s,
+                              u"Betrag in EUR"_s, u"Sparplan: (not booked)"_s, u"Betrag in EUR"_s,
+                              u"2: Left out: the type \"Sparplan\" is not one to book"_s, u"guessed"_s}));
     }
 
     void changedSettingsAndMapping() {
@@ -298,8 +452,8 @@ private slots:
 
     void importIntoAReadOnlyWindowWritesNothing() {
         m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 10, 100}});
-        QProcess holder;
-        QVERIFY(CPortfolioFixture::HoldLock(m_path, holder));
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(m_path)));
         f.prompt->PushAnswer(IDYES); // open it read-only
         m_view = f.Open(m_path);
         QVERIFY(m_view);
@@ -316,13 +470,12 @@ private slots:
         QCOMPARE(f.prompt->texts().mid(1),
                  QStringList{u"Nothing was imported: the portfolio could not be saved.\n"
                              "%1 is in use by sleep (process %2 on %3), so this window cannot save it."_s.arg(
-                                 m_path, QString::number(holder.processId()), QSysInfo::machineHostName())});
+                                 m_path, QString::number(holder.Pid()), QSysInfo::machineHostName())});
         QCOMPARE(Contents(m_path), before);
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
         QCOMPARE(m_view->GetUserObj()->m_dCash, 1000.0);
         QVERIFY(!f.Enabled(ID_EDIT_UNDO));
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
     }
 
     void unreadableFile() {
