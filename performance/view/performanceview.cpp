@@ -257,13 +257,10 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pChartTabs->setObjectName(QStringLiteral("chartTabs"));
     m_pChartTabs->addTab(m_pValueView, QStringLiteral("Market &value"));
     m_pChartTabs->addTab(m_pReturnChart, QStringLiteral("&Against the benchmark"));
-
-    auto* charts = new QSplitter(Qt::Horizontal, this);
-    m_pCharts = charts;
-    charts->addWidget(m_pChartTabs);
-    charts->addWidget(pieView);
-    charts->setStretchFactor(0, 3);
-    charts->setStretchFactor(1, 2);
+    // The allocation on a tab of its own: side by side the charts need more than a 1024 pixel
+    // screen leaves beside the summary bar, and the window had to be scrolled sideways.
+    m_pChartTabs->addTab(pieView, QStringLiteral("A&llocation"));
+    auto* charts = m_pCharts = m_pChartTabs;
 
     auto* summary = m_pSummary = new QWidget(this);
     auto* grid = new QGridLayout(summary);

@@ -255,6 +255,7 @@ private slots:
         QTest::addColumn<QSize>("mainWindow");
         QTest::newRow("1600 x 1000 desktop") << QSize(1250, 770);
         QTest::newRow("1280 x 800 desktop") << QSize(1000, 600);
+        QTest::newRow("1024 x 768 desktop") << QSize(740, 560);
     }
     void allocationLegendWhole() {
         QFETCH(QSize, mainWindow);
@@ -270,6 +271,10 @@ private slots:
                 pieView = v;
         }
         QVERIFY(pieView);
+        auto* chartTabs = view->findChild<QTabWidget*>(u"chartTabs"_s);
+        QVERIFY(chartTabs);
+        chartTabs->setCurrentWidget(pieView);
+        CViewTestApp::Settle();
         const QStringList drawn = drawnTexts(pieView);
         QVERIFY2(drawn.contains(u"ACME 82.76 %"_s), qPrintable(drawn.join(u" | "_s)));
         QVERIFY2(drawn.contains(u"BETA 17.24 %"_s), qPrintable(drawn.join(u" | "_s)));
