@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace portfolio {
 namespace {
 
 // The history entries of the account of the booking batch, per ticker.
@@ -128,11 +129,12 @@ double ConsolidatedSharesOn(const CUserObj& account, const CTickerObj& holding, 
 }
 
 } // namespace
+} // namespace portfolio
 
 void BookPurchase(CUserObj& account, CTickerObj& purchase) {
     const std::vector<BookedSplit> splits =
-        SplitsAfter(account, purchase.m_strTicker, bookedDay(purchase.m_dtPurchase));
-    AddHistoryCopy(account, purchase, CTickerObj::Purchase);
+        SplitsAfter(account, purchase.m_strTicker, portfolio::bookedDay(purchase.m_dtPurchase));
+    portfolio::AddHistoryCopy(account, purchase, CTickerObj::Purchase);
     account.m_dCash = account.m_dCash - purchase.m_dPurchasePrice * purchase.m_dShares;
     account.m_dCash = account.m_dCash - purchase.m_dCommission;
     for (const BookedSplit& split : splits) {
@@ -147,11 +149,11 @@ void BookPurchase(CUserObj& account, CTickerObj& purchase) {
 
 QDate EntryDay(const CTickerObj& entry) {
     if (entry.m_nType == CTickerObj::Sale || entry.m_nType == CTickerObj::Split) {
-        const QDate own = bookedDay(entry.m_dtSale);
+        const QDate own = portfolio::bookedDay(entry.m_dtSale);
         if (own.isValid())
             return own;
     }
-    return bookedDay(entry.m_dtPurchase);
+    return portfolio::bookedDay(entry.m_dtPurchase);
 }
 
 double SharesBeforeSplit(const CTickerObj& entry) {
@@ -162,18 +164,18 @@ double SharesBeforeSplit(const CTickerObj& entry) {
 }
 
 CBookingBatch::CBookingBatch(const CUserObj& account) {
-    if (g_pEntryIndex)
+    if (portfolio::g_pEntryIndex)
         return; // one batch at a time: an inner one changes nothing
-    g_pEntryIndex = new EntryIndex{&account, {}};
+    portfolio::g_pEntryIndex = new portfolio::EntryIndex{&account, {}};
     m_bOwner = true;
     for (const auto& e : account.m_history)
-        NoteEntry(account, e.get());
+        portfolio::NoteEntry(account, e.get());
 }
 
 CBookingBatch::~CBookingBatch() {
     if (m_bOwner) {
-        delete g_pEntryIndex;
-        g_pEntryIndex = nullptr;
+        delete portfolio::g_pEntryIndex;
+        portfolio::g_pEntryIndex = nullptr;
     }
 }
 
@@ -182,7 +184,7 @@ std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& tic
     std::vector<std::pair<QDate, BookedSplit>> found;
     if (!day.isValid())
         return {};
-    for (const CTickerObj* e : EntriesOf(account, ticker)) {
+    for (const CTickerObj* e : portfolio::EntriesOf(account, ticker)) {
         if (e->m_nType != CTickerObj::Split || e->m_strTicker != ticker)
             continue;
         if (lot && e->m_dtPurchase.GetValue() != lot->m_dtPurchase.GetValue())
@@ -194,7 +196,7 @@ std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& tic
         // One split gives an entry per lot: each split day counts once.
         if (std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.first == on; }))
             continue;
-        const COleDateTime when = bookedDay(e->m_dtSale).isValid() ? e->m_dtSale : e->m_dtPurchase;
+        const COleDateTime when = portfolio::bookedDay(e->m_dtSale).isValid() ? e->m_dtSale : e->m_dtPurchase;
         found.push_back({on, {when, e->m_dShares / before, e->m_strComment}});
     }
     std::stable_sort(found.begin(), found.end(),
@@ -206,16 +208,16 @@ std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& tic
 }
 
 double SharesHeldOn(const CUserObj& account, const CTickerObj& holding, const QDate& day) {
-    return holding.m_dShares / lotRatioAfter(account, holding, day);
+    return holding.m_dShares / portfolio::lotRatioAfter(account, holding, day);
 }
 
 bool SaleSellsAll(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
-    return SameShareCount(sale.quantity, SharesHeldOn(account, holding, bookedDay(sale.when)));
+    return SameShareCount(sale.quantity, SharesHeldOn(account, holding, portfolio::bookedDay(sale.when)));
 }
 
 std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, const SaleValues& sale,
                                QString* refusal, const std::vector<CTickerObj*>* holdingsOfTicker) {
-    const QDate day = bookedDay(sale.when);
+    const QDate day = portfolio::bookedDay(sale.when);
     std::vector<std::pair<const CTickerObj*, double>> lots; // with the shares held on the sale date
     double held = 0.0;
     std::vector<CTickerObj*> all;
@@ -226,7 +228,7 @@ std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, c
     for (const CTickerObj* h : holdingsOfTicker ? *holdingsOfTicker : all) {
         if (h->m_strTicker != ticker)
             continue;
-        const QDate bought = bookedDay(h->m_dtPurchase);
+        const QDate bought = portfolio::bookedDay(h->m_dtPurchase);
         if (day.isValid() && bought.isValid() && bought > day)
             continue;
         lots.push_back({h, SharesHeldOn(account, *h, day)});
@@ -238,11 +240,13 @@ std::vector<SalePart> PlanSale(const CUserObj& account, const QString& ticker, c
     std::vector<SalePart> parts;
     if (sale.quantity > held && !SameShareCount(sale.quantity, held)) {
         if (refusal)
-            *refusal = day.isValid()
-                           ? QStringLiteral("Only %1 shares of %2 were bought on or before %3, %4 to sell.")
-                                 .arg(sharesText(held), ticker, dayText(day), sharesText(sale.quantity))
-                           : QStringLiteral("Only %1 shares of %2 are held, %3 to sell.")
-                                 .arg(sharesText(held), ticker, sharesText(sale.quantity));
+            *refusal =
+                day.isValid()
+                    ? QStringLiteral("Only %1 shares of %2 were bought on or before %3, %4 to sell.")
+                          .arg(portfolio::sharesText(held), ticker, portfolio::dayText(day),
+                               portfolio::sharesText(sale.quantity))
+                    : QStringLiteral("Only %1 shares of %2 are held, %3 to sell.")
+                          .arg(portfolio::sharesText(held), ticker, portfolio::sharesText(sale.quantity));
         return parts;
     }
     double left = sale.quantity;
@@ -289,13 +293,13 @@ CTickerObj* ConsolidateHolding(CUserObj& account, std::unique_ptr<CTickerObj> pu
 
 bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
     // The lot as it was on the sale date: before the splits it has had since.
-    const double ratio = lotRatioAfter(account, *holding, bookedDay(sale.when));
+    const double ratio = portfolio::lotRatioAfter(account, *holding, portfolio::bookedDay(sale.when));
     const double held = holding->m_dShares / ratio;
     const double priceThen = holding->m_dPurchasePrice * ratio;
     // The shown count of 0.30000000000000004 shares is 0.3: selling it sells them all.
     const bool all = SameShareCount(sale.quantity, held);
     const double q = all ? held : sale.quantity;
-    CTickerObj* entry = AddHistoryCopy(account, *holding, CTickerObj::Sale);
+    CTickerObj* entry = portfolio::AddHistoryCopy(account, *holding, CTickerObj::Sale);
     entry->m_dShares = q;
     entry->m_dtSale = sale.when;
     entry->m_dSaleCommission = sale.commission;
@@ -320,7 +324,7 @@ bool BookSale(CUserObj& account, CTickerObj* holding, const SaleValues& sale) {
 }
 
 void BookSplit(CUserObj& account, CTickerObj* holding, const SplitValues& split) {
-    CTickerObj* entry = AddHistoryCopy(account, *holding, CTickerObj::Split);
+    CTickerObj* entry = portfolio::AddHistoryCopy(account, *holding, CTickerObj::Split);
     entry->m_dShares = split.sharesAfter;
     entry->m_dtPurchase = split.purchaseDate;
     entry->m_dtSale = split.splitDate;
@@ -341,7 +345,7 @@ void BookOtherEntry(CUserObj& account, const OtherEntryValues& values) {
     entry->m_strCompany = values.company;
     entry->m_dProfit = values.cash;
     account.m_dCash = values.cash + account.m_dCash;
-    NoteEntry(account, entry);
+    portfolio::NoteEntry(account, entry);
 }
 
 void BookCashChange(CUserObj& account, double cash, const COleDateTime& today) {
@@ -385,36 +389,37 @@ double ShownCommission(const CTickerObj& holding) {
 
 QString PurchaseRefusal(const CUserObj& account, const CTickerObj& purchase) {
     const double cost = purchase.m_dPurchasePrice * purchase.m_dShares;
-    if (!Bookable(purchase.m_dShares))
-        return kSharesTooLarge;
-    if (!Bookable(cost) || !Bookable(purchase.m_dCommission))
-        return TooLarge(QStringLiteral("The cost of this purchase"));
-    if (!Bookable(account.m_dCash - cost - purchase.m_dCommission))
-        return kCashTooLarge;
+    if (!portfolio::Bookable(purchase.m_dShares))
+        return portfolio::kSharesTooLarge;
+    if (!portfolio::Bookable(cost) || !portfolio::Bookable(purchase.m_dCommission))
+        return portfolio::TooLarge(QStringLiteral("The cost of this purchase"));
+    if (!portfolio::Bookable(account.m_dCash - cost - purchase.m_dCommission))
+        return portfolio::kCashTooLarge;
     return QString();
 }
 
 QString SaleDateRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale) {
     // Only shares bought by the sale's date can be sold on it.
-    const QDate day = bookedDay(sale.when);
-    const QDate bought = bookedDay(holding.m_dtPurchase);
-    if (day.isValid() && bought.isValid() && ConsolidatedHolding(account, holding)) {
+    const QDate day = portfolio::bookedDay(sale.when);
+    const QDate bought = portfolio::bookedDay(holding.m_dtPurchase);
+    if (day.isValid() && bought.isValid() && portfolio::ConsolidatedHolding(account, holding)) {
         // Its date is its newest purchase's: what it held on the day is in the history.
-        const double held = ConsolidatedSharesOn(account, holding, day);
+        const double held = portfolio::ConsolidatedSharesOn(account, holding, day);
         if (sale.quantity > held && !SameShareCount(sale.quantity, held))
             return QStringLiteral("Only %1 shares of %2 were held on %3, %4 to sell.")
-                .arg(sharesText(std::max(held, 0.0)), holding.m_strTicker, dayText(day),
-                     sharesText(sale.quantity));
+                .arg(portfolio::sharesText(std::max(held, 0.0)), holding.m_strTicker, portfolio::dayText(day),
+                     portfolio::sharesText(sale.quantity));
         return QString();
     }
     if (day.isValid() && bought.isValid() && bought > day)
         return QStringLiteral("These shares of %1 were bought on %2: none of them can be sold on %3.")
-            .arg(holding.m_strTicker, dayText(bought), dayText(day));
+            .arg(holding.m_strTicker, portfolio::dayText(bought), portfolio::dayText(day));
     if (day.isValid()) {
         const double held = SharesHeldOn(account, holding, day);
         if (sale.quantity > held && !SameShareCount(sale.quantity, held))
             return QStringLiteral("Only %1 shares of %2 were held on %3, %4 to sell.")
-                .arg(sharesText(held), holding.m_strTicker, dayText(day), sharesText(sale.quantity));
+                .arg(portfolio::sharesText(held), holding.m_strTicker, portfolio::dayText(day),
+                     portfolio::sharesText(sale.quantity));
     }
     return QString();
 }
@@ -423,26 +428,28 @@ QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const Sa
     if (QString why = SaleDateRefusal(account, holding, sale); !why.isEmpty())
         return why;
     const double proceeds = sale.price * sale.quantity;
-    if (!Bookable(proceeds) || !Bookable(proceeds - sale.quantity * holding.m_dPurchasePrice))
+    if (!portfolio::Bookable(proceeds) ||
+        !portfolio::Bookable(proceeds - sale.quantity * holding.m_dPurchasePrice))
         return QStringLiteral("The proceeds of this sale are too large to book.");
-    if (!Bookable(account.m_dCash + proceeds - sale.commission))
-        return kCashTooLarge;
+    if (!portfolio::Bookable(account.m_dCash + proceeds - sale.commission))
+        return portfolio::kCashTooLarge;
     return QString();
 }
 
 QString SplitRefusal(const SplitValues& split) {
-    if (!Bookable(split.sharesAfter))
-        return kSharesTooLarge;
-    if (!Bookable(split.priceAfter * split.sharesAfter) || !Bookable(split.shares * split.price))
-        return TooLarge(QStringLiteral("The cost after the split"));
+    if (!portfolio::Bookable(split.sharesAfter))
+        return portfolio::kSharesTooLarge;
+    if (!portfolio::Bookable(split.priceAfter * split.sharesAfter) ||
+        !portfolio::Bookable(split.shares * split.price))
+        return portfolio::TooLarge(QStringLiteral("The cost after the split"));
     return QString();
 }
 
 QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry) {
-    if (!Bookable(entry.cash))
-        return TooLarge(QStringLiteral("The amount"));
-    if (!Bookable(entry.cash + account.m_dCash))
-        return kCashTooLarge;
+    if (!portfolio::Bookable(entry.cash))
+        return portfolio::TooLarge(QStringLiteral("The amount"));
+    if (!portfolio::Bookable(entry.cash + account.m_dCash))
+        return portfolio::kCashTooLarge;
     return QString();
 }
 
@@ -456,13 +463,13 @@ QString OptionalTickerRefusal(const QString& ticker) {
 }
 
 QString HoldingRefusal(const HoldingValues& values) {
-    if (!Bookable(values.shares))
-        return kSharesTooLarge;
-    if (!Bookable(values.shares * values.price) || !Bookable(values.commission))
-        return TooLarge(QStringLiteral("The cost of this holding"));
+    if (!portfolio::Bookable(values.shares))
+        return portfolio::kSharesTooLarge;
+    if (!portfolio::Bookable(values.shares * values.price) || !portfolio::Bookable(values.commission))
+        return portfolio::TooLarge(QStringLiteral("The cost of this holding"));
     return QString();
 }
 
 QString CashRefusal(double cash) {
-    return Bookable(cash) ? QString() : TooLarge(QStringLiteral("The cash"));
+    return portfolio::Bookable(cash) ? QString() : portfolio::TooLarge(QStringLiteral("The cash"));
 }

@@ -2,6 +2,7 @@
 
 #include "listcells.h"
 
+namespace portfolio {
 namespace {
 
 // The export writes cost, value and profit as UpdateValues makes them, without
@@ -15,6 +16,7 @@ double Value(const CTickerObj& h) {
 }
 
 } // namespace
+} // namespace portfolio
 
 // The widths of the first nine are stored as "Column 1".."Column 9", which older
 // settings files and builds read; a column added later names its own entry after
@@ -54,7 +56,7 @@ constexpr std::array<CListColumn, kPortfolioColumnCount> kPortfolioColumns = [] 
          .widest = kWidestMoney,
          .text = Formatted<&CTickerObj::FormatCost>,
          .order = ByNumber<&CTickerObj::m_dCost>,
-         .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(Cost(h)); },
+         .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(portfolio::Cost(h)); },
          .beforeQuote = true,
          .widthKey = u"Column 4"},
         {.title = u"Curr Price",
@@ -78,14 +80,15 @@ constexpr std::array<CListColumn, kPortfolioColumnCount> kPortfolioColumns = [] 
          .widest = kWidestMoney,
          .text = Formatted<&CTickerObj::FormatValue>,
          .order = ByNumber<&CTickerObj::m_dValue>,
-         .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(Value(h)); },
+         .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(portfolio::Value(h)); },
          .widthKey = u"Column 7"},
         {.title = u"Profit/Loss",
          .defaultWidth = 70,
          .widest = kWidestMoney,
          .text = Formatted<&CTickerObj::FormatProfit>,
          .order = ByNumber<&CTickerObj::m_dProfit>,
-         .csv = [](const CTickerObj& h) { return CCsvWriter::Amount(Value(h) - Cost(h)); },
+         .csv =
+             [](const CTickerObj& h) { return CCsvWriter::Amount(portfolio::Value(h) - portfolio::Cost(h)); },
          .gainLoss = true,
          .widthKey = u"Column 8"},
         {.title = u"Last Trade Time",

@@ -16,6 +16,7 @@ QString BuildTickerList(const CTickerList& records) {
     return list;
 }
 
+namespace portfolio {
 namespace {
 
 COleDateTime ParseQuoteDateTime(const QString& text) {
@@ -26,16 +27,17 @@ COleDateTime ParseQuoteDateTime(const QString& text) {
 }
 
 } // namespace
+} // namespace portfolio
 
 COleDateTime QuoteDateTime(IQuoteItems& quotes) {
-    return ParseQuoteDateTime(quotes.GetDate() + QLatin1Char(' ') + quotes.GetTime());
+    return portfolio::ParseQuoteDateTime(quotes.GetDate() + QLatin1Char(' ') + quotes.GetTime());
 }
 
 COleDateTime CQuoteDateCache::Read(IQuoteItems& quotes) {
     const QString text = quotes.GetDate() + QLatin1Char(' ') + quotes.GetTime();
     auto it = m_read.constFind(text);
     if (it == m_read.constEnd())
-        it = m_read.insert(text, ParseQuoteDateTime(text));
+        it = m_read.insert(text, portfolio::ParseQuoteDateTime(text));
     return *it;
 }
 
