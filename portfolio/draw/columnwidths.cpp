@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+namespace portfolio {
 namespace {
 
 QString Widest(const QFontMetrics& fm, const QStringList& texts) {
@@ -32,13 +33,14 @@ QStringList DateTimeTexts() {
 }
 
 } // namespace
+} // namespace portfolio
 
 int DefaultColumnWidth(const CListColumn& column, int index, const CListCtrl& list) {
     const QFontMetrics fm(list.font());
     QStringList texts = QString::fromUtf16(column.widest).split(u'\n', Qt::SkipEmptyParts);
     if (column.dateTime)
-        texts << DateTimeTexts();
-    const int text = fm.horizontalAdvance(Widest(fm, texts));
+        texts << portfolio::DateTimeTexts();
+    const int text = fm.horizontalAdvance(portfolio::Widest(fm, texts));
     int cell = text + CRowPainter::kCellMargin;
     if (index == 0) {
         const int icon = list.GetImageList() ? list.GetImageList()->GetImageSize().width() : 0;

@@ -23,6 +23,7 @@ const CRowPainter::Variant CRowPainter::kStockWatch{FillRule::RowColour, IconRul
 const CRowPainter::Variant CRowPainter::kSummary{FillRule::LabelOnly, IconRule::Neutral, -1,
                                                  ColourRule::ByText, 1u << 1};
 
+namespace portfolio {
 namespace {
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter; // no prefix, no clip
@@ -39,6 +40,7 @@ int Alignment(int format) {
 }
 
 } // namespace
+} // namespace portfolio
 
 QColor CRowPainter::ColourByText(const QString& text, const QColor& current) {
     if (text.contains(u'+'))
@@ -140,7 +142,7 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
 
     // 6. Column 0.
     dc.setPen(current);
-    dc.drawText(labelRect.adjusted(2, 0, -2, 0), kTextFlags | Qt::AlignLeft,
+    dc.drawText(labelRect.adjusted(2, 0, -2, 0), portfolio::kTextFlags | Qt::AlignLeft,
                 FitCellText(m_widths, label, labelRect.width(), kLabelMargin));
 
     // 7. The other columns.
@@ -154,7 +156,7 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         if (text.isEmpty())
             continue;
         const QString& t = FitCellText(m_widths, text, width, kCellMargin);
-        const int align = (&t == &text) ? Alignment(format) : Qt::AlignLeft;
+        const int align = (&t == &text) ? portfolio::Alignment(format) : Qt::AlignLeft;
         // Plain black on a light row; on a dark one the list's own text colour.
         QColor colour = IsDarkBackground(cellBk) ? listText : kPlainBlack;
         if (IsCoded(i)) {
@@ -168,7 +170,7 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
         // The gain and loss colours' shade follows the background: darker on a light one where
         // they would not read, lighter on a dark one.
         dc.setPen(ReadableOn(colour, cellBk));
-        dc.drawText(cell.adjusted(6, 0, -6, 0), kTextFlags | align, t);
+        dc.drawText(cell.adjusted(6, 0, -6, 0), portfolio::kTextFlags | align, t);
     }
 
     // 8. The focus rectangle.
