@@ -343,6 +343,18 @@ void BookOtherEntry(CUserObj& account, const OtherEntryValues& values) {
     NoteEntry(account, entry);
 }
 
+void BookCashChange(CUserObj& account, double cash, const COleDateTime& today) {
+    const double change = cash - account.m_dCash;
+    if (std::abs(change) >= 0.005) {
+        COleDateTime day;
+        day.SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
+        BookOtherEntry(account, {CTickerObj::Other, QString(), QString(), change, day,
+                                 change > 0 ? QStringLiteral("Deposit (Portfolio Properties)")
+                                            : QStringLiteral("Withdrawal (Portfolio Properties)")});
+    }
+    account.m_dCash = cash; // as typed, without the sum's rounding
+}
+
 HoldingValues GetHoldingValues(const CTickerObj& holding) {
     HoldingValues v;
     v.ticker = holding.m_strTicker;

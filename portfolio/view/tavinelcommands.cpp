@@ -2,6 +2,7 @@
 // windows and imports they open.
 #include "tavinelview.h"
 
+#include "benchmarksetting.h"
 #include "bookchange.h"
 #include "bookkeeping.h"
 #include "childframe.h"
@@ -76,7 +77,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     BuildTickerList();
     list.InsertItem(0, h->m_strTicker, h);
     h->UpdateValues();
-    SetRowTexts(0, *h, 3);
+    SetRowTextsBeforeQuote(0, *h);
     // In its place of the sort order, chosen.
     SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     list.SelectOnly(RowOf(h));
@@ -155,10 +156,16 @@ void CTavinelView::OnPortfolioProperties() {
     CUserObj* u = GetUserObj();
     if (!u)
         return;
-    CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash, this);
+    const CDocument* doc = GetDocument();
+    const QString path = doc ? doc->GetPathName() : QString();
+    CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash,
+                           path.isEmpty() ? QString() : ReadBenchmark(m_profile.Settings(), path), this);
     if (dlg.DoModal() != IDOK)
         return;
-    BookChange(*m_pUndo, QStringLiteral("Portfolio Properties"), [&] { u->m_dCash = dlg.m_dCash; });
+    if (!path.isEmpty())
+        WriteBenchmark(m_profile.Settings(), path, dlg.m_strBenchmark);
+    BookChange(*m_pUndo, QStringLiteral("Portfolio Properties"),
+               [&] { BookCashChange(*u, dlg.m_dCash, COleDateTime::GetCurrentTime()); });
     SendSummaryIfActive();
 }
 

@@ -28,17 +28,12 @@
 
 const QString CTavinelView::kSection = QString::fromUtf16(Setting::kStockViewSection);
 
-namespace {
-
-static_assert(kPortfolioColumnCount == CTavinelView::kColumnCount);
-
-} // namespace
-
 CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
     : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()),
       m_pUndo(std::make_unique<CViewUndo>([this] { return static_cast<CAccountDoc*>(GetDocument()); })) {
     const CListSettings settings(m_profile, kSection);
-    m_nColumnWidths = settings.LoadWidths(DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
+    m_nColumnWidths =
+        settings.LoadWidths(kPortfolioColumns, DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
     m_nSortColumn = settings.LoadSort();
     SortDirection() = settings.LoadSortDirection();
     // Without its quote control the window still opens, and works without quotes.
@@ -56,7 +51,7 @@ CTavinelView::~CTavinelView() {
         for (int i = 0; i < kColumnCount; ++i)
             m_nColumnWidths[size_t(i)] = list.GetColumnWidth(i);
     }
-    settings.SaveWidths(m_nColumnWidths);
+    settings.SaveWidths(kPortfolioColumns, m_nColumnWidths);
     settings.SaveSort(m_nSortColumn);
 }
 
@@ -114,10 +109,12 @@ void CTavinelView::InsertColumns() {
     InsertListColumns(GetListCtrl(), kPortfolioColumns, m_nColumnWidths);
 }
 
-void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeTexts* times) {
+void CTavinelView::SetRowTextsBeforeQuote(int row, CTickerObj& h) {
     CListCtrl& list = GetListCtrl();
-    for (int col = 1; col <= lastColumn; ++col)
-        list.SetItemText(row, col, CellText(kPortfolioColumns, h, col, times));
+    for (int col = 1; col < kColumnCount; ++col) {
+        if (kPortfolioColumns[size_t(col)].beforeQuote)
+            list.SetItemText(row, col, CellText(kPortfolioColumns, h, col));
+    }
 }
 
 void CTavinelView::FillRows() {
