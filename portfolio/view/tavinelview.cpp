@@ -73,36 +73,6 @@ int& CTavinelView::SortDirection() {
     return direction;
 }
 
-void CTavinelView::RegisterCommands() {
-    auto needsRow = [this](CCmdUI& ui) { ui.Enable(SelectedHolding() != nullptr); };
-    OnCommandId(ID_STOCK_PURCHASE, [this] { OnStockPurchase(); });
-    OnCommandId(
-        ID_STOCK_SALE, [this] { OnStockSale(); }, needsRow);
-    OnCommandId(
-        ID_STOCK_SPLIT, [this] { OnStockSplit(); }, needsRow);
-    OnCommandId(ID_OTHER_ENTRY, [this] { OnOtherEntry(); });
-    OnCommandId(
-        ID_STOCK_PROPERTIES, [this] { OnStockProperties(); }, needsRow);
-    OnCommandId(ID_PORTFOLIO_PROPERTIES, [this] { OnPortfolioProperties(); });
-    OnCommandId(ID_HISTORY, [this] { OnHistory(); });
-    OnCommandId(ID_PERFORMANCE, [this] { OnPerformance(); });
-    OnCommandId(
-        ID_CHART, [this] { OnChart(); }, needsRow);
-    OnCommandId(ID_EXPORT_CSV, [this] { OnExportCsv(); });
-    OnCommandId(ID_IMPORT_CSV, [this] { OnImportCsv(); });
-    OnCommandId(
-        ID_EDIT_UNDO, [this] { OnUndo(true); }, [this](CCmdUI& ui) { m_pUndo->UpdateUndo(ui); });
-    OnCommandId(
-        ID_EDIT_REDO, [this] { OnUndo(false); }, [this](CCmdUI& ui) { m_pUndo->UpdateRedo(ui); });
-    OnCommandId(
-        ID_REFRESH, [this] { OnRefresh(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanRefresh()); });
-    OnCommandId(
-        ID_STOP, [this] { OnStop(); }, [this](CCmdUI& ui) { ui.Enable(Cycle().CanStop()); });
-    OnCommandId(ID_BROKER_LINK, [this] { OnBrokerLink(); });
-    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
-        OnCommandId(id, [this, id] { OnPrint(id); });
-}
-
 // ---- the list ----
 
 void CTavinelView::InsertColumns() {
@@ -322,28 +292,4 @@ void CTavinelView::OnColumnClick(int column) {
 
 void CTavinelView::OnDoubleClick() {
     OnStockProperties();
-}
-
-void CTavinelView::OnContextMenu(QPoint screen) {
-    QMenu menu(this);
-    auto add = [&](UINT id, const QString& text) {
-        QAction* item = menu.addAction(text);
-        item->setData(id);
-        return item;
-    };
-    const bool row = SelectedHolding() != nullptr;
-    add(ID_STOCK_PURCHASE, QStringLiteral("Stock P&urchase..."));
-    add(ID_STOCK_SALE, QStringLiteral("&Stock Sale..."))->setEnabled(row);
-    add(ID_STOCK_SPLIT, QStringLiteral("St&ock Split..."))->setEnabled(row);
-    add(ID_OTHER_ENTRY, QStringLiteral("&Other Entry..."));
-    menu.addSeparator();
-    add(ID_BROKER_LINK, CViewSettings(m_profile).BrokerText());
-    menu.addSeparator();
-    add(ID_REFRESH, QStringLiteral("&Refresh\tF5"))->setEnabled(Cycle().CanRefresh());
-    add(ID_HISTORY, QStringLiteral("History..."));
-    add(ID_CHART, QStringLiteral("&Chart..."))->setEnabled(row);
-    menu.addSeparator();
-    add(ID_PORTFOLIO_PROPERTIES, QStringLiteral("&Properties..."));
-    if (QAction* chosen = menu.exec(screen))
-        OnCommand(chosen->data().toUInt());
 }
