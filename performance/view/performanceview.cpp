@@ -14,6 +14,7 @@
 #include "incomechart.h"
 #include "marketfigures.h"
 #include "missingprices.h"
+#include "moneyrounding.h"
 #include "monthlytable.h"
 #include "numberformat.h"
 #include "performancedoc.h"
@@ -97,6 +98,10 @@ const QString kIncomplete = QStringLiteral(" (incomplete)");
 // The views of the return chart, as the settings keep them.
 const QStringList kReturnViewNames{QStringLiteral("Holdings"), QStringLiteral("Portfolio")};
 
+// To the cent as the command line's JSON has it, not as printf would round the binary value.
+QString shownMoney(double v) {
+    return CNumberFormat::Dollars(RoundedCents(v));
+}
 QString percent(double v) {
     return CNumberFormat::Fixed2(v * 100.0) + QStringLiteral(" %");
 }
@@ -252,13 +257,10 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pChartTabs->setObjectName(QStringLiteral("chartTabs"));
     m_pChartTabs->addTab(m_pValueView, QStringLiteral("Market &value"));
     m_pChartTabs->addTab(m_pReturnChart, QStringLiteral("&Against the benchmark"));
-
-    auto* charts = new QSplitter(Qt::Horizontal, this);
-    m_pCharts = charts;
-    charts->addWidget(m_pChartTabs);
-    charts->addWidget(pieView);
-    charts->setStretchFactor(0, 3);
-    charts->setStretchFactor(1, 2);
+    // The allocation on a tab of its own: side by side the charts need more than a 1024 pixel
+    // screen leaves beside the summary bar, and the window had to be scrolled sideways.
+    m_pChartTabs->addTab(pieView, QStringLiteral("A&llocation"));
+    auto* charts = m_pCharts = m_pChartTabs;
 
     auto* summary = m_pSummary = new QWidget(this);
     auto* grid = new QGridLayout(summary);
@@ -817,17 +819,17 @@ void CPerformanceView::FillSummary() {
             return kNoYearlyRate;
         return (solved ? rate(r) : percent(r.value_or(0.0))) + returnMark;
     };
-    const QStringList texts{CNumberFormat::Dollars(f.value) + valueMark,
-                            CNumberFormat::Dollars(f.invested),
+    const QStringList texts{shownMoney(f.value) + valueMark,
+                            shownMoney(f.invested),
                             percent(f.ttwror) + returnMark,
                             yearly(f.ttwrorAnnualised, false),
                             rate(f.irr) + (f.irr ? returnMark : QString()),
                             yearly(f.irrAnnualised, true),
-                            CNumberFormat::Dollars(f.realised),
-                            CNumberFormat::Dollars(f.unrealised) + valueMark,
-                            CNumberFormat::Dollars(f.dividends),
-                            CNumberFormat::Dollars(f.interest),
-                            CNumberFormat::Dollars(f.commissions)};
+                            shownMoney(f.realised),
+                            shownMoney(f.unrealised) + valueMark,
+                            shownMoney(f.dividends),
+                            shownMoney(f.interest),
+                            shownMoney(f.commissions)};
     for (int i = 0; i < texts.size(); ++i)
         m_figures.at(i)->setText(texts.at(i));
 }
@@ -841,12 +843,12 @@ void CPerformanceView::FillHoldings() {
                           const QString& valueMark, const QString& returnMark) {
         return QStringList{name,
                            shares,
-                           CNumberFormat::Dollars(f.value) + valueMark,
-                           CNumberFormat::Dollars(f.invested),
-                           CNumberFormat::Dollars(f.unrealised) + valueMark,
-                           CNumberFormat::Dollars(f.realised),
-                           CNumberFormat::Dollars(f.dividends),
-                           CNumberFormat::Dollars(f.commissions),
+                           shownMoney(f.value) + valueMark,
+                           shownMoney(f.invested),
+                           shownMoney(f.unrealised) + valueMark,
+                           shownMoney(f.realised),
+                           shownMoney(f.dividends),
+                           shownMoney(f.commissions),
                            percent(f.ttwror) + returnMark,
                            rate(f.irr) + (f.irr ? returnMark : QString())};
     };
@@ -878,9 +880,8 @@ void CPerformanceView::FillYears() {
     int row = 0;
     for (const auto& [year, y] : m_report.years)
         setRow(m_pYears, row++,
-               {QString::number(year), CNumberFormat::Dollars(y.realised),
-                CNumberFormat::Dollars(y.dividends), CNumberFormat::Dollars(y.interest),
-                CNumberFormat::Dollars(y.commissions)});
+               {QString::number(year), shownMoney(y.realised), shownMoney(y.dividends),
+                shownMoney(y.interest), shownMoney(y.commissions)});
     m_pYears->resizeColumnsToContents();
     m_pYears->setUpdatesEnabled(true);
 }

@@ -2,6 +2,7 @@
 
 #include "numberformat.h"
 #include "sharecount.h"
+#include "tickerrules.h"
 #include "userobj.h"
 
 #include <QHash>
@@ -443,6 +444,15 @@ QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry
     if (!Bookable(entry.cash + account.m_dCash))
         return kCashTooLarge;
     return QString();
+}
+
+QString OptionalTickerRefusal(const QString& ticker) {
+    if (ticker.isEmpty() || CTickerRules::IsValid(CTickerRules::Normalized(ticker)))
+        return QString();
+    return QStringLiteral("\"%1\" is not a ticker: a ticker has up to %2 letters, digits and . - ^ = / _ & : "
+                          "and no spaces.")
+        .arg(ticker)
+        .arg(CTickerRules::kMaxLength);
 }
 
 QString HoldingRefusal(const HoldingValues& values) {

@@ -152,6 +152,8 @@ QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const Sa
 QString SaleDateRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale);
 QString SplitRefusal(const SplitValues& split);
 QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry);
+// An entry's ticker may be left empty; what is there must be a ticker by the quote gateway's rules.
+QString OptionalTickerRefusal(const QString& ticker);
 QString HoldingRefusal(const HoldingValues& values);
 // The cash as Portfolio Properties sets it.
 QString CashRefusal(double cash);

@@ -10,6 +10,7 @@
 #include "monthlytable.h"
 #include "numberformat.h"
 #include "performancedoc.h"
+#include "performancejson.h"
 #include "performanceview.h"
 #include "periodbar.h"
 #include "quoteserver.h"
@@ -30,6 +31,8 @@
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -252,6 +255,7 @@ private slots:
         QTest::addColumn<QSize>("mainWindow");
         QTest::newRow("1600 x 1000 desktop") << QSize(1250, 770);
         QTest::newRow("1280 x 800 desktop") << QSize(1000, 600);
+        QTest::newRow("1024 x 768 desktop") << QSize(740, 560);
     }
     void allocationLegendWhole() {
         QFETCH(QSize, mainWindow);
@@ -267,6 +271,10 @@ private slots:
                 pieView = v;
         }
         QVERIFY(pieView);
+        auto* chartTabs = view->findChild<QTabWidget*>(u"chartTabs"_s);
+        QVERIFY(chartTabs);
+        chartTabs->setCurrentWidget(pieView);
+        CViewTestApp::Settle();
         const QStringList drawn = drawnTexts(pieView);
         QVERIFY2(drawn.contains(u"ACME 82.76 %"_s), qPrintable(drawn.join(u" | "_s)));
         QVERIFY2(drawn.contains(u"BETA 17.24 %"_s), qPrintable(drawn.join(u" | "_s)));
@@ -409,6 +417,34 @@ private slots:
         QCOMPARE(view->FigureLabel(u"TTWROR"_s)->text(), u"21.00 %"_s);
         QCOMPARE(view->FigureLabel(u"TTWROR per year"_s)->text(), u"9.97 %"_s); // 1.21^(365/732) - 1
         QCOMPARE(view->FigureLabel(u"IRR per year"_s)->text(), u"9.99 %"_s);    // 1.21^(365/731) - 1
+    }
+
+    // Money is shown to the cent with halves away from zero, as the command line's JSON gives it.
+    void moneyRoundsAsTheJson_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("close");
+        QTest::addColumn<QString>("unrealised");
+        QTest::addColumn<double>("json");
+        QTest::newRow("gain of 72.125") << 27.875 << 100.0 << u"$ 72.13"_s << 72.13;
+        QTest::newRow("loss of 72.125") << 100.0 << 27.875 << u"$ -72.13"_s << -72.13;
+    }
+    void moneyRoundsAsTheJson() {
+        QFETCH(double, price);
+        QFETCH(double, close);
+        QFETCH(QString, unrealised);
+        QFETCH(double, json);
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        TradeBook b;
+        b.buy(QDate(2024, 2, 1), u"ACME"_s, 1, price);
+        b.close(u"ACME"_s, QDate(2024, 2, 1), price);
+        b.close(u"ACME"_s, kToday, close);
+        view->SetData(TradesOf(b.account), b.prices);
+        view->SetPeriod(Period::All);
+        QCOMPARE(view->FigureLabel(u"Unrealised"_s)->text(), unrealised);
+        const QJsonObject figures = QJsonDocument::fromJson(ReportToJson(view->Report())).object();
+        QCOMPARE(figures.value(u"unrealised"_s).toDouble(), json);
     }
 
     void emptyPortfolio() {
