@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         frame->show();
     ArmStartupReport(frame);
     if (!single.Notice().isEmpty())
-        frame->statusBar()->showMessage(single.Notice());
+        frame->ShowNotice(single.Notice());
 
     const int rc = QApplication::exec();
     app.ExitInstance();

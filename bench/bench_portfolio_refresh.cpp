@@ -1,7 +1,9 @@
 // A portfolio of 6,000 holdings refreshed from a loopback quote server, from
 // the control's OnTimer to the repainted rows, in milliseconds: the whole
 // round with its 120 downloads, the handling of the reply (ApplyQuotes with
-// the file's save, RefreshRows, the repaint) and each part alone.
+// the file's save, RefreshRows, the repaint) and each part alone; beside the
+// round, curl fetching the same 120 URLs from the same server in the same
+// minutes (one curl process, its connection reused), and their ratio.
 
 #include "tavineldoc.h"
 #include "tavinelview.h"
@@ -9,12 +11,46 @@
 #include "quoteapply.h"
 #include "refreshbench.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 using namespace refreshbench;
 
 namespace {
 
 constexpr int kHoldings = 6000;
 constexpr int kRounds = 5;
+
+// The 120 URLs of the request: 50 tickers each, as the control cuts them.
+QStringList QuoteUrls(const QString& base, int count) {
+    QStringList urls;
+    for (int first = 0; first < count; first += 50) {
+        QStringList batch;
+        for (int i = first; i < std::min(count, first + 50); ++i)
+            batch.append(QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')));
+        urls.append(base + QStringLiteral("/download/quotes.csv?SYMBOLS=") + batch.join(QLatin1Char(',')) +
+                    QStringLiteral("&format=sl&ext=.csv"));
+    }
+    return urls;
+}
+
+// Milliseconds of one curl process fetching urls one after the other, or -1 when it
+// fails; the server answers in this thread meanwhile.
+double CurlRound(const QString& curl, const QStringList& urls) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QStringList args{QStringLiteral("-sf"), QStringLiteral("-H"), QStringLiteral("Cache-Control: no-cache")};
+    args += urls;
+    QEventLoop wait;
+    QObject::connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(curl, args);
+    wait.exec();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? ms : -1;
+}
 
 class CBenchApp : public CWinApp {
 public:
@@ -67,10 +103,16 @@ int main(int argc, char** argv) {
         return 1;
     CListCtrl& list = view->GetListCtrl();
 
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QStringList urls = QuoteUrls(server.BaseUrl(), kHoldings);
+    std::vector<double> curled;
+
     std::vector<double> round, apply, refresh, paint, reply, copy, save;
     for (int r = 0; r < kRounds; ++r) {
         // The whole round: the tick, 120 downloads, the reply's handling, the repaint.
         round.push_back(Round(view->QuoteControl().Ctl(), list.viewport()));
+        if (!curl.isEmpty())
+            curled.push_back(CurlRound(curl, urls));
 
         // The parts, on the reply the control still holds.
         apply.push_back(Time([&] { view->ApplyQuotes(); }));
@@ -90,6 +132,13 @@ int main(int argc, char** argv) {
     std::printf("      the file saved              %8.1f\n", Median(save));
     std::printf("    RefreshRows                   %8.1f\n", Median(refresh));
     std::printf("    repaint                       %8.1f\n", Median(paint));
+    if (curled.empty() || *std::min_element(curled.begin(), curled.end()) < 0) {
+        std::printf("  curl of the same 120 URLs       (no curl, or it failed)\n");
+    } else {
+        const double reference = Median(curled);
+        std::printf("  curl of the same 120 URLs       %8.1f\n", reference);
+        std::printf("  round / curl                    %8.2f\n", Median(round) / reference);
+    }
     std::printf("  requests served: %d\n", server.RequestCount());
     return 0;
 }

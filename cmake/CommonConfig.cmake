@@ -38,6 +38,8 @@ function(tavinel_add_test)
     # A test is mostly one file and the precompiled header: batching gains it nothing.
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${T_NAME} PRIVATE tavinel_common Qt6::Test ${T_LIBS})
+    # The helpers tests share (tests/support), each a header.
+    target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     if(TAVINEL_TEST_PCH)
         target_precompile_headers(${T_NAME} REUSE_FROM tavinel_test_pch)
     endif()
@@ -48,6 +50,36 @@ function(tavinel_add_test)
     set_tests_properties(${T_NAME} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;${T_ENV}")
+endfunction()
+
+# tavinel_add_library(name [INCLUDE folder ...] [USES lib ...] [PRIVATE_USES lib ...] [HIDDEN]
+#                     SOURCES file ...)
+# A static library of one layer. Its users see the folders named by INCLUDE (relative to the current
+# source folder; the folder itself when none is named) and what it USES, nothing above it: the
+# include folders follow the links, so a layer reaches only what it links (tests/layers probes it).
+# HIDDEN keeps its symbols inside the shared library it is linked into.
+function(tavinel_add_library name)
+    cmake_parse_arguments(L "HIDDEN" "" "INCLUDE;USES;PRIVATE_USES;SOURCES" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    if(NOT L_INCLUDE)
+        set(L_INCLUDE .)
+    endif()
+    set(folders "")
+    foreach(folder IN LISTS L_INCLUDE)
+        if(folder STREQUAL ".")
+            list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR})
+        else()
+            list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+        endif()
+    endforeach()
+    target_include_directories(${name} PUBLIC ${folders})
+    target_link_libraries(${name} PUBLIC tavinel_common ${L_USES})
+    if(L_PRIVATE_USES)
+        target_link_libraries(${name} PRIVATE ${L_PRIVATE_USES})
+    endif()
+    if(L_HIDDEN)
+        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
 endfunction()
 
 # tavinel_link_libc(target): a module that calls no C library function of its own is still linked

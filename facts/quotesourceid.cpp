@@ -60,17 +60,8 @@ bool CQuoteSourceId::Serves(const QString& settingsSource) const {
 }
 
 QString CQuoteSourceId::Describe() const {
-    QString what;
-    if (m_strName == QLatin1String("simulate"))
-        what = QStringLiteral("the simulated market");
-    else if (m_strName == QLatin1String("replay"))
-        what = QStringLiteral("a replayed file");
-    else if (m_strName == QLatin1String("yahoo"))
-        what = QStringLiteral("Yahoo Finance");
-    else if (m_strName == QLatin1String("twelvedata"))
-        what = QStringLiteral("Twelve Data");
-    else
-        what = m_strName;
+    const QuoteSourceRow* row = QuoteSources::Find(m_strName);
+    const QString what = row ? QString::fromUtf16(row->description) : m_strName;
     QStringList details;
     for (const auto& [key, value] : m_params)
         details += key + u' ' + value;

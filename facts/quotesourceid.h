@@ -1,9 +1,11 @@
 #pragma once
 // The name a quote gateway gives its source on every answer (the X-Quote-Source header and
-// GET /status): "yahoo", "twelvedata", "simulate; seed=42", "replay; file=/path/quotes.csv". The
+// GET /status): "yahoo", "simulate; seed=42", "replay; file=/path/quotes.csv". The
 // first word is the source as the settings and quotegate's --source name it; what follows tells one
 // market of that source from another (the simulated market's seed, the replayed file, an upstream
 // address other than the usual one). Prices of two different names never mix.
+
+#include "quotesources.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,7 +28,7 @@ public:
     bool IsEmpty() const { return m_strName.isEmpty(); }
     const QString& Name() const { return m_strName; }
     QString Param(const QString& key) const;
-    bool IsSimulated() const { return m_strName == QLatin1String("simulate"); }
+    bool IsSimulated() const { return m_strName == QuoteSources::Name(QuoteSourceKind::Simulate); }
     // Whether a gateway of this name serves what the settings' source asks for.
     bool Serves(const QString& settingsSource) const;
 

@@ -16,8 +16,9 @@ namespace {
 // field (comma, line feed, zero byte) and for those that are dropped (double quote,
 // carriage return).
 constexpr size_t kChunk = 64;
-// Runs are copied 16 bytes at a time, so reads and writes may go that far past a run.
-constexpr size_t kCopy = 16;
+// A stored reply is followed by this much room of zero bytes: its last chunk is read
+// where it lies, and a field's bytes may be read and written 16 at a time.
+constexpr size_t kRoom = kChunk;
 
 struct Masks {
     quint64 ends;
@@ -144,27 +145,103 @@ int FormatVolumeInto(const char* p, size_t n, char* out) {
 
 // FormatVolumeInto for a field whose bytes are followed by at least 16 readable ones
 // (the stored text keeps that much room): a plain number of up to nine digits, the
-// common case, is grouped without looking at its digits one by one.
+// common case, is checked in one step and written a group at a time.
 int FormatStoredVolumeInto(const char* p, size_t n, char* out) {
 #if defined(__SSE2__)
     if (n > 0 && n <= 9 && p[0] != '0') {
-        char d[kMaxDigits + 1];
-        std::memcpy(d, p, 16);
         const __m128i v =
-            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), _mm_set1_epi8('0'));
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
         const unsigned digits =
             unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v)));
         const unsigned all = (1u << n) - 1;
         if ((digits & all) == all) {
-            d[kComma] = ',';
-            const CGrouping& g = kGroupings[n];
-            for (int k = 0; k < kMaxGrouped; ++k)
-                out[k] = d[g.from[k]];
-            return g.length;
+            // The leading one to three digits, then a comma and three digits at a time
+            // (four bytes read from the digit before the group, its place taken by
+            // the comma; x86 is little-endian).
+            const size_t head = n - 3 * ((n - 1) / 3);
+            std::memcpy(out, p, 4);
+            size_t w = head;
+            for (size_t i = head; i < n; i += 3, w += 4) {
+                quint32 group;
+                std::memcpy(&group, p + i - 1, 4);
+                group = (group & ~quint32(0xFF)) | quint32(',');
+                std::memcpy(out + w, &group, 4);
+            }
+            return int(w);
         }
     }
 #endif
     return FormatVolumeInto(p, n, out);
+}
+
+// How many bits d has: 0, 1, 2, or 3 for three or more (all a field's drops need).
+inline size_t FewBits(quint64 d) {
+    if (!d)
+        return 0;
+    d &= d - 1;
+    if (!d)
+        return 1;
+    d &= d - 1;
+    return d ? 3 : 2;
+}
+
+inline bool IsDropped(char c) {
+    return c == '"' || c == '\r';
+}
+
+// Upper-cases the n bytes at p in place, 16 bytes at a time when they are plain ASCII
+// (p has 16 bytes of room).
+void FoldTicker(char* p, size_t n) {
+#if defined(__SSE2__)
+    if (n <= 16) {
+        static constexpr signed char kLanes[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                   -1, -1, -1, -1, -1, 0,  0,  0,  0,  0,  0,
+                                                   0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+        auto* at = reinterpret_cast<__m128i*>(p);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanes + 16 - n));
+        if (_mm_movemask_epi8(_mm_and_si128(v, lanes)) == 0) {
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+            const __m128i fold = _mm_and_si128(_mm_and_si128(lower, lanes), _mm_set1_epi8(0x20));
+            _mm_storeu_si128(at, _mm_sub_epi8(v, fold));
+            return;
+        }
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        p[i] = char(UpperCp1252(static_cast<unsigned char>(p[i])));
+}
+
+// A field of the stored text: where its bytes are and how many there are.
+struct FieldSpan {
+    size_t from;
+    size_t len;
+};
+
+// The field [from, to) of the stored text with its quotes and carriage returns
+// (drops of them) left out and cut to the longest field. A plain or a quoted field
+// (or one with a carriage return at its end) stays where it is; any other is moved
+// together to dest (at most from), as is a
+// field that does not start at or before far.
+inline FieldSpan ResolveField(char* buf, size_t from, size_t to, size_t drops, size_t far, size_t dest) {
+    const size_t maxLen = size_t(CQuoteItems::kMaxFieldLength);
+    if (from <= far) {
+        if (drops == 0)
+            return {from, std::min(to - from, maxLen)};
+        // Quotes around it, or a carriage return at its end (the volume's).
+        const size_t front = IsDropped(buf[from]);
+        const size_t back = IsDropped(buf[to - 1]);
+        if (drops == front + back && to - from >= drops)
+            return {from + front, std::min(to - from - drops, maxLen)};
+        dest = from;
+    }
+    size_t w = dest;
+    for (size_t i = from; i < to && w - dest < maxLen; ++i) {
+        if (!IsDropped(buf[i]))
+            buf[w++] = buf[i];
+    }
+    return {dest, w - dest};
 }
 
 // The number of line feeds in [p, p + n).
@@ -214,7 +291,6 @@ void CQuoteItems::ReserveText(size_t size) {
 void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     if (!text || size <= 0 || text[0] == 0)
         return;
-    const auto* const src = reinterpret_cast<const unsigned char*>(text);
     const size_t total = size_t(size);
 
     // One item more for the line under construction, dropped again when it stays
@@ -223,65 +299,29 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     if (needed > m_items.capacity())
         m_items.reserve(std::max(needed, m_items.capacity() + m_items.capacity() / 2));
 
-    // Stored fields are pieces of the reply, so they never need more room than it,
-    // and a copy's worth more lets runs be copied in whole moves.
+    // The reply is kept whole, in one copy; its fields are read where they lie.
     const size_t base = m_nTextSize;
-    ReserveText(base + total + kCopy);
+    ReserveText(base + total + kRoom);
     char* const buf = m_text.get();
-    size_t w = base;
-    size_t fieldStart = base;
+    std::memcpy(buf + base, text, total);
+    std::memset(buf + base + total, 0, kRoom);
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(buf);
+
+    // A line's fields are placed within the first 32 KiB of it (or moved there), so
+    // their places fit the item's 16-bit offsets.
+    constexpr size_t kFar = 0x8000;
     size_t lineStart = base;
+    size_t lineUsed = base; // where the line's last stored field ends
+    size_t fieldStart = base;
+    size_t fieldDrops = 0;
     int commas = 0;
     Item* item = &m_items.emplace_back(); // the line under construction
     item->start = qsizetype(base);
 
-    // Text of a run goes to the field, as far as the field has room.
-    auto copyRun = [&](const unsigned char* from, size_t len) {
-        const size_t used = w - fieldStart;
-        if (len <= kCopy && used + len <= size_t(kMaxFieldLength)) {
-            std::memcpy(buf + w, from, kCopy);
-            w += len;
-            return;
-        }
-        const size_t take =
-            std::min(len, used < size_t(kMaxFieldLength) ? size_t(kMaxFieldLength) - used : 0);
-        for (size_t i = 0; i < take; i += kCopy)
-            std::memcpy(buf + w + i, from + i, kCopy);
-        w += take;
-    };
-    // Bytes [from, to) of the chunk without the dropped ones.
-    auto copyField = [&](const unsigned char* chunk, size_t from, size_t to, quint64 drops) {
-        quint64 d = drops & Bits(from, to);
-        // Mostly a field is plain or in quotes.
-        if (d == 0) {
-            copyRun(chunk + from, to - from);
-            return;
-        }
-        if (to - from >= 2 && d == ((quint64(1) << from) | (quint64(1) << (to - 1)))) {
-            copyRun(chunk + from + 1, to - from - 2);
-            return;
-        }
-        while (d) {
-            const size_t k = size_t(__builtin_ctzll(d));
-            d &= d - 1;
-            copyRun(chunk + from, k - from);
-            from = k + 1;
-        }
-        copyRun(chunk + from, to - from);
-    };
-
-    unsigned char staged[kChunk + kCopy];
     for (size_t off = 0; off < total; off += kChunk) {
+        const size_t at = base + off;
         const size_t n = std::min(kChunk, total - off);
-        // Far enough from the end the bytes are read where they are; near it they are
-        // staged, so that no read reaches past the text.
-        const unsigned char* chunk = src + off;
-        if (off + kChunk + kCopy > total) {
-            std::memset(staged, 0, sizeof staged);
-            std::memcpy(staged, chunk, n);
-            chunk = staged;
-        }
-        Masks m = Classify(chunk);
+        Masks m = Classify(bytes + at);
         if (n < kChunk) {
             m.ends &= Bits(0, n);
             m.drops &= Bits(0, n);
@@ -289,28 +329,30 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
         size_t pos = 0;
         for (quint64 ends = m.ends; ends; ends &= ends - 1) {
             const size_t k = size_t(__builtin_ctzll(ends));
-            copyField(chunk, pos, k, m.drops);
+            fieldDrops += FewBits(m.drops & Bits(pos, k));
             pos = k + 1;
-            if (chunk[k] == ',') {
+            const size_t end = at + k;
+            const unsigned char c = bytes[end];
+            if (c == ',') {
                 const int f = commas++;
+                // The ninth field and later ones: the line feed decides what stays as
+                // the volume (always the line's last field), so nothing is kept.
                 if (f < 8) {
+                    const FieldSpan span =
+                        ResolveField(buf, fieldStart, end, fieldDrops, lineStart + kFar, lineUsed);
                     if (f == 0)
-                        for (size_t i = fieldStart; i < w; ++i)
-                            buf[i] = char(UpperCp1252(static_cast<unsigned char>(buf[i])));
-                    item->end[f] = quint16(w - lineStart);
+                        FoldTicker(buf + span.from, span.len);
+                    item->off[f] = quint16(span.from - lineStart);
+                    item->len[f] = quint8(span.len);
                     item->count = quint8(f + 1);
-                    fieldStart = w;
-                } else {
-                    // The ninth field and later ones: the line feed decides what stays
-                    // as the volume (always the line's last field), so nothing is kept.
-                    w = fieldStart;
+                    lineUsed = span.from + span.len;
                 }
-            } else if (chunk[k] == '\n') {
-                item->volLen = quint8(FormatStoredVolumeInto(buf + fieldStart, w - fieldStart, item->vol));
-                w = fieldStart;
+            } else if (c == '\n') {
+                const FieldSpan span = ResolveField(buf, fieldStart, end, fieldDrops, end, fieldStart);
+                item->volLen = quint8(FormatStoredVolumeInto(buf + span.from, span.len, item->vol));
                 item = &m_items.emplace_back();
-                item->start = qsizetype(w);
-                lineStart = w;
+                lineStart = lineUsed = end + 1;
+                item->start = qsizetype(lineStart);
                 commas = 0;
             } else {
                 // A zero byte ends the text; the line under construction is dropped.
@@ -319,8 +361,10 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
                 m_bIndexed = false;
                 return;
             }
+            fieldStart = end + 1;
+            fieldDrops = 0;
         }
-        copyField(chunk, pos, n, m.drops);
+        fieldDrops += FewBits(m.drops & Bits(pos, n));
     }
     // So is a last line without a line feed.
     m_items.pop_back();
@@ -337,8 +381,7 @@ QByteArrayView CQuoteItems::FieldBytes(qsizetype index, QuoteField field) const 
         return QByteArrayView(item.vol, item.volLen);
     if (k >= item.count)
         return QByteArrayView(kDefaults[k]);
-    const qsizetype from = k ? item.end[k - 1] : 0;
-    return QByteArrayView(m_text.get() + item.start + from, item.end[k] - from);
+    return QByteArrayView(m_text.get() + item.start + item.off[k], item.len[k]);
 }
 
 QString CQuoteItems::Field(qsizetype index, QuoteField field) const {

@@ -38,12 +38,15 @@ public:
     QByteArrayView FieldBytes(qsizetype item, QuoteField field) const;
 
 private:
-    // The fields a line set are stored one after the other from `start`; field k ends
-    // at start + end[k] (k < count), and those the line did not reach keep their value
-    // before it.
+    // The replies are kept as they came; a line's fields are read where they lie
+    // (quotes around a field left out), so field k of the line at `start` is the
+    // len[k] bytes at start + off[k] (k < count). Only a field with a quote or
+    // carriage return inside, or one far into an overlong line, is moved to close
+    // the gap. Fields the line did not reach keep their value before it.
     struct Item {
         qsizetype start = 0;
-        quint16 end[8] = {};
+        quint16 off[8] = {};
+        quint8 len[8] = {};
         quint8 count = 0;
         quint8 volLen = 1;
         char vol[kVolumeRoom] = {'0'};
@@ -54,7 +57,7 @@ private:
     void ReserveText(size_t size);
 
     std::vector<Item> m_items;
-    // The stored fields; never longer than the replies, which they are pieces of.
+    // The stored replies, each followed by room the parsing reads ahead into.
     std::unique_ptr<char[]> m_text;
     size_t m_nTextSize = 0;
     size_t m_nTextCapacity = 0;

@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "gateoptions.h"
 #include "quoteserver.h"
+#include "quotesources.h"
 #include "replayhistory.h"
 #include "replaysource.h"
 #include "signalwatcher.h"
@@ -30,30 +31,44 @@ void Say(const QString& strText) {
     Log(QStringLiteral("quotegate: ") + strText);
 }
 
+// The options have checked the name: it is one of the catalogue's.
+QuoteSourceKind KindOf(const CGateOptions& o) {
+    const QuoteSourceRow* row = QuoteSources::Find(o.m_strSource);
+    return row ? row->kind : QuoteSourceKind::Yahoo;
+}
+
 std::unique_ptr<CQuoteSource> MakeSource(const CGateOptions& o, QString* pError) {
-    if (o.m_strSource == QLatin1String("simulate"))
+    switch (KindOf(o)) {
+    case QuoteSourceKind::Simulate:
         return std::make_unique<CSimulatedSource>(o.m_nSeed, SystemClock());
-    if (o.m_strSource == QLatin1String("replay")) {
+    case QuoteSourceKind::Replay: {
         auto p = std::make_unique<CReplaySource>();
         if (!p->Load(o.m_strReplayFile, pError))
             return nullptr;
         return p;
     }
-    if (o.m_strSource == QLatin1String("twelvedata"))
+    case QuoteSourceKind::TwelveData:
         return std::make_unique<CTwelveDataSource>(o.m_twelveDataBase, o.m_key, SystemClock());
+    case QuoteSourceKind::Yahoo:
+        break;
+    }
     return std::make_unique<CYahooSource>(o.m_yahooBase, SystemClock());
 }
 
 // The history of the same market the quotes come from; a replayed file's symbols have theirs in the
 // folder "history" beside it.
 std::unique_ptr<CHistorySource> MakeHistory(const CGateOptions& o) {
-    if (o.m_strSource == QLatin1String("simulate"))
+    switch (KindOf(o)) {
+    case QuoteSourceKind::Simulate:
         return std::make_unique<CSimulatedHistory>(o.m_nSeed, SystemClock());
-    if (o.m_strSource == QLatin1String("replay"))
+    case QuoteSourceKind::Replay:
         return std::make_unique<CReplayHistory>(QFileInfo(o.m_strReplayFile).absolutePath() +
                                                 QStringLiteral("/history"));
-    if (o.m_strSource == QLatin1String("twelvedata"))
+    case QuoteSourceKind::TwelveData:
         return std::make_unique<CTwelveDataHistory>(o.m_twelveDataBase, o.m_key);
+    case QuoteSourceKind::Yahoo:
+        break;
+    }
     return std::make_unique<CYahooHistory>(o.m_yahooBase);
 }
 

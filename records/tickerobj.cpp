@@ -1,5 +1,7 @@
 #include "tickerobj.h"
 
+#include "entrytypes.h"
+
 #include "archive.h"
 #include "numberformat.h"
 #include "sharecount.h"
@@ -116,22 +118,8 @@ const QString& CTickerObj::GetTypeName() {
 }
 
 QString CTickerObj::TypeName(int type) {
-    switch (type) {
-    case Purchase:
-        return QStringLiteral("Purchase");
-    case Sale:
-        return QStringLiteral("Sale");
-    case Split:
-        return QStringLiteral("Split");
-    case Interest:
-        return QStringLiteral("Interest");
-    case Dividend:
-        return QStringLiteral("Dividend");
-    case Other:
-        return QStringLiteral("Other");
-    default:
-        return QString();
-    }
+    const EntryType* t = EntryTypeOf(type);
+    return t ? t->name : QString();
 }
 
 QString CTickerObj::VolumeText(double volume) {

@@ -2,6 +2,8 @@
 
 #include "profile.h"
 
+#include <string_view>
+
 namespace {
 
 template <class... F> struct Overload : F... { using F::operator()...; };
@@ -17,34 +19,48 @@ constexpr CSettingKey Key(const CTextSetting& s, QString CAppSettings::*m) {
     return {s.section, s.name, m, s.value};
 }
 
+// The member of the row of section and name; every setting the sheet shows has one.
+template <class T> T CAppSettings::*MemberOf(const char16_t* section, const char16_t* name) {
+    const std::u16string_view s(section), n(name);
+    for (const CSettingKey& key : kSettingKeys) {
+        if (s == key.section && n == key.name) {
+            if (auto* m = std::get_if<T CAppSettings::*>(&key.member))
+                return *m;
+        }
+    }
+    qFatal("No row of the settings table for %s", qPrintable(QString::fromUtf16(name)));
+}
+
 } // namespace
 
-const std::array<CSettingKey, 19> kSettingKeys = [] {
-    // The settings' names for this table alone: in a unity batch the file scope is shared.
-    using namespace Setting;
-    return std::array<CSettingKey, 19>{{
-        Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
-        Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
-        Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
-        Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
-        Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
-        Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
-        Key(kBrokerText, &CAppSettings::m_strBrokerText),
-        Key(kToolCommand, &CAppSettings::m_strToolCommand),
-        Key(kToolDescription, &CAppSettings::m_strToolDescription),
-        Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
-        Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
-        Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
-        Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
-        Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
-        Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
-        Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
-        Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
-        Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
-        // Came after the others; kept last so the earlier places stay as they were.
-        Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
-    }};
-}();
+// The settings' names for this table alone: in a unity batch the file scope is shared.
+namespace SettingRows {
+using namespace Setting;
+constexpr CSettingKey kRows[] = {
+    Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
+    Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
+    Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
+    Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
+    Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
+    Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
+    Key(kBrokerText, &CAppSettings::m_strBrokerText),
+    Key(kToolCommand, &CAppSettings::m_strToolCommand),
+    Key(kToolDescription, &CAppSettings::m_strToolDescription),
+    Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
+    Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
+    Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
+    Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
+    Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
+    Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
+    Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
+    Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
+    Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
+    // Came after the others; kept last so the earlier places stay as they were.
+    Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
+};
+} // namespace SettingRows
+
+constexpr std::span<const CSettingKey> kSettingKeys{SettingRows::kRows};
 
 CAppSettings::CAppSettings() {
     for (const CSettingKey& key : kSettingKeys) {
@@ -87,4 +103,16 @@ void CAppSettings::Write(CProfile& profile) const {
                 [&](COLORREF CAppSettings::*m) { profile.WriteProfileInt(section, name, int(this->*m)); }},
             key.member);
     }
+}
+
+int& CAppSettings::Value(const CIntSetting& setting) {
+    return this->*MemberOf<int>(setting.section, setting.name);
+}
+
+QString& CAppSettings::Value(const CTextSetting& setting) {
+    return this->*MemberOf<QString>(setting.section, setting.name);
+}
+
+COLORREF& CAppSettings::Colour(const CIntSetting& setting) {
+    return this->*MemberOf<COLORREF>(setting.section, setting.name);
 }

@@ -11,8 +11,8 @@
 
 #include <QString>
 
-#include <array>
 #include <climits>
+#include <span>
 #include <variant>
 
 struct CAppSettings {
@@ -46,6 +46,12 @@ struct CAppSettings {
     void Read(const CProfile& profile);
     // Writes every value of the table, in its order.
     void Write(CProfile& profile) const;
+
+    // The member a row of the table binds, found by the row's setting: what the
+    // settings sheet's pages exchange their controls with.
+    int& Value(const CIntSetting& setting);
+    QString& Value(const CTextSetting& setting);
+    COLORREF& Colour(const CIntSetting& setting);
 };
 
 // One row of the settings table.
@@ -61,4 +67,4 @@ struct CSettingKey {
 
 // Section, value name, member and default of every setting, in the order
 // start-up reads and the settings sheet writes them.
-extern const std::array<CSettingKey, 19> kSettingKeys;
+extern const std::span<const CSettingKey> kSettingKeys;

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 CSettings::CSettings(IPrompt* prompt, QWidget* parent)
-    : QDialog(parent), m_page1(prompt), m_page2(prompt), m_page3(prompt), m_page4(prompt) {
+    : QDialog(parent), m_page1(prompt, m_values), m_page2(prompt, m_values), m_page3(prompt, m_values),
+      m_page4(prompt, m_values) {
     setWindowTitle(QStringLiteral("Property Sheet"));
     setObjectName(QStringLiteral("settingsSheet"));
     m_pages = {&m_page1, &m_page2, &m_page3, &m_page4};
@@ -57,52 +58,12 @@ CSettings::CSettings(IPrompt* prompt, QWidget* parent)
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
 }
 
-void CSettings::CopyIn(const CAppSettings& s, const CProfile& profile) {
-    m_page1.m_nPortfolioMinutes = MinutesFromInterval(s.m_nStockViewInterval);
-    m_page1.m_nWatchMinutes = MinutesFromInterval(s.m_nStockWatchInterval);
-    m_page1.m_bAutoUpdate = s.m_bAutoUpdate;
-    m_page1.m_bSaveWorkspace = s.m_bSaveWorkspace;
-    m_page1.m_bSaveWindowPosition = s.m_bSaveWindowPosition;
-    m_page1.m_strQuoteServerURL = s.m_strQuoteServerURL;
+void CSettings::SetValues(const CAppSettings& s, const CProfile& profile) {
+    m_values = s;
     m_page1.m_strQuoteSource = profile.GetProfileString(Setting::kQuoteSource);
     m_page1.m_strSourceOverride = qEnvironmentVariable("TAVINEL_QUOTE_SOURCE");
     m_page1.m_strTwelveDataKey.clear();
     m_page1.m_bTwelveDataKeyStored = QFileInfo::exists(ApiKeyFile::DefaultPath());
-    m_page2.m_strBrokerURL = s.m_strBrokerURL;
-    m_page2.m_strBrokerText = s.m_strBrokerText;
-    m_page2.m_strToolCommand = s.m_strToolCommand;
-    m_page2.m_strToolDescription = s.m_strToolDescription;
-    m_page3.m_bAlarmLowDefault = s.m_bAlarmLowDefault;
-    m_page3.m_bAlarmHighDefault = s.m_bAlarmHighDefault;
-    m_page3.m_strAlarmLowFile = s.m_strAlarmLowFile;
-    m_page3.m_strAlarmHighFile = s.m_strAlarmHighFile;
-    m_page3.m_bAlarmUseSound = s.m_bAlarmUseSound;
-    m_page3.m_bAlarmNotify = s.m_bAlarmNotify;
-    m_page4.m_crAlarmLow = s.m_crAlarmLow;
-    m_page4.m_crAlarmHigh = s.m_crAlarmHigh;
-    m_page4.m_crAlarmDisabled = s.m_crAlarmDisabled;
-}
-
-void CSettings::CopyOut(CAppSettings& s) const {
-    s.m_nStockViewInterval = IntervalFromMinutes(m_page1.m_nPortfolioMinutes);
-    s.m_nStockWatchInterval = IntervalFromMinutes(m_page1.m_nWatchMinutes);
-    s.m_bAutoUpdate = m_page1.m_bAutoUpdate;
-    s.m_bSaveWorkspace = m_page1.m_bSaveWorkspace;
-    s.m_bSaveWindowPosition = m_page1.m_bSaveWindowPosition;
-    s.m_strQuoteServerURL = m_page1.m_strQuoteServerURL;
-    s.m_strBrokerURL = m_page2.m_strBrokerURL;
-    s.m_strBrokerText = m_page2.m_strBrokerText;
-    s.m_strToolCommand = m_page2.m_strToolCommand;
-    s.m_strToolDescription = m_page2.m_strToolDescription;
-    s.m_bAlarmLowDefault = m_page3.m_bAlarmLowDefault;
-    s.m_bAlarmHighDefault = m_page3.m_bAlarmHighDefault;
-    s.m_strAlarmLowFile = m_page3.m_strAlarmLowFile;
-    s.m_strAlarmHighFile = m_page3.m_strAlarmHighFile;
-    s.m_bAlarmUseSound = m_page3.m_bAlarmUseSound;
-    s.m_bAlarmNotify = m_page3.m_bAlarmNotify;
-    s.m_crAlarmLow = m_page4.m_crAlarmLow;
-    s.m_crAlarmHigh = m_page4.m_crAlarmHigh;
-    s.m_crAlarmDisabled = m_page4.m_crAlarmDisabled;
 }
 
 int CSettings::DoModal() {
@@ -182,7 +143,7 @@ bool EditSettings(CAppSettings& settings, CProfile& profile, IPrompt* prompt,
     CSettings sheet(prompt, parent);
     if (chooser)
         sheet.m_page4.SetColorChooser(chooser);
-    sheet.CopyIn(settings, profile);
+    sheet.SetValues(settings, profile);
     bool stored = false;
     // OK and Apply alike: into the application, the store and every open window.
     const auto store = [&]() {
@@ -193,7 +154,7 @@ bool EditSettings(CAppSettings& settings, CProfile& profile, IPrompt* prompt,
             if (!keyStored && prompt)
                 prompt->MessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         }
-        sheet.CopyOut(settings);
+        settings = sheet.Values();
         settings.Write(profile);
         profile.WriteProfileString(Setting::kQuoteSource, sheet.QuoteSource());
         profile.Flush();

@@ -1,9 +1,10 @@
 #pragma once
-// The settings sheet (View, "Properties..."): four pages that edit copies of
+// The settings sheet (View, "Properties..."): four pages that edit a copy of
 // the application's settings. OK and Apply store them: the values then reach
 // the application object and the settings store, and every portfolio and stock
 // watch window is redrawn; Apply leaves the sheet open.
 
+#include "appsettings.h"
 #include "settingssheetpages.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <vector>
 
-struct CAppSettings;
 class CDocTemplate;
 class CProfile;
 class IPrompt;
@@ -25,9 +25,10 @@ class CSettings : public QDialog {
 public:
     CSettings(IPrompt* prompt, QWidget* parent = nullptr);
 
-    // Page members from the application's settings, and back.
-    void CopyIn(const CAppSettings& settings, const CProfile& profile);
-    void CopyOut(CAppSettings& settings) const;
+    // The copy the pages edit: the application's settings and the quote source
+    // the store holds; the copy as the pages left it.
+    void SetValues(const CAppSettings& settings, const CProfile& profile);
+    const CAppSettings& Values() const { return m_values; }
     QString QuoteSource() const { return m_page1.m_strQuoteSource; }
 
     // Shows the sheet on its first page; IDOK or IDCANCEL. Stores nothing.
@@ -43,6 +44,10 @@ public:
     // pages marked changed.
     void SetApplyHandler(std::function<bool()> apply) { m_fnApply = std::move(apply); }
 
+private:
+    CAppSettings m_values; // before the pages, which hold on to it
+
+public:
     CSettingsPage1 m_page1;
     CSettingsPage2 m_page2;
     CSettingsPage3 m_page3;

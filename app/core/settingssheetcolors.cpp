@@ -1,5 +1,6 @@
 // The Colors page: the row colours of stock watch entries at a low alarm, at
 // a high alarm and with their alarms off, each shown on a sample row.
+#include "appsettings.h"
 #include "settingssheetpages.h"
 
 #include <QColorDialog>
@@ -51,12 +52,15 @@ bool ChooseColorWithDialog(QColor& colour, QWidget* parent) {
     return true;
 }
 
-CSettingsPage4::CSettingsPage4(IPrompt* prompt)
-    : CSettingsPage(QStringLiteral("Colors"), prompt), m_chooser(&ChooseColorWithDialog) {
+CSettingsPage4::CSettingsPage4(IPrompt* prompt, CAppSettings& values)
+    : CSettingsPage(QStringLiteral("Colors"), prompt, values), m_chooser(&ChooseColorWithDialog) {
+    COLORREF* low = &values.Colour(Setting::kAlarmLowColour);
+    COLORREF* high = &values.Colour(Setting::kAlarmHighColour);
+    COLORREF* disabled = &values.Colour(Setting::kAlarmDisabledColour);
     setObjectName(QStringLiteral("colorsPage"));
-    m_pLowSwatch = new CColorSwatch(&m_crAlarmLow, QStringLiteral("INTL $ 43.85"), this);
-    m_pHighSwatch = new CColorSwatch(&m_crAlarmHigh, QStringLiteral("IBM $ 43.85"), this);
-    m_pDisabledSwatch = new CColorSwatch(&m_crAlarmDisabled, QStringLiteral("DELL $ 43.85"), this);
+    m_pLowSwatch = new CColorSwatch(low, QStringLiteral("INTL $ 43.85"), this);
+    m_pHighSwatch = new CColorSwatch(high, QStringLiteral("IBM $ 43.85"), this);
+    m_pDisabledSwatch = new CColorSwatch(disabled, QStringLiteral("DELL $ 43.85"), this);
     m_pLowSwatch->setObjectName(QStringLiteral("lowSwatch"));
     m_pHighSwatch->setObjectName(QStringLiteral("highSwatch"));
     m_pDisabledSwatch->setObjectName(QStringLiteral("disabledSwatch"));
@@ -69,9 +73,9 @@ CSettingsPage4::CSettingsPage4(IPrompt* prompt)
         const char16_t* name;
         COLORREF* colour;
     } rows[] = {
-        {u"Alarm Low", m_pLowSwatch, &m_pLowChange, u"lowChange", &m_crAlarmLow},
-        {u"Alarm High", m_pHighSwatch, &m_pHighChange, u"highChange", &m_crAlarmHigh},
-        {u"Alarm Disabled", m_pDisabledSwatch, &m_pDisabledChange, u"disabledChange", &m_crAlarmDisabled},
+        {u"Alarm Low", m_pLowSwatch, &m_pLowChange, u"lowChange", low},
+        {u"Alarm High", m_pHighSwatch, &m_pHighChange, u"highChange", high},
+        {u"Alarm Disabled", m_pDisabledSwatch, &m_pDisabledChange, u"disabledChange", disabled},
     };
     int row = 0;
     for (const auto& r : rows) {

@@ -1,8 +1,11 @@
 // The General page: refresh intervals, automatic update, workspace and
 // window placement, and the quote server.
 #include "apikeyfile.h"
+#include "appsettings.h"
 #include "dataexchange.h"
 #include "quoteserverdefaults.h"
+#include "quotesources.h"
+#include "settingssheet.h"
 #include "settingssheetpages.h"
 
 #include <QCheckBox>
@@ -14,16 +17,6 @@
 
 namespace {
 
-// The sources by the names users know them by, with the gateway's names.
-const struct {
-    const char16_t* name;
-    const char16_t* source;
-} kQuoteSources[] = {
-    {u"Simulated market", u"simulate"},
-    {u"Yahoo Finance", u"yahoo"},
-    {u"Twelve Data", u"twelvedata"},
-};
-
 CSpinEdit* MakeMinutes(QWidget* parent, const QString& name) {
     auto* spin = new CSpinEdit(parent);
     spin->setObjectName(name);
@@ -32,18 +25,23 @@ CSpinEdit* MakeMinutes(QWidget* parent, const QString& name) {
     return spin;
 }
 
-void DDX_Minutes(CDataExchange* pDX, CSpinEdit* spin, int& value) {
+// An interval in ms shown in whole minutes (the remainder dropped), 1 to 240 of them.
+void DDX_Minutes(CDataExchange* pDX, CSpinEdit* spin, int& ms) {
+    int minutes = MinutesFromInterval(ms);
     if (pDX->m_bSaveAndValidate) {
-        DDX_Text(pDX, spin->Edit(), value);
+        DDX_Text(pDX, spin->Edit(), minutes);
+        DDV_MinMaxInt(pDX, minutes, 1, 240);
+        ms = IntervalFromMinutes(minutes);
     } else {
         pDX->PrepareCtrl(spin);
-        spin->setValue(value);
+        spin->setValue(minutes);
     }
 }
 
 } // namespace
 
-CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("General"), prompt) {
+CSettingsPage1::CSettingsPage1(IPrompt* prompt, CAppSettings& values)
+    : CSettingsPage(QStringLiteral("General"), prompt, values) {
     setObjectName(QStringLiteral("generalPage"));
     m_pPortfolioMinutes = MakeMinutes(this, QStringLiteral("portfolioMinutes"));
     m_pWatchMinutes = MakeMinutes(this, QStringLiteral("watchMinutes"));
@@ -61,8 +59,11 @@ CSettingsPage1::CSettingsPage1(IPrompt* prompt) : CSettingsPage(QStringLiteral("
     m_pQuoteServer->setObjectName(QStringLiteral("quoteServer"));
     m_pQuoteSource = new QComboBox(this);
     m_pQuoteSource->setObjectName(QStringLiteral("quoteSource"));
-    for (const auto& q : kQuoteSources)
-        m_pQuoteSource->addItem(QString::fromUtf16(q.name), QString::fromUtf16(q.source));
+    // A source that serves a file is for quotegate's command line, not for the settings.
+    for (const QuoteSourceRow& q : QuoteSources::All()) {
+        if (!q.needsFile)
+            m_pQuoteSource->addItem(QString::fromUtf16(q.label), QString::fromUtf16(q.name));
+    }
     m_pSourceNote = new QLabel(this);
     m_pSourceNote->setObjectName(QStringLiteral("quoteSourceNote"));
     m_pSourceNote->setWordWrap(true);
@@ -128,18 +129,18 @@ void CSettingsPage1::ApplyAutoUpdateRule() {
 }
 
 void CSettingsPage1::DoDataExchange(CDataExchange* pDX) {
-    DDX_Minutes(pDX, m_pPortfolioMinutes, m_nPortfolioMinutes);
-    DDV_MinMaxInt(pDX, m_nPortfolioMinutes, 1, 240);
-    DDX_Minutes(pDX, m_pWatchMinutes, m_nWatchMinutes);
-    DDV_MinMaxInt(pDX, m_nWatchMinutes, 1, 240);
-    DDX_Check(pDX, m_pAutoUpdate, m_bAutoUpdate);
-    DDX_Check(pDX, m_pSaveWorkspace, m_bSaveWorkspace);
-    DDX_Check(pDX, m_pSaveWindowPosition, m_bSaveWindowPosition);
+    CAppSettings& v = Values();
+    DDX_Minutes(pDX, m_pPortfolioMinutes, v.Value(Setting::kStockViewInterval));
+    DDX_Minutes(pDX, m_pWatchMinutes, v.Value(Setting::kStockWatchInterval));
+    DDX_Check(pDX, m_pAutoUpdate, v.Value(Setting::kAutoUpdate));
+    DDX_Check(pDX, m_pSaveWorkspace, v.Value(Setting::kSaveWorkspace));
+    DDX_Check(pDX, m_pSaveWindowPosition, v.Value(Setting::kSaveWindowPosition));
 
-    DDX_Text(pDX, m_pQuoteServer, m_strQuoteServerURL);
+    QString& server = v.Value(Setting::kQuoteServerURL);
+    DDX_Text(pDX, m_pQuoteServer, server);
     if (pDX->m_bSaveAndValidate) {
-        m_strQuoteServerURL = m_strQuoteServerURL.trimmed();
-        const QUrl url(m_strQuoteServerURL, QUrl::StrictMode);
+        server = server.trimmed();
+        const QUrl url(server, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https")))

@@ -1,4 +1,5 @@
 // The Menu page: the broker page and the other tool of the View menu.
+#include "appsettings.h"
 #include "dataexchange.h"
 #include "settingkeys.h"
 #include "settingssheetpages.h"
@@ -49,7 +50,8 @@ QGroupBox* MakeGroup(QWidget* parent, const QString& title, QLineEdit* descripti
 
 } // namespace
 
-CSettingsPage2::CSettingsPage2(IPrompt* prompt) : CSettingsPage(QStringLiteral("Menu"), prompt) {
+CSettingsPage2::CSettingsPage2(IPrompt* prompt, CAppSettings& values)
+    : CSettingsPage(QStringLiteral("Menu"), prompt, values) {
     setObjectName(QStringLiteral("menuPage"));
     m_pBrokerText = new QLineEdit(this);
     m_pBrokerText->setObjectName(QStringLiteral("brokerText"));
@@ -95,8 +97,9 @@ void CSettingsPage2::OnListChosen(QComboBox* list, QComboBox* names, QLineEdit* 
 }
 
 void CSettingsPage2::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, m_pBrokerText, m_strBrokerText);
-    DDX_CBString(pDX, m_pBrokerURL, m_strBrokerURL);
-    DDX_Text(pDX, m_pToolDescription, m_strToolDescription);
-    DDX_CBString(pDX, m_pToolCommand, m_strToolCommand);
+    CAppSettings& v = Values();
+    DDX_Text(pDX, m_pBrokerText, v.Value(Setting::kBrokerText));
+    DDX_CBString(pDX, m_pBrokerURL, v.Value(Setting::kBrokerURL));
+    DDX_Text(pDX, m_pToolDescription, v.Value(Setting::kToolDescription));
+    DDX_CBString(pDX, m_pToolCommand, v.Value(Setting::kToolCommand));
 }

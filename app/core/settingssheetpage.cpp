@@ -1,7 +1,8 @@
 #include "dataexchange.h"
 #include "settingssheetpages.h"
 
-CSettingsPage::CSettingsPage(const QString& title, IPrompt* prompt) : m_strTitle(title), m_pPrompt(prompt) {}
+CSettingsPage::CSettingsPage(const QString& title, IPrompt* prompt, CAppSettings& values)
+    : m_strTitle(title), m_pPrompt(prompt), m_values(values) {}
 
 bool CSettingsPage::UpdateData(bool bSaveAndValidate) {
     return ExchangeData(m_pPrompt, bSaveAndValidate, [this](CDataExchange* pDX) { DoDataExchange(pDX); });

@@ -1,9 +1,9 @@
 #pragma once
 // The four pages of the settings sheet: "General" (refresh intervals,
 // workspace, quote server), "Menu" (broker page and other tool), "Sound"
-// (alarm sounds) and "Colors" (alarm colours of stock watch rows). Each keeps
-// its values in members and moves them to and from its controls with the
-// framework's data exchange.
+// (alarm sounds) and "Colors" (alarm colours of stock watch rows). Each moves
+// the sheet's copy of the settings to and from its controls with the
+// framework's data exchange, a control to its row of the settings table.
 
 #include "wintypes.h"
 
@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 
+struct CAppSettings;
 class CDataExchange;
 class IPrompt;
 class QCheckBox;
@@ -41,7 +42,7 @@ extern const std::array<CBrokerEntry, 6> kBrokers;
 class CSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    CSettingsPage(const QString& title, IPrompt* prompt);
+    CSettingsPage(const QString& title, IPrompt* prompt, CAppSettings& values);
 
     const QString& Title() const { return m_strTitle; }
     bool UpdateData(bool bSaveAndValidate);
@@ -61,10 +62,13 @@ protected:
     virtual void OnInitDialog() { UpdateData(false); }
     void MarkChanged() { SetModified(true); }
     IPrompt* GetPrompt() const { return m_pPrompt; }
+    // The sheet's copy of the settings, which OK and Apply store.
+    CAppSettings& Values() const { return m_values; }
 
 private:
     QString m_strTitle;
     IPrompt* m_pPrompt;
+    CAppSettings& m_values;
     bool m_bModified = false;
     bool m_bInitialized = false;
 };
@@ -80,15 +84,9 @@ public:
 class CSettingsPage1 : public CSettingsPage {
     Q_OBJECT
 public:
-    explicit CSettingsPage1(IPrompt* prompt);
+    CSettingsPage1(IPrompt* prompt, CAppSettings& values);
 
-    int m_nPortfolioMinutes = 0;
-    int m_nWatchMinutes = 0;
-    int m_bAutoUpdate = 0;
-    int m_bSaveWorkspace = 0;
-    int m_bSaveWindowPosition = 0;
-    QString m_strQuoteServerURL;
-    QString m_strQuoteSource; // the gateway's name: "simulate", "yahoo", "twelvedata"
+    QString m_strQuoteSource; // the gateway's name (QuoteSources)
     // The source the environment sets for this run instead (TAVINEL_QUOTE_SOURCE), or empty.
     QString m_strSourceOverride;
     // A key typed to be stored (empty: the stored one stays), and whether one is stored.
@@ -118,12 +116,7 @@ private:
 class CSettingsPage2 : public CSettingsPage {
     Q_OBJECT
 public:
-    explicit CSettingsPage2(IPrompt* prompt);
-
-    QString m_strBrokerText;
-    QString m_strBrokerURL;
-    QString m_strToolDescription;
-    QString m_strToolCommand;
+    CSettingsPage2(IPrompt* prompt, CAppSettings& values);
 
     QLineEdit* m_pBrokerText;
     QComboBox* m_pBrokerURL;
@@ -142,14 +135,7 @@ private:
 class CSettingsPage3 : public CSettingsPage {
     Q_OBJECT
 public:
-    explicit CSettingsPage3(IPrompt* prompt);
-
-    int m_bAlarmUseSound = 0;
-    int m_bAlarmNotify = 0;
-    int m_bAlarmLowDefault = 0;
-    QString m_strAlarmLowFile;
-    int m_bAlarmHighDefault = 0;
-    QString m_strAlarmHighFile;
+    CSettingsPage3(IPrompt* prompt, CAppSettings& values);
 
     QCheckBox* m_pUseSound;
     QCheckBox* m_pNotify;
@@ -174,11 +160,7 @@ private:
 class CSettingsPage4 : public CSettingsPage {
     Q_OBJECT
 public:
-    explicit CSettingsPage4(IPrompt* prompt);
-
-    COLORREF m_crAlarmLow = 0;
-    COLORREF m_crAlarmHigh = 0;
-    COLORREF m_crAlarmDisabled = 0;
+    CSettingsPage4(IPrompt* prompt, CAppSettings& values);
 
     void SetColorChooser(ColorChooser chooser) { m_chooser = std::move(chooser); }
 

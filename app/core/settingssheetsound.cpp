@@ -1,5 +1,6 @@
 // The Sound page: whether alarms make sounds, and the built-in sound or a
 // chosen WAV file for each alarm; whether they show desktop notifications.
+#include "appsettings.h"
 #include "dataexchange.h"
 #include "datafolder.h"
 #include "prompt.h"
@@ -39,7 +40,8 @@ QCheckBox* MakeCheck(QWidget* parent, const QString& text, const QString& name) 
 
 } // namespace
 
-CSettingsPage3::CSettingsPage3(IPrompt* prompt) : CSettingsPage(QStringLiteral("Sound"), prompt) {
+CSettingsPage3::CSettingsPage3(IPrompt* prompt, CAppSettings& values)
+    : CSettingsPage(QStringLiteral("Sound"), prompt, values) {
     setObjectName(QStringLiteral("soundPage"));
     m_pUseSound = MakeCheck(this, QStringLiteral("Use Sound"), QStringLiteral("useSound"));
     m_pLowDefault = MakeCheck(this, QStringLiteral("&Use Default"), QStringLiteral("lowDefault"));
@@ -79,8 +81,10 @@ CSettingsPage3::CSettingsPage3(IPrompt* prompt) : CSettingsPage(QStringLiteral("
         });
     }
     connect(m_pNotify, &QCheckBox::clicked, this, [this] { MarkChanged(); });
-    connect(m_pLowBrowse, &QPushButton::clicked, this, [this] { OnBrowse(m_strAlarmLowFile); });
-    connect(m_pHighBrowse, &QPushButton::clicked, this, [this] { OnBrowse(m_strAlarmHighFile); });
+    connect(m_pLowBrowse, &QPushButton::clicked, this,
+            [this] { OnBrowse(Values().Value(Setting::kAlarmLowFile)); });
+    connect(m_pHighBrowse, &QPushButton::clicked, this,
+            [this] { OnBrowse(Values().Value(Setting::kAlarmHighFile)); });
 }
 
 void CSettingsPage3::OnInitDialog() {
@@ -122,10 +126,11 @@ void CSettingsPage3::OnBrowse(QString& file) {
 }
 
 void CSettingsPage3::DoDataExchange(CDataExchange* pDX) {
-    DDX_Check(pDX, m_pUseSound, m_bAlarmUseSound);
-    DDX_Check(pDX, m_pLowDefault, m_bAlarmLowDefault);
-    DDX_Text(pDX, m_pLowFile, m_strAlarmLowFile);
-    DDX_Check(pDX, m_pHighDefault, m_bAlarmHighDefault);
-    DDX_Text(pDX, m_pHighFile, m_strAlarmHighFile);
-    DDX_Check(pDX, m_pNotify, m_bAlarmNotify);
+    CAppSettings& v = Values();
+    DDX_Check(pDX, m_pUseSound, v.Value(Setting::kAlarmUseSound));
+    DDX_Check(pDX, m_pLowDefault, v.Value(Setting::kAlarmLowDefault));
+    DDX_Text(pDX, m_pLowFile, v.Value(Setting::kAlarmLowFile));
+    DDX_Check(pDX, m_pHighDefault, v.Value(Setting::kAlarmHighDefault));
+    DDX_Text(pDX, m_pHighFile, v.Value(Setting::kAlarmHighFile));
+    DDX_Check(pDX, m_pNotify, v.Value(Setting::kAlarmNotify));
 }

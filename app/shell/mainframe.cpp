@@ -8,6 +8,7 @@
 #include "favorites.h"
 #include "mainmenus.h"
 #include "menuscommands.h"
+#include "noticepane.h"
 #include "oledatetime.h"
 #include "profile.h"
 #include "resources.h"
@@ -338,6 +339,10 @@ void CMainFrame::CreateStatusBar() {
     m_pDatePane->setObjectName(QStringLiteral("DatePane"));
     m_pTimePane = new QLabel(bar);
     m_pTimePane->setObjectName(QStringLiteral("TimePane"));
+    m_pNoticePane = new CNoticePane(bar);
+    m_pNoticePane->setObjectName(QStringLiteral("NoticePane"));
+    m_pNoticePane->hide();
+    bar->addWidget(m_pNoticePane, 1);
     bar->addPermanentWidget(m_pSourcePane);
     for (QLabel* pane : {m_pCapsPane, m_pNumPane, m_pScrollPane, m_pDatePane, m_pTimePane})
         bar->addPermanentWidget(pane);
@@ -356,6 +361,15 @@ void CMainFrame::CreateSummaryBar() {
 void CMainFrame::SetQuoteSourceNote(const QString& text) {
     m_pSourcePane->setText(text);
     m_pSourcePane->setVisible(!text.isEmpty());
+}
+
+void CMainFrame::ShowNotice(const QString& text) {
+    m_pNoticePane->SetNotice(text);
+    m_pNoticePane->setVisible(!text.isEmpty());
+}
+
+QLabel* CMainFrame::GetNoticePane() const {
+    return m_pNoticePane;
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {

@@ -17,6 +17,7 @@
 class CAddressBox;
 class CBusyAnimation;
 class CFrameCommands;
+class CNoticePane;
 class CSummaryBar;
 class CTavinelApp;
 class CUserObj;
@@ -51,6 +52,8 @@ public:
 
     // The status bar's note that the quotes are not real prices; empty hides it.
     void SetQuoteSourceNote(const QString& text);
+    // A notice for this run in the status bar, beside the panes and cut to the room it has.
+    void ShowNotice(const QString& text);
     // The caption again (after a change of what every caption ends in).
     void RefreshCaption() { UpdateCaption(); }
 
@@ -62,6 +65,7 @@ public:
     CSummaryBar* GetSummaryBar() const { return m_pSummaryBar; }
     QLabel* GetDatePane() const { return m_pDatePane; }
     QLabel* GetTimePane() const { return m_pTimePane; }
+    QLabel* GetNoticePane() const;
     // The lock key panes: "CAP", "NUM" and "SCRL" while the key is on, blank (at the same width)
     // while it is off.
     QLabel* GetCapsPane() const { return m_pCapsPane; }
@@ -132,6 +136,7 @@ private:
     QLabel* m_pDatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     QLabel* m_pSourcePane = nullptr;
+    CNoticePane* m_pNoticePane = nullptr;
     QLabel* m_pCapsPane = nullptr;
     QLabel* m_pNumPane = nullptr;
     QLabel* m_pScrollPane = nullptr;

@@ -160,14 +160,14 @@ void CTavinelApp::StartQuoteGate() {
         CServingGateway::Instance().Serve(gate->ServingAddress(), gate->ServingSource());
         ShowServingSource();
         if (!gate->Notice().isEmpty())
-            m_pMainFrame->statusBar()->showMessage(gate->Notice());
+            m_pMainFrame->ShowNotice(gate->Notice());
     });
     QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this](const QString& message) {
         // No gateway of ours serves the default address: whatever else answers there (another
         // user's, one started later) is not known to serve the settings' source, so none is used.
         CServingGateway::Instance().Block(message);
         ShowServingSource();
-        m_pMainFrame->statusBar()->showMessage(message);
+        m_pMainFrame->ShowNotice(message);
     });
     gate->Start(m_strQuoteServerURL, QuoteSource());
     if (gate->GetState() == CQuoteGateProcess::State::NotNeeded) {

@@ -1,5 +1,6 @@
 #include "historyrows.h"
 
+#include "entrytypes.h"
 #include "listcells.h"
 #include "numberformat.h"
 
@@ -21,8 +22,8 @@ bool IsSplit(const CTickerObj& e) {
 
 // An Other Entry's amount (a dividend, interest, other cash) is booked as its profit.
 bool IsCashEntry(const CTickerObj& e) {
-    return e.m_nType == CTickerObj::Dividend || e.m_nType == CTickerObj::Interest ||
-           e.m_nType == CTickerObj::Other;
+    const EntryType* t = EntryTypeOf(e.m_nType);
+    return t && t->cash;
 }
 
 // What "Total" shows: the sale's proceeds, a cash entry's amount, a purchase's cost; a split moves
@@ -104,7 +105,7 @@ QString HistoryComment(const CTickerObj& entry, bool isoDate) {
 }
 
 bool IsKnownHistoryType(const CTickerObj& entry) {
-    return entry.m_nType >= CTickerObj::Purchase && entry.m_nType <= CTickerObj::Other;
+    return EntryTypeOf(entry.m_nType) != nullptr;
 }
 
 // The export writes ISO dates, the empty field as the sell date of an entry

@@ -1,5 +1,6 @@
 #include "cashmoves.h"
 
+#include "entrytypes.h"
 #include "tickerobj.h"
 #include "userobj.h"
 
@@ -9,8 +10,10 @@
 std::vector<CashMove> DepositsAndWithdrawals(const std::vector<const CTickerObj*>& history) {
     std::vector<CashMove> out;
     for (const CTickerObj* r : history) {
-        if (r->m_nType != CTickerObj::Other || r->m_dtPurchase.GetStatus() != COleDateTime::valid ||
-            r->m_dtPurchase.GetValue() == 0.0 || !std::isfinite(r->m_dProfit) || r->m_dProfit == 0.0)
+        const EntryType* type = EntryTypeOf(r->m_nType);
+        if (!type || type->figure != EntryFigure::CashMove ||
+            r->m_dtPurchase.GetStatus() != COleDateTime::valid || r->m_dtPurchase.GetValue() == 0.0 ||
+            !std::isfinite(r->m_dProfit) || r->m_dProfit == 0.0)
             continue;
         out.push_back({r->m_dtPurchase.ToQDate(), r->m_dProfit}); // the amount an Other Entry booked
     }

@@ -1,6 +1,7 @@
 #include "trades.h"
 
 #include "bookkeeping.h"
+#include "entrytypes.h"
 #include "tickerobj.h"
 #include "userobj.h"
 
@@ -25,15 +26,18 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
         t.entry = r;
         t.lotTime = r->m_dtPurchase.GetValue();
         t.ticker = r->m_strTicker.trimmed().toUpper();
-        switch (r->m_nType) {
-        case CTickerObj::Purchase:
+        const EntryType* type = EntryTypeOf(r->m_nType);
+        if (!type)
+            continue;
+        switch (type->figure) {
+        case EntryFigure::Bought:
             t.kind = Trade::Buy;
             t.date = dayOf(r->m_dtPurchase);
             t.shares = r->m_dShares;
             t.price = r->m_dPurchasePrice;
             t.commission = r->m_dCommission;
             break;
-        case CTickerObj::Sale:
+        case EntryFigure::Sold:
             t.kind = Trade::Sell;
             t.date = EntryDay(*r);
             t.shares = r->m_dShares;
@@ -42,19 +46,19 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
             t.lotPrice = r->m_dPurchasePrice;
             t.sharesBefore = SharesBeforeSplit(*r); // the same copy of the holding, taken then
             break;
-        case CTickerObj::Split:
+        case EntryFigure::Split:
             t.kind = Trade::Split;
             t.date = EntryDay(*r);
             t.shares = r->m_dShares;
             t.sharesBefore = SharesBeforeSplit(*r);
             break;
-        case CTickerObj::Dividend:
-        case CTickerObj::Interest:
-            t.kind = r->m_nType == CTickerObj::Dividend ? Trade::Dividend : Trade::Interest;
+        case EntryFigure::Dividend:
+        case EntryFigure::Interest:
+            t.kind = type->figure == EntryFigure::Dividend ? Trade::Dividend : Trade::Interest;
             t.date = dayOf(r->m_dtPurchase);
             t.amount = r->m_dProfit; // the amount an Other Entry booked
             break;
-        default:
+        case EntryFigure::CashMove: // the cash moves' own list
             continue;
         }
         if (!t.date.isValid() ||

@@ -51,11 +51,14 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
     auto* top = new QHBoxLayout;
     m_pPeriodBar = new CPeriodBar(m_period, this);
     m_pStatus = new QLabel(QStringLiteral("Fetching price history..."), this);
-    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A row of its own, wrapped: a failure names the server and the reason, longer than the room
+    // beside the periods in a small window.
+    m_pStatus->setWordWrap(true);
+    m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(m_pPeriodBar);
-    top->addWidget(m_pStatus, 1, Qt::AlignRight);
+    top->addStretch(1);
     layout->addLayout(top);
+    layout->addWidget(m_pStatus);
     layout->addWidget(new CSimulatedNote(this));
 
     m_pChart = new QChart;

@@ -2,6 +2,7 @@
 
 #include "contrast.h"
 #include "imagelist.h"
+#include "portfoliocolumns.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -11,14 +12,16 @@ const QColor CRowPainter::kGainGreen = QColor(0, 128, 0);
 const QColor CRowPainter::kLossRed = QColor(255, 0, 0);
 const QColor CRowPainter::kPlainBlack = QColor(0, 0, 0);
 
-const CRowPainter::Variant CRowPainter::kPortfolio{
-    FillRule::ListBackground, IconRule::ByText, 5, ColourRule::ByText, {5, 7}};
-const CRowPainter::Variant CRowPainter::kHistory{
-    FillRule::ListBackground, IconRule::ByNumber, -1, ColourRule::ByNumber, {7, -1}};
-const CRowPainter::Variant CRowPainter::kStockWatch{
-    FillRule::RowColour, IconRule::ByText, 3, ColourRule::ByText, {3, -1}};
-const CRowPainter::Variant CRowPainter::kSummary{
-    FillRule::LabelOnly, IconRule::Neutral, -1, ColourRule::ByText, {1, -1}};
+// The portfolio's table names its coloured columns and its icon column.
+const CRowPainter::Variant CRowPainter::kPortfolio{FillRule::ListBackground, IconRule::ByText,
+                                                   ChangeIconColumn(kPortfolioColumns), ColourRule::ByText,
+                                                   GainLossColumns(kPortfolioColumns)};
+const CRowPainter::Variant CRowPainter::kHistory{FillRule::ListBackground, IconRule::ByNumber, -1,
+                                                 ColourRule::ByNumber, 1u << 7};
+const CRowPainter::Variant CRowPainter::kStockWatch{FillRule::RowColour, IconRule::ByText, 3,
+                                                    ColourRule::ByText, 1u << 3};
+const CRowPainter::Variant CRowPainter::kSummary{FillRule::LabelOnly, IconRule::Neutral, -1,
+                                                 ColourRule::ByText, 1u << 1};
 
 namespace {
 
@@ -56,7 +59,7 @@ int CRowPainter::IconByText(const QString& text) {
 }
 
 bool CRowPainter::IsCoded(int column) const {
-    return column == m_variant.coded[0] || column == m_variant.coded[1];
+    return column >= 0 && column < 32 && (m_variant.coded >> column & 1u) != 0;
 }
 
 void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {

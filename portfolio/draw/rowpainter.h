@@ -34,9 +34,9 @@ public:
         IconRule icon;
         int iconColumn;
         ColourRule colour;
-        std::array<int, 2> coded; // coded columns, -1 when unused
+        unsigned coded; // bit n: column n is coloured
     };
-    static const Variant kPortfolio;  // icon and colour by text, columns 5 and 7
+    static const Variant kPortfolio;  // icon and colour by text, the columns as their table says
     static const Variant kHistory;    // by the entry's profit/loss, column 7
     static const Variant kStockWatch; // alarm row colour, icon and colour by text, column 3
     static const Variant kSummary;    // label fill only, colour by text on column 1

@@ -1,7 +1,17 @@
 #include "importcolumns.h"
 
+#include "entrytypes.h"
+#include "tickerobj.h"
+
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
+
+static_assert(int(ImportKind::Purchase) == CTickerObj::Purchase &&
+              int(ImportKind::Sale) == CTickerObj::Sale && int(ImportKind::Split) == CTickerObj::Split &&
+              int(ImportKind::Interest) == CTickerObj::Interest &&
+              int(ImportKind::Dividend) == CTickerObj::Dividend &&
+              int(ImportKind::Other) == CTickerObj::Other);
 
 namespace {
 
@@ -124,43 +134,23 @@ bool IsHistoryExport(const QStringList& header) {
 
 struct KindWording {
     ImportKind kind;
-    bool withdrawal;
-    QList<QString> within;
-    QList<QString> exact;
+    const EntryImportWords* words;
 };
 
-// In order: the first row with a word in the type wins, so a sale's "Verkauf"
-// is read before a purchase's "Kauf" and a reinvestment before a dividend.
+// The word groups of every entry type in their rank order: the first with a word
+// in the type wins.
 const std::vector<KindWording>& KindWordings() {
-    static const std::vector<KindWording> wordings{
-        {ImportKind::Split, false, Words({"split", "fractionnement", "frazionamento", "desdoblamiento"}), {}},
-        {ImportKind::Purchase,
-         false,
-         Words({"reinvestshares", "reinvestment", "drip", "réinvestissement"}),
-         {}},
-        {ImportKind::Dividend, false,
-         Words({"dividend", "distribution", "ausschüttung", "dividende", "dividendo", "cedola"}),
-         Words({"div"})},
-        {ImportKind::Interest,
-         false,
-         Words({"interest", "zinsen", "zins", "intérêt", "rente", "interés", "intereses", "interessi"}),
-         {}},
-        {ImportKind::Sale, false,
-         Words({"sell", "sold", "sale", "verkauf", "vente", "verkoop", "venta", "vendita"}), Words({"s"})},
-        {ImportKind::Purchase, false,
-         Words({"buy", "bought", "purchase", "kauf", "achat", "koop", "compra", "acquisto"}), Words({"b"})},
-        {ImportKind::Other,
-         true,
-         Words({"withdraw", "fee", "charge", "tax", "steuer", "gebühr", "entnahme", "auszahlung", "retrait",
-                "impôt", "frais", "opname", "belasting", "retiro", "retirada", "impuesto", "prelievo",
-                "imposta", "commissione"}),
-         {}},
-        {ImportKind::Other,
-         false,
-         Words({"deposit", "other", "transfer", "credit", "einlage", "einzahlung", "dépôt", "versement",
-                "storting", "depósito", "ingreso", "versamento"}),
-         {}},
-    };
+    static const std::vector<KindWording> wordings = [] {
+        std::vector<KindWording> out;
+        for (const EntryType& t : EntryTypes()) {
+            for (const EntryImportWords& w : t.words)
+                out.push_back({ImportKind(t.code), &w});
+        }
+        std::stable_sort(out.begin(), out.end(), [](const KindWording& x, const KindWording& y) {
+            return x.words->rank < y.words->rank;
+        });
+        return out;
+    }();
     return wordings;
 }
 
@@ -256,28 +246,29 @@ std::optional<ImportKind> ImportKindOf(const QString& type, bool* withdrawal) {
         *withdrawal = false;
     if (k.isEmpty())
         return std::nullopt;
-    for (const KindWording& w : KindWordings()) {
+    for (const KindWording& kw : KindWordings()) {
+        const EntryImportWords& w = *kw.words;
         bool fits = w.exact.contains(k);
         for (qsizetype i = 0; !fits && i < w.within.size(); ++i)
             fits = k.contains(w.within[i]);
         if (fits) {
             if (withdrawal)
                 *withdrawal = w.withdrawal;
-            return w.kind;
+            return kw.kind;
         }
     }
     return std::nullopt;
 }
 
 QString ImportKindName(ImportKind kind) {
-    static const char* const names[] = {"Purchase", "Sale", "Split", "Interest", "Dividend", "Other"};
-    return QString::fromLatin1(names[int(kind)]);
+    const EntryType* t = EntryTypeOf(int(kind));
+    return t ? t->name : QString();
 }
 
 std::optional<ImportKind> ImportKindNamed(const QString& name) {
-    for (int k = 0; k <= int(ImportKind::Other); ++k) {
-        if (name.trimmed().compare(ImportKindName(ImportKind(k)), Qt::CaseInsensitive) == 0)
-            return ImportKind(k);
+    for (const EntryType& t : EntryTypes()) {
+        if (name.trimmed().compare(t.name, Qt::CaseInsensitive) == 0)
+            return ImportKind(t.code);
     }
     return std::nullopt;
 }

@@ -66,8 +66,9 @@ ImportColumns GuessImportColumns(const QStringList& header);
 // How many roles the header maps: the header of a file is the line that maps most.
 int MappedRoleCount(const ImportColumns& columns);
 
-// What a row books: the entry types of the history.
-enum class ImportKind { Purchase, Sale, Split, Interest, Dividend, Other };
+// What a row books: the entry types of the history, by their stored codes
+// (entrytypes.h; a kind with no name here is ImportKind(code)).
+enum class ImportKind { Purchase = 0, Sale = 1, Split = 2, Interest = 3, Dividend = 4, Other = 5 };
 // The kind a type text names ("Buy", "Bought", "Sell", "Sold", "Dividend",
 // "Interest", "Split", reinvestments, deposits and withdrawals, the history's own
 // type names, and the same in the five other languages: "Kauf", "Vente",

@@ -2,11 +2,13 @@
 
 #include "bookkeeping.h"
 #include "csvnumber.h"
+#include "entrytypes.h"
 #include "sharecount.h"
 #include "userobj.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,22 +39,8 @@ QString Money(double v) {
 }
 
 QString KindWord(ImportKind kind, int count) {
-    const bool one = count == 1;
-    switch (kind) {
-    case ImportKind::Purchase:
-        return one ? QStringLiteral("purchase") : QStringLiteral("purchases");
-    case ImportKind::Sale:
-        return one ? QStringLiteral("sale") : QStringLiteral("sales");
-    case ImportKind::Split:
-        return one ? QStringLiteral("split") : QStringLiteral("splits");
-    case ImportKind::Interest:
-        return one ? QStringLiteral("interest entry") : QStringLiteral("interest entries");
-    case ImportKind::Dividend:
-        return one ? QStringLiteral("dividend") : QStringLiteral("dividends");
-    case ImportKind::Other:
-        return one ? QStringLiteral("other entry") : QStringLiteral("other entries");
-    }
-    return QString();
+    const EntryType* t = EntryTypeOf(int(kind));
+    return !t ? QString() : count == 1 ? t->one : t->many;
 }
 
 // A reason a row cannot be booked.
@@ -503,9 +491,7 @@ private:
         }
         const COleDateTime date = row.Date(today, false);
         OtherEntryValues v;
-        v.type = kind == ImportKind::Interest   ? CTickerObj::Interest
-                 : kind == ImportKind::Dividend ? CTickerObj::Dividend
-                                                : CTickerObj::Other;
+        v.type = int(kind); // the kinds are the entry type codes
         v.ticker = row.Cell(ImportRole::Symbol);
         if (!v.ticker.isEmpty())
             CRowReader::CheckTicker(v.ticker);
@@ -563,8 +549,14 @@ QString ImportOutcome::Summary() const {
         lines << QStringLiteral("Nothing was booked: none of the %1 rows could be.").arg(total);
     } else {
         lines << QStringLiteral("Booked %1 of %2 rows:").arg(booked).arg(total);
-        for (ImportKind k : {ImportKind::Purchase, ImportKind::Sale, ImportKind::Split, ImportKind::Dividend,
-                             ImportKind::Interest, ImportKind::Other}) {
+        std::vector<const EntryType*> order;
+        for (const EntryType& t : EntryTypes())
+            order.push_back(&t);
+        std::stable_sort(order.begin(), order.end(), [](const EntryType* a, const EntryType* b) {
+            return a->summaryOrder < b->summaryOrder;
+        });
+        for (const EntryType* t : order) {
+            const ImportKind k = ImportKind(t->code);
             if (const int n = BookedCount(k))
                 lines << QStringLiteral("  %1 %2").arg(n).arg(KindWord(k, n));
         }

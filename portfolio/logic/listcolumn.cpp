@@ -32,3 +32,18 @@ QStringList CsvFields(std::span<const CListColumn> columns, const CTickerObj& re
         out << (column.csv ? column.csv(record) : QString());
     return out;
 }
+
+unsigned GainLossColumns(std::span<const CListColumn> columns) {
+    unsigned mask = 0;
+    for (size_t i = 0; i < columns.size() && i < 32; ++i)
+        mask |= columns[i].gainLoss ? 1u << i : 0u;
+    return mask;
+}
+
+int ChangeIconColumn(std::span<const CListColumn> columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].changeIcon)
+            return int(i);
+    }
+    return -1;
+}

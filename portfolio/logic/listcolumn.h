@@ -34,6 +34,16 @@ struct CListColumn {
     bool highFirst = false;
     // The value in the export's locale-free forms (csvwriter.h).
     QString (*csv)(const CTickerObj& record) = nullptr;
+    // The row painter's rules: gains green and losses red in this column, and
+    // its text picks the row's change icon ("+" up, "-" down).
+    bool gainLoss = false;
+    bool changeIcon = false;
+    // Shown as soon as a record is added, before its first quote.
+    bool beforeQuote = false;
+    // The settings entry of its width; none: "Column n" by its place. A table
+    // that may grow names every column's entry, so a column added later keeps
+    // its width under its own name and the others keep theirs.
+    const char16_t* widthKey = nullptr;
 };
 
 // The widest usual texts of the kinds of cell the lists share.
@@ -72,6 +82,11 @@ inline int CompareByColumn(std::span<const CListColumn> columns, const CTickerOb
     const int r = c.order(*a, *b);
     return SortsAscending(c, direction) ? r : -r;
 }
+
+// Bit n set: column n is coloured as gains and losses.
+unsigned GainLossColumns(std::span<const CListColumn> columns);
+// The column whose text picks the change icon, -1 when none does.
+int ChangeIconColumn(std::span<const CListColumn> columns);
 
 // The titles, and the export's fields of a record, column by column.
 QStringList ColumnTitles(std::span<const CListColumn> columns);

@@ -9,6 +9,12 @@ QString ColumnEntry(int index) {
     return QStringLiteral("Column ") + QString::number(index + 1);
 }
 
+QString ColumnEntryOf(std::span<const CListColumn> columns, size_t index) {
+    if (index < columns.size() && columns[index].widthKey)
+        return QString::fromUtf16(columns[index].widthKey);
+    return ColumnEntry(int(index));
+}
+
 } // namespace
 
 std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults) const {
@@ -29,6 +35,20 @@ void CListSettings::SaveWidths(const CListCtrl& list, int count) {
 void CListSettings::SaveWidths(const std::vector<int>& widths) {
     for (size_t i = 0; i < widths.size(); ++i)
         m_profile.WriteProfileInt(m_strSection, ColumnEntry(int(i)), widths[i]);
+}
+
+std::vector<int> CListSettings::LoadWidths(std::span<const CListColumn> columns,
+                                           const std::vector<int>& defaults) const {
+    std::vector<int> widths;
+    widths.reserve(defaults.size());
+    for (size_t i = 0; i < defaults.size(); ++i)
+        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntryOf(columns, i), defaults[i]));
+    return widths;
+}
+
+void CListSettings::SaveWidths(std::span<const CListColumn> columns, const std::vector<int>& widths) {
+    for (size_t i = 0; i < widths.size(); ++i)
+        m_profile.WriteProfileInt(m_strSection, ColumnEntryOf(columns, i), widths[i]);
 }
 
 int CListSettings::LoadSort() const {

@@ -24,6 +24,9 @@ public:
     // The list's current widths of columns 0..count-1.
     void SaveWidths(const CListCtrl& list, int count);
     void SaveWidths(const std::vector<int>& widths);
+    // The same under the entries the columns name (CListColumn::widthKey).
+    std::vector<int> LoadWidths(std::span<const CListColumn> columns, const std::vector<int>& defaults) const;
+    void SaveWidths(std::span<const CListColumn> columns, const std::vector<int>& widths);
 
     int LoadSort() const;
     void SaveSort(int column);

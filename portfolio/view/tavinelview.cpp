@@ -50,17 +50,14 @@
 
 const QString CTavinelView::kSection = QString::fromUtf16(Setting::kStockViewSection);
 
-namespace {
-
-static_assert(kPortfolioColumnCount == CTavinelView::kColumnCount);
-
-} // namespace
+namespace {} // namespace
 
 CTavinelView::CTavinelView(CWinApp* app, QWidget* parent)
     : CTavinelViewDraw(parent), m_pApp(app), m_profile(app->GetProfile()), m_pPrompt(app->GetPrompt()),
       m_pUndo(std::make_unique<CViewUndo>([this] { return static_cast<CAccountDoc*>(GetDocument()); })) {
     const CListSettings settings(m_profile, kSection);
-    m_nColumnWidths = settings.LoadWidths(DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
+    m_nColumnWidths =
+        settings.LoadWidths(kPortfolioColumns, DefaultColumnWidths(kPortfolioColumns, GetListCtrl()));
     m_nSortColumn = settings.LoadSort();
     SortDirection() = settings.LoadSortDirection();
     // Without its quote control the window still opens, and works without quotes.
@@ -78,7 +75,7 @@ CTavinelView::~CTavinelView() {
         for (int i = 0; i < kColumnCount; ++i)
             m_nColumnWidths[size_t(i)] = list.GetColumnWidth(i);
     }
-    settings.SaveWidths(m_nColumnWidths);
+    settings.SaveWidths(kPortfolioColumns, m_nColumnWidths);
     settings.SaveSort(m_nSortColumn);
 }
 
@@ -136,10 +133,12 @@ void CTavinelView::InsertColumns() {
     InsertListColumns(GetListCtrl(), kPortfolioColumns, m_nColumnWidths);
 }
 
-void CTavinelView::SetRowTexts(int row, CTickerObj& h, int lastColumn, CTimeTexts* times) {
+void CTavinelView::SetRowTextsBeforeQuote(int row, CTickerObj& h) {
     CListCtrl& list = GetListCtrl();
-    for (int col = 1; col <= lastColumn; ++col)
-        list.SetItemText(row, col, CellText(kPortfolioColumns, h, col, times));
+    for (int col = 1; col < kColumnCount; ++col) {
+        if (kPortfolioColumns[size_t(col)].beforeQuote)
+            list.SetItemText(row, col, CellText(kPortfolioColumns, h, col));
+    }
 }
 
 void CTavinelView::FillRows() {
@@ -367,6 +366,7 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
         if (m_pPrompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ConsolidateHolding(std::move(r));
             m_pUndo->Push(QStringLiteral("Stock Purchase"), before);
+            SendSummaryIfActive();
             return true;
         }
     }
@@ -377,10 +377,12 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
     CListCtrl& list = GetListCtrl();
     list.InsertItem(0, h->m_strTicker, h);
     h->UpdateValues();
-    SetRowTexts(0, *h, 3);
+    SetRowTextsBeforeQuote(0, *h);
     // In its place of the sort order, chosen.
     SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
     list.SelectOnly(RowOf(h));
+    // The cash is lower now; the summary bar must not wait for a refresh that may not come.
+    SendSummaryIfActive();
     Cycle().ArmSoon();
     return true;
 }

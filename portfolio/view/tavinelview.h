@@ -5,6 +5,7 @@
 // control, and the exchange of rows with other lists by drag and drop.
 // Every change is written to the portfolio file at once.
 
+#include "portfoliocolumns.h"
 #include "printout.h"
 #include "quotecycle.h"
 #include "timetexts.h"
@@ -42,7 +43,7 @@ class CTavinelView : public CTavinelViewDraw, private IQuoteListHost {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1011;
-    static constexpr int kColumnCount = 9;
+    static constexpr int kColumnCount = kPortfolioColumnCount;
     static const QString kSection; // Setting::kStockViewSection
 
     // app gives the settings store, the prompt service and the main window.
@@ -107,7 +108,8 @@ private:
 
     void RegisterCommands();
     void InsertColumns();
-    void SetRowTexts(int row, CTickerObj& holding, int lastColumn, CTimeTexts* times = nullptr);
+    // The columns a new holding shows before its first quote.
+    void SetRowTextsBeforeQuote(int row, CTickerObj& holding);
     // The texts of a holding's row, made when the row is first painted or read.
     static CListCtrl::TextMaker RowTextMaker();
     CTickerObj* SelectedHolding() const;

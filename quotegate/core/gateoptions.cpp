@@ -3,6 +3,7 @@
 
 #include "apikeyfile.h"
 #include "appnames.h"
+#include "quotesources.h"
 #include "yahoochart.h"
 
 #include <QCommandLineParser>
@@ -28,11 +29,7 @@ const char* const kHelp =
     "Date,Open,High,Low,Close,Volume of the same source, not adjusted for splits.\n"
     "\n"
     "Sources:\n"
-    "  --source yahoo             live quotes from Yahoo Finance's chart endpoint, no key (the default)\n"
-    "  --source twelvedata        live quotes from Twelve Data; needs an API key, see below\n"
-    "  --source simulate          a simulated market, no network; --seed N picks another market\n"
-    "  --source replay FILE       serves the lines of FILE, which is already in the reply format;\n"
-    "                             the history of SYMBOL from history/SYMBOL.csv beside FILE\n"
+    "%3"
     "\n"
     "Options:\n"
     "  --listen ADDR:PORT         where to listen (default %2; port 0 picks a free one)\n"
@@ -79,20 +76,46 @@ bool BaseUrl(const QString& strValue, const QString& strName, QUrl* pUrl, QStrin
     return true;
 }
 
+// The help's list of sources, from the catalogue: "  --source NAME [FILE]" in a column of its own.
+QString SourcesHelp() {
+    const QString indent(29, u' ');
+    QString out;
+    for (const QuoteSourceRow& row : QuoteSources::All()) {
+        QString option = QStringLiteral("  --source ") + QString::fromUtf16(row.name);
+        if (row.needsFile)
+            option += QStringLiteral(" FILE");
+        QString text = QString::fromLatin1(row.help).replace(u'\n', u'\n' + indent);
+        if (QStringView(row.name) == QStringView(kDefaultQuoteSource))
+            text += QStringLiteral(" (the default)");
+        out += option.leftJustified(indent.size() - 1) + u' ' + text + u'\n';
+    }
+    return out;
+}
+
 } // namespace
 
 CQuoteSourceId CGateOptions::SourceId() const {
     QList<QPair<QString, QString>> params;
-    if (m_strSource == QLatin1String("simulate"))
+    const QuoteSourceRow* row = QuoteSources::Find(m_strSource);
+    switch (row ? row->kind : QuoteSourceKind::Yahoo) {
+    case QuoteSourceKind::Simulate:
         params.append({QStringLiteral("seed"), QString::number(m_nSeed)});
-    else if (m_strSource == QLatin1String("replay"))
+        break;
+    case QuoteSourceKind::Replay:
         params.append({QStringLiteral("file"), QFileInfo(m_strReplayFile).absoluteFilePath()});
+        break;
     // Another upstream (a test's, a mirror) is another market: its prices are kept apart.
-    else if (m_strSource == QLatin1String("yahoo") && m_yahooBase != QUrl(CYahooChart::kDefaultBase))
-        params.append({QStringLiteral("base"), m_yahooBase.toString()});
-    else if (m_strSource == QLatin1String("twelvedata") &&
-             m_twelveDataBase != QUrl(CTwelveDataQuote::kDefaultBase))
-        params.append({QStringLiteral("base"), m_twelveDataBase.toString()});
+    case QuoteSourceKind::Yahoo:
+        if (m_yahooBase != QUrl(CYahooChart::kDefaultBase))
+            params.append({QStringLiteral("base"), m_yahooBase.toString()});
+        break;
+    case QuoteSourceKind::TwelveData:
+        if (m_twelveDataBase != QUrl(CTwelveDataQuote::kDefaultBase))
+            params.append({QStringLiteral("base"), m_twelveDataBase.toString()});
+        break;
+    default: // a source that tells one market from another by nothing more than its name
+        break;
+    }
     return CQuoteSourceId(m_strSource, params);
 }
 
@@ -163,8 +186,10 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
     if (parser.isSet(help)) {
         o.m_outcome = Outcome::Help;
         // The rule, not this user's own path: the manual page is made from this text.
-        o.m_strText = QString::fromLatin1(kHelp).arg(
-            QString::fromUtf16(kOrganization) + QStringLiteral("/twelvedata.key"), DefaultListen());
+        o.m_strText = QString::fromLatin1(kHelp).arg(QString::fromUtf16(kOrganization) + u'/' +
+                                                         QuoteSources::Name(QuoteSourceKind::TwelveData) +
+                                                         QStringLiteral(".key"),
+                                                     DefaultListen(), SourcesHelp());
         return o;
     }
     if (parser.isSet(version)) {
@@ -178,29 +203,31 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
         o.m_strSource = parser.value(source);
 
     const QStringList positional = parser.positionalArguments();
-    const bool bReplay = o.m_strSource == QLatin1String("replay");
-    if (!bReplay && o.m_strSource != QLatin1String("simulate") && o.m_strSource != QLatin1String("yahoo") &&
-        o.m_strSource != QLatin1String("twelvedata"))
-        return Failed(
-            QStringLiteral("unknown source %1; the sources are yahoo, twelvedata, simulate and replay")
-                .arg(o.m_strSource));
+    const QuoteSourceRow* row = QuoteSources::Find(o.m_strSource);
+    if (!row)
+        return Failed(QStringLiteral("unknown source %1; the sources are %2")
+                          .arg(o.m_strSource, QuoteSources::NameList()));
+    const bool bReplay = row->needsFile;
     if (bReplay && positional.size() != 1)
-        return Failed(QStringLiteral("--source replay wants the file to serve: --source replay FILE"));
+        return Failed(
+            QStringLiteral("--source %1 wants the file to serve: --source %1 FILE").arg(o.m_strSource));
     if (!bReplay && !positional.isEmpty())
         return Failed(QStringLiteral("unexpected argument %1").arg(positional.constFirst()));
     if (bReplay)
         o.m_strReplayFile = positional.constFirst();
 
     if (parser.isSet(seed)) {
-        if (o.m_strSource != QLatin1String("simulate"))
-            return Failed(QStringLiteral("--seed belongs to --source simulate"));
+        if (row->kind != QuoteSourceKind::Simulate)
+            return Failed(QStringLiteral("--seed belongs to --source %1")
+                              .arg(QuoteSources::Name(QuoteSourceKind::Simulate)));
         bool bOk = false;
         o.m_nSeed = parser.value(seed).toULongLong(&bOk);
         if (!bOk)
             return Failed(QStringLiteral("--seed wants a whole number, not %1").arg(parser.value(seed)));
     }
-    if (parser.isSet(keyFile) && o.m_strSource != QLatin1String("twelvedata"))
-        return Failed(QStringLiteral("--key-file belongs to --source twelvedata"));
+    if (parser.isSet(keyFile) && !row->needsKey)
+        return Failed(QStringLiteral("--key-file belongs to --source %1")
+                          .arg(QuoteSources::Name(QuoteSourceKind::TwelveData)));
 
     QString strError;
     const QString strYahoo = parser.isSet(yahooUrl) ? parser.value(yahooUrl)
@@ -214,7 +241,7 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
         !BaseUrl(strTwelveData, QStringLiteral("the Twelve Data address"), &o.m_twelveDataBase, &strError))
         return Failed(strError);
 
-    if (o.m_strSource == QLatin1String("twelvedata")) {
+    if (row->needsKey) {
         const QString strDefaultFile = DefaultKeyFile();
         if (parser.isSet(keyFile)) {
             if (!ReadKeyFile(parser.value(keyFile), &o.m_key, &strError))
@@ -232,9 +259,9 @@ CGateOptions CGateOptions::Parse(const QStringList& arguments, const QProcessEnv
             if (!ReadKeyFile(strDefaultFile, &o.m_key, &strError))
                 return Failed(strError);
         } else {
-            return Failed(QStringLiteral("--source twelvedata needs an API key: put it in a file named by "
-                                         "--key-file FILE, in TWELVEDATA_API_KEY, or in %1")
-                              .arg(strDefaultFile));
+            return Failed(QStringLiteral("--source %1 needs an API key: put it in a file named by "
+                                         "--key-file FILE, in TWELVEDATA_API_KEY, or in %2")
+                              .arg(o.m_strSource, strDefaultFile));
         }
     }
     return o;

@@ -1,4 +1,5 @@
 #include "httpconnection.h"
+#include "httpserver.h"
 
 #include <QTcpSocket>
 
@@ -32,13 +33,12 @@ qsizetype HeadEnd(const QByteArray& buffer, int* pSeparator) {
 
 } // namespace
 
-CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler& handler,
-                                 CHttpServer* pServer)
+CHttpConnection::CHttpConnection(QTcpSocket* pSocket, const CHttpHandler& handler, CHttpServer* pServer)
     : QObject(pServer), m_pSocket(pSocket), m_handler(handler), m_pServer(pServer),
       m_limits(pServer->Limits()) {
     m_pSocket->setParent(this);
     // Unread input stays in the kernel while an answer is pending.
-    m_pSocket->setReadBufferSize(CHttpServer::kMaxHeadBytes * 4);
+    m_pSocket->setReadBufferSize(kHttpMaxHeadBytes * 4);
     m_idle.setSingleShot(true);
     m_idle.setInterval(m_limits.m_nIdleMsecs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -130,16 +130,16 @@ void CHttpConnection::Pump() {
         if (nEnd < 0) {
             // Only what one more head needs is read: a client's further pipelined requests stay
             // in the socket and the kernel until their turn, however many it sends.
-            const qint64 nRoom = CHttpServer::kMaxHeadBytes + 4 - m_buffer.size();
+            const qint64 nRoom = kHttpMaxHeadBytes + 4 - m_buffer.size();
             if (nRoom > 0 && m_pSocket->bytesAvailable() > 0) {
                 m_buffer += m_pSocket->read(nRoom);
                 continue;
             }
-            if (m_buffer.size() > CHttpServer::kMaxHeadBytes)
+            if (m_buffer.size() > kHttpMaxHeadBytes)
                 Refuse(400, QStringLiteral("The request is too large"));
             break;
         }
-        if (nEnd > CHttpServer::kMaxHeadBytes) {
+        if (nEnd > kHttpMaxHeadBytes) {
             Refuse(400, QStringLiteral("The request is too large"));
             break;
         }
@@ -191,7 +191,7 @@ bool CHttpConnection::TakeRequest(const QByteArray& head) {
             return false;
         }
         // A client waiting for "100 Continue" never sends its body: answer and close instead.
-        if (n > CHttpServer::kMaxBodyBytes || !request.Header("Expect").isEmpty())
+        if (n > kHttpMaxBodyBytes || !request.Header("Expect").isEmpty())
             m_bCloseAfter = true;
         else
             m_nBodyToSkip = n;

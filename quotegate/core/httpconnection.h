@@ -1,10 +1,11 @@
 #pragma once
 
-#include "httpserver.h"
+#include "httpmessage.h"
 
 #include <QObject>
 #include <QTimer>
 
+class CHttpServer;
 class QTcpSocket;
 
 // One client connection of CHttpServer: reads request heads, hands them on one at a time, writes the
@@ -13,7 +14,7 @@ class QTcpSocket;
 class CHttpConnection : public QObject {
     Q_OBJECT
 public:
-    CHttpConnection(QTcpSocket* pSocket, const CHttpServer::Handler& handler, CHttpServer* pServer);
+    CHttpConnection(QTcpSocket* pSocket, const CHttpHandler& handler, CHttpServer* pServer);
 
     void Reply(quint64 nRequest, const CHttpResponse& response);
 
@@ -36,7 +37,7 @@ private:
     void Touch();
 
     QTcpSocket* m_pSocket;
-    const CHttpServer::Handler& m_handler;
+    const CHttpHandler& m_handler;
     CHttpServer* m_pServer;
     const CHttpLimits m_limits;
     QByteArray m_buffer;

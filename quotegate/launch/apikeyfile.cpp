@@ -1,6 +1,7 @@
 #include "apikeyfile.h"
 
 #include "appnames.h"
+#include "quotesources.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,8 @@ namespace ApiKeyFile {
 
 QString DefaultPath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QString::fromUtf16(kOrganization) + QStringLiteral("/twelvedata.key"));
+        .filePath(QString::fromUtf16(kOrganization) + u'/' + QuoteSources::Name(QuoteSourceKind::TwelveData) +
+                  QStringLiteral(".key"));
 }
 
 bool IsKey(const QByteArray& key) {

@@ -1,5 +1,6 @@
 #include "quotegateprocess.h"
 #include "gatewaystatus.h"
+#include "quotesources.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,8 +43,7 @@ bool CQuoteGateProcess::IsDefaultLocal(const QString& strServerAddress, const QS
 }
 
 bool CQuoteGateProcess::IsKnownSource(const QString& strSource) {
-    return strSource == QLatin1String("yahoo") || strSource == QLatin1String("twelvedata") ||
-           strSource == QLatin1String("simulate");
+    return QuoteSources::IsStartable(strSource);
 }
 
 void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& strSource) {
@@ -55,6 +55,7 @@ void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& st
     m_strServing.clear();
     m_servingId = CQuoteSourceId();
     m_strNotice.clear();
+    m_bLookedAgain = false;
     if (!IsDefaultLocal(strServerAddress, m_strDefaultAddress)) {
         m_state = State::NotNeeded;
         return;
@@ -145,6 +146,7 @@ void CQuoteGateProcess::Launch(bool bFreePort) {
     }
     const QUrl url(m_strDefaultAddress);
     m_state = State::Starting;
+    m_bOnDefaultPort = !bFreePort;
     m_output.clear();
     m_lastLines.clear();
     m_pProcess = new QProcess(this);
@@ -205,6 +207,18 @@ void CQuoteGateProcess::OnFinished(int nExitCode, QProcess::ExitStatus status) {
     for (const QString& s : std::as_const(m_lastLines)) {
         if (s.startsWith(QLatin1String("quotegate: ")) && !s.contains(QLatin1String("--help")))
             strWhy = s.mid(11);
+    }
+    // Another copy of the program took the address between the look and the start: look at what
+    // listens there now, once, as at a start that found it there.
+    if (m_bOnDefaultPort && !m_bLookedAgain && m_strServing.isEmpty() &&
+        strWhy.startsWith(QLatin1String("cannot listen on "))) {
+        m_bLookedAgain = true;
+        m_timer.stop();
+        m_pProcess->disconnect(this);
+        m_pProcess->deleteLater();
+        m_pProcess = nullptr;
+        Probe();
+        return;
     }
     if (strWhy.isEmpty())
         strWhy = status == QProcess::CrashExit ? QStringLiteral("it crashed")

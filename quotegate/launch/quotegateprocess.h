@@ -54,7 +54,7 @@ public:
     static bool IsDefaultLocal(const QString& strServerAddress, const QString& strDefault = kDefaultAddress);
     static bool IsKnownSource(const QString& strSource);
 
-    // strSource: "yahoo", "twelvedata" or "simulate". Asynchronous; see the signals.
+    // strSource: a source the settings can name (QuoteSources::IsStartable). Asynchronous; see the signals.
     void Start(const QString& strServerAddress, const QString& strSource);
     // Ends our quotegate, if one runs; waits for it at most a few seconds.
     void Stop();
@@ -93,6 +93,8 @@ private:
     QString m_strNotice;
     OwnerCheck m_ownerCheck;
     State m_state = State::Idle;
+    bool m_bOnDefaultPort = false;
+    bool m_bLookedAgain = false;
     QProcess* m_pProcess = nullptr;
     QTcpSocket* m_pProbe = nullptr;
     CGatewayStatus* m_pStatus = nullptr;

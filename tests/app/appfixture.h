@@ -5,6 +5,7 @@
 
 #include "childframe.h"
 #include "mainframe.h"
+#include "portfoliobuilder.h"
 #include "profile.h"
 #include "scriptedprompt.h"
 #include "tavinelapp.h"
@@ -96,26 +97,13 @@ public:
     QString MakePortfolio(const QString& name, double cash, const QList<Holding>& holdings = {},
                           const QList<Entry>& history = {}, const QString& ext = QStringLiteral(".tvp")) {
         QDir().mkpath(DataFolder());
-        CTavinelDoc doc;
-        doc.SetPathName(DataFile(name + ext));
-        doc.m_pUserObj = std::make_unique<CUserObj>(name, cash);
-        for (const Holding& h : holdings) {
-            CTickerObj* r = doc.m_pUserObj->m_holdings.AddNew();
-            r->m_strTicker = h.ticker;
-            r->m_dShares = h.shares;
-            r->m_dPurchasePrice = h.price;
-            r->m_dLastTrade = h.last;
-            r->UpdateValues();
-        }
-        for (const Entry& e : history) {
-            CTickerObj* r = doc.m_pUserObj->m_history.AddNew();
-            r->m_strTicker = e.ticker;
-            r->m_nType = CTickerObj::Sale;
-            r->m_dProfit = e.profit;
-        }
-        if (!doc.SaveToFile())
-            qFatal("cannot write the test portfolio");
-        return doc.GetPathName();
+        QList<CTestHolding> rows;
+        for (const Holding& h : holdings)
+            rows.append({h.ticker, h.shares, h.price, h.last});
+        QList<CTestSale> sales;
+        for (const Entry& e : history)
+            sales.append({e.ticker, e.profit});
+        return WriteTestPortfolio(DataFile(name + ext), name, cash, rows, sales);
     }
     // The document windows in the order they were opened.
     QList<CChildFrame*> Windows() { return Frame().GetChildFrames(); }

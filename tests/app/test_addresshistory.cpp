@@ -59,6 +59,15 @@ private slots:
         QCOMPARE(history.IndexOf(QStringLiteral("http://B/")), 1);
     }
 
+    void exactlyThirtyKeepsTheFirst() {
+        CAddressHistory history;
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(history.Add(QStringLiteral("http://site%1/").arg(i)));
+        QCOMPARE(history.Addresses().size(), 30);
+        QCOMPARE(history.Addresses().first(), QStringLiteral("http://site0/"));
+        QCOMPARE(history.Addresses().last(), QStringLiteral("http://site29/"));
+    }
+
     void aFullHistoryKeepsTheLatest() {
         CAddressHistory history;
         for (int i = 0; i < 31; ++i)

@@ -9,6 +9,7 @@
 #include "doctemplate.h"
 #include "fakebrowsercontrol.h"
 #include "listview.h"
+#include "menuitems.h"
 #include "windowplacement.h"
 
 #include <QHeaderView>
@@ -40,15 +41,7 @@ CListCtrl* ListOf(CChildFrame* frame) {
 }
 
 QAction* CommandItem(CMainFrame& frame, UINT id) {
-    for (QAction* top : frame.menuBar()->actions()) {
-        if (!top->menu())
-            continue;
-        for (QAction* item : top->menu()->actions()) {
-            if (item->data().toUInt() == id)
-                return item;
-        }
-    }
-    return nullptr;
+    return MenuItem(frame.menuBar(), id);
 }
 
 QSize AreaSize(CMainFrame& frame) {

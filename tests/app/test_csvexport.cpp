@@ -7,6 +7,7 @@
 #include "commandids.h"
 #include "historydoc.h"
 #include "historyview.h"
+#include "menuitems.h"
 #include "numberformat.h"
 
 #include <QContextMenuEvent>
@@ -96,16 +97,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 
 // The Portfolio menu's Export item, enabled as the menu shows it.
 QAction* PortfolioExportItem(CMainFrame& frame) {
-    for (QAction* top : frame.menuBar()->actions()) {
-        if (!top->menu() || top->text() != u"&Portfolio"_s)
-            continue;
-        emit top->menu()->aboutToShow();
-        for (QAction* item : top->menu()->actions()) {
-            if (item->data().toUInt() == ID_EXPORT_CSV)
-                return item;
-        }
-    }
-    return nullptr;
+    return ShownMenuItem(TopMenu(frame.menuBar(), u"&Portfolio"_s), ID_EXPORT_CSV);
 }
 
 // A file size limit for this process while it lives; a write past it fails with EFBIG.

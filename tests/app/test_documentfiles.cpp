@@ -10,6 +10,7 @@
 #include "document.h"
 #include "filelock.h"
 #include "historyview.h"
+#include "lockholder.h"
 #include "newdocdlg.h"
 #include "view.h"
 
@@ -328,12 +329,9 @@ private slots:
         QFETCH(int, windows);
         CAppFixture fx;
         const QString path = fx.MakePortfolio(u"Retire"_s, 5000.0, {{u"MSFT"_s, 5, 40.0, 41.0}});
-        QProcess holder;
-        holder.start(u"sleep"_s, {u"60"_s});
-        QVERIFY(holder.waitForStarted());
-        WriteLock(path, holder.processId(), u"sleep"_s);
-        const QString who =
-            u"sleep (process %1 on %2)"_s.arg(holder.processId()).arg(QSysInfo::machineHostName());
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(path)));
+        const QString who = holder.Describe();
         fx.Start();
         fx.Prompt().PushAnswer(answer);
         CDocument* portfolio = fx.App().OpenDocumentFile(path);
@@ -354,8 +352,7 @@ private slots:
         QCOMPARE(Contents(path), old);
         QCOMPARE(Rows(ViewOf(portfolio), 0), (QStringList{u"AAPL"_s, u"IBM"_s, u"MSFT"_s}));
         // The other program ends without letting go: its lock is taken over.
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
         Buy(fx, portfolio, u"T"_s, u"1"_s, u"1"_s);
         QCOMPARE(fx.Prompt().texts().size(), 2);
         QCOMPARE(Tickers(Stored(path)->m_holdings), (QStringList{u"AAPL"_s, u"IBM"_s, u"MSFT"_s, u"T"_s}));
@@ -396,12 +393,9 @@ private slots:
         CAppFixture fx;
         const QString path = fx.MakePortfolio(u"Retire"_s, 5000.0, {{u"MSFT"_s, 5, 40.0, 41.0}});
         const QString copy = fx.DataFile(u"Copy.tvp"_s);
-        QProcess holder;
-        holder.start(u"sleep"_s, {u"60"_s});
-        QVERIFY(holder.waitForStarted());
-        WriteLock(path, holder.processId(), u"sleep"_s);
-        const QString who =
-            u"sleep (process %1 on %2)"_s.arg(holder.processId()).arg(QSysInfo::machineHostName());
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(path)));
+        const QString who = holder.Describe();
         fx.Start();
         fx.Prompt().PushAnswer(IDYES); // open it read-only
         CDocument* portfolio = fx.App().OpenDocumentFile(path);
@@ -410,8 +404,7 @@ private slots:
         const QByteArray old = Contents(path);
         QVERIFY(!Tickers(Stored(path)->m_holdings).contains(u"NEWCO"_s));
         if (letGo) {
-            holder.kill();
-            holder.waitForFinished();
+            holder.LetGo();
         }
         fx.Prompt().clear();
         for (int a : answers)
@@ -454,18 +447,15 @@ private slots:
             QCOMPARE(Tickers(Stored(copy)->m_holdings), (QStringList{u"MSFT"_s, u"NEWCO"_s}));
         // Nothing was put beside the file.
         QCOMPARE(QDir(fx.DataFolder()).entryList({u"*unsaved changes*"_s}), QStringList());
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
     }
 
     // A stock watch window opened read-only asks the same.
     void unsavedWatchChangesAreAskedAbout() {
         CAppFixture fx;
         const QString path = fx.MakePortfolio(u"Watch"_s, 0.0, {{u"MSFT"_s, 0, 0.0, 41.0}}, {}, u".tvpw"_s);
-        QProcess holder;
-        holder.start(u"sleep"_s, {u"60"_s});
-        QVERIFY(holder.waitForStarted());
-        WriteLock(path, holder.processId(), u"sleep"_s);
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(path)));
         fx.Start();
         fx.Prompt().PushAnswer(IDYES);
         auto* watch = dynamic_cast<CAccountDoc*>(fx.App().OpenDocumentFile(path));
@@ -482,8 +472,7 @@ private slots:
             qPrintable(fx.Prompt().texts().first()));
         fx.Prompt().PushAnswer(2);
         QVERIFY(fx.Frame().close());
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
     }
 
     // A kill, a logout that cannot ask: the bookings go beside the file, and the
@@ -497,10 +486,8 @@ private slots:
         QFETCH(bool, signal);
         CAppFixture fx;
         const QString path = fx.MakePortfolio(u"Retire"_s, 5000.0, {{u"MSFT"_s, 5, 40.0, 41.0}});
-        QProcess holder;
-        holder.start(u"sleep"_s, {u"60"_s});
-        QVERIFY(holder.waitForStarted());
-        WriteLock(path, holder.processId(), u"sleep"_s);
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(path)));
         fx.Start();
         fx.Prompt().PushAnswer(IDYES);
         CDocument* portfolio = fx.App().OpenDocumentFile(path);
@@ -526,8 +513,7 @@ private slots:
                  qPrintable(beside.first()));
         const QString copy = fx.DataFile(beside.first());
         QCOMPARE(Tickers(Stored(copy)->m_holdings), (QStringList{u"MSFT"_s, u"NEWCO"_s}));
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
 
         // Nothing is asked at the exit after a session end either.
         fx.Stop();

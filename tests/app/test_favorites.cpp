@@ -128,16 +128,28 @@ private slots:
         QCOMPARE(Describe(menu), QStringLiteral("Loop(l=0)"));
     }
 
+    // Commands 3584 to 4095 open favourites: 512 of them, however many shortcuts there are.
+    void noMoreThanTheCommandsCanOpen_data() {
+        QTest::addColumn<int>("shortcuts");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("511") << 511 << 511;
+        QTest::newRow("exactly 512") << 512 << 512;
+        QTest::newRow("513") << 513 << 512;
+        QTest::newRow("515") << 515 << 512;
+    }
     void noMoreThanTheCommandsCanOpen() {
+        QFETCH(int, shortcuts);
+        QFETCH(int, listed);
         const QString root = m_dir->path();
-        for (int i = 0; i < kMaxFavorites + 3; ++i)
+        for (int i = 0; i < shortcuts; ++i)
             WriteShortcut(root + QStringLiteral("/f%1.url").arg(i, 4, 10, QLatin1Char('0')),
                           QString::number(i));
         CFavoritesMenu menu;
         QStringList urls;
-        QCOMPARE(BuildFavoritesMenu(root, 0, menu, urls), 512);
-        QCOMPARE(menu.items.size(), 512);
-        QCOMPARE(menu.items.last().index, 512 - 1);
+        QCOMPARE(BuildFavoritesMenu(root, 0, menu, urls), listed);
+        QCOMPARE(menu.items.size(), listed);
+        QCOMPARE(menu.items.last().index, listed - 1);
+        QCOMPARE(urls.value(listed - 1), QString::number(listed - 1));
     }
 
     void shortcutValues_data() {

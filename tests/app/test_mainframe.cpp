@@ -35,6 +35,7 @@ private slots:
     void barStateKeptUnderStandardToolBars_data();
     void barStateKeptUnderStandardToolBars();
     void placementComesBack();
+    void longNoticeFitsBesideThePanes();
 };
 
 void TestMainFrame::toolBarButtons() {
@@ -264,6 +265,33 @@ void TestMainFrame::placementComesBack() {
                  .isEmpty());
     fx.Start();
     QCOMPARE(fx.Frame().geometry(), before);
+}
+
+void TestMainFrame::longNoticeFitsBesideThePanes() {
+    CAppFixture fx;
+    fx.Start();
+    CMainFrame& frame = fx.Frame();
+    frame.resize(1024, 768);
+    frame.SetQuoteSourceNote(u"Simulated quotes"_s);
+    const QString notice =
+        u"The quote gateway at 127.0.0.1:8701 serves Yahoo Finance, not the simulated market as "
+        "the settings ask: Tavinel uses its own at 127.0.0.1:40839 for this run."_s;
+    frame.ShowNotice(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(frame.GetNoticePane()->isVisible(), 30000);
+    QLabel* pane = frame.GetNoticePane();
+    QLabel* source = frame.statusBar()->findChild<QLabel*>(u"SourcePane"_s);
+    QVERIFY(source && source->isVisible());
+    // Cut with an ellipsis to the room left of the panes, never drawn under them; the whole text
+    // stays a hover away.
+    QVERIFY2(pane->geometry().right() < source->geometry().left(), qPrintable(pane->text()));
+    QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->text()) <= pane->contentsRect().width(),
+             qPrintable(pane->text()));
+    QVERIFY2(pane->text().endsWith(QChar(0x2026)), qPrintable(pane->text()));
+    QVERIFY(pane->text().startsWith(u"The quote gateway"_s));
+    QCOMPARE(pane->toolTip(), notice);
+    // With room enough it is whole.
+    frame.resize(2400, 768);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->text(), notice, 30000);
 }
 
 QTEST_MAIN(TestMainFrame)

@@ -11,6 +11,7 @@
 #include "fakebrowsercontrol.h"
 #include "favorites.h"
 #include "mainmenus.h"
+#include "menuitems.h"
 #include "printsetup.h"
 #include "settingssheet.h"
 #include "windowmenu.h"
@@ -53,17 +54,7 @@ class TestMainMenus : public QObject {
         }
         return true;
     }
-    static QAction* MenuItem(CMainFrame& frame, UINT id) {
-        for (QAction* top : frame.menuBar()->actions()) {
-            if (!top->menu())
-                continue;
-            for (QAction* item : top->menu()->actions()) {
-                if (item->data().toUInt() == id)
-                    return item;
-            }
-        }
-        return nullptr;
-    }
+    static QAction* MenuItem(CMainFrame& frame, UINT id) { return ::MenuItem(frame.menuBar(), id); }
 
 private slots:
     void initTestCase() {
@@ -196,11 +187,7 @@ private slots:
     }
 
     static QMenu* TopMenu(CMainFrame& frame, const QString& title) {
-        for (QAction* top : frame.menuBar()->actions()) {
-            if (top->menu() && top->text() == title)
-                return top->menu();
-        }
-        return nullptr;
+        return ::TopMenu(frame.menuBar(), title);
     }
 
     void theWindowMenuListsEveryDocumentWindow() {

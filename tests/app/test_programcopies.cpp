@@ -3,6 +3,7 @@
 // running copy, an end by SIGTERM or SIGHUP, and a save under a file size limit.
 
 #include "filelock.h"
+#include "portfoliobuilder.h"
 #include "profile.h"
 #include "tavineldoc.h"
 #include "testquoteserver.h"
@@ -40,17 +41,7 @@ QStringList Tickers(const QString& path) {
 }
 
 QString MakePortfolio(const QString& path, const QString& ticker) {
-    CTavinelDoc doc;
-    doc.SetPathName(path);
-    doc.m_pUserObj = std::make_unique<CUserObj>(u"Shared"_s, 10000.0);
-    CTickerObj* h = doc.m_pUserObj->m_holdings.AddNew();
-    h->m_strTicker = ticker;
-    h->m_dShares = 10;
-    h->m_dPurchasePrice = 5;
-    h->UpdateValues();
-    if (!doc.SaveToFile())
-        qFatal("cannot write the portfolio");
-    return path;
+    return WriteTestPortfolio(path, u"Shared"_s, 10000.0, {{ticker, 10, 5}});
 }
 
 // A session of its own: home, settings, temporary folder (and so the socket of the

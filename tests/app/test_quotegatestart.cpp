@@ -112,10 +112,10 @@ void TestQuoteGateStart::passedOverAndOwnFailedFetchesNothing() {
     fx.Start({}, there.BaseUrl());
     QVERIFY(fx.App().OpenDocumentFile(fx.DataFile(u"Mine.tvp"_s)));
     QTRY_COMPARE_WITH_TIMEOUT(fx.App().GetQuoteGate()->GetState(), CQuoteGateProcess::State::Failed, 30000);
-    QVERIFY2(fx.Frame().statusBar()->currentMessage().startsWith(
+    QVERIFY2(fx.Frame().GetNoticePane()->toolTip().startsWith(
                  u"The server at 127.0.0.1:%1 does not say which quote source it serves; the quote gateway "
                  "stopped: --source twelvedata needs an API key"_s.arg(there.Port())),
-             qPrintable(fx.Frame().statusBar()->currentMessage()));
+             qPrintable(fx.Frame().GetNoticePane()->toolTip()));
     QCOMPARE(CServingGateway::Instance().GetState(), CServingGateway::State::Blocked);
     // Refresh asks nothing either: the server was asked for its source only.
     auto* view = dynamic_cast<CTavinelView*>(fx.Windows().first()->GetActiveView());
@@ -182,7 +182,7 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
     QTRY_COMPARE_WITH_TIMEOUT(gate->GetState(), CQuoteGateProcess::State::Running, 30000);
     const quint16 own = quint16(QUrl(gate->ServingAddress()).port());
     QVERIFY(own != port);
-    QCOMPARE(fx.Frame().statusBar()->currentMessage(), message.arg(port).arg(own));
+    QCOMPARE(fx.Frame().GetNoticePane()->toolTip(), message.arg(port).arg(own));
     // Never written into the settings.
     QCOMPARE(fx.Profile().GetProfileString(u"Settings\\Quote Server"_s, u"URL"_s), address);
 

@@ -9,6 +9,7 @@
 #include "doctemplate.h"
 #include "document.h"
 #include "mdiframe.h"
+#include "pixelcount.h"
 #include "profile.h"
 #include "scriptedprompt.h"
 #include "settingssheet.h"
@@ -145,18 +146,8 @@ class TestSettingsSheet : public QObject {
 
     // How many pixels of colour the main window shows on screen (the window
     // system's copy, not a fresh paint) inside rect of widget.
-    static int PixelsOnScreen(QWidget* window, QWidget* widget, const QRect& rect, const QColor& colour) {
-        const QPoint at = widget->mapTo(window, rect.topLeft());
-        const QImage shot = window->screen()
-                                ->grabWindow(window->winId(), at.x(), at.y(), rect.width(), rect.height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB32);
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x)
-                count += shot.pixelColor(x, y) == colour;
-        }
-        return count;
+    static int PixelsOnScreen(QWidget* widget, const QRect& rect, const QColor& colour) {
+        return CountPixels(ScreenShot(widget, rect), colour);
     }
 
     static void ClickOk(CSettings* sheet) {
@@ -836,7 +827,7 @@ private slots:
         // Most of each row shows its alarm colour; the texts cover little of it.
         const auto mostly = [&](const QString& ticker, const QColor& colour) {
             const QRect r = rows.value(ticker);
-            return PixelsOnScreen(&frame, viewport, r, colour) > r.width() * r.height() / 2;
+            return PixelsOnScreen(viewport, r, colour) > r.width() * r.height() / 2;
         };
         for (const auto& [ticker, before, after] : expected)
             QTRY_VERIFY2_WITH_TIMEOUT(mostly(ticker, before), qPrintable(ticker), 30000);
@@ -853,7 +844,7 @@ private slots:
         // Nothing else happens in the window: no quotes, no click, no new row.
         for (const auto& [ticker, before, after] : expected) {
             QTRY_VERIFY2_WITH_TIMEOUT(mostly(ticker, after), qPrintable(ticker), 30000);
-            QCOMPARE(PixelsOnScreen(&frame, viewport, rows.value(ticker), before), 0);
+            QCOMPARE(PixelsOnScreen(viewport, rows.value(ticker), before), 0);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "commandids.h"
 #include "doctemplate.h"
 #include "document.h"
+#include "menuitems.h"
 #include "view.h"
 
 #include <QMenu>
@@ -197,11 +198,7 @@ void TestWorkspace::theRecentFilesMenuShowsDocumentsOnly() {
     // The browser window's workspace entry (written at exit) is no document.
     fx.App().AddToRecentFileList(a);
     fx.App().AddToRecentFileList(QDir::current().filePath(u"build/bin/tavbrowser"_s));
-    QMenu* file = nullptr;
-    for (QAction* top : fx.Frame().menuBar()->actions()) {
-        if (top->menu() && top->text() == u"&File"_s)
-            file = top->menu();
-    }
+    QMenu* file = TopMenu(fx.Frame().menuBar(), u"&File"_s);
     QVERIFY(file);
     fx.Frame().UpdateMenuItems(file);
     QStringList shown;

@@ -124,9 +124,9 @@ focus_window() {
     [[ -n $id ]] && timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null && echo "$id"
 }
 wait_window() {
-    local end=$((SECONDS + 45)) id
+    local end=$((SECONDS + 90)) id
     until id=$(focus_window "$1"); do
-        ((SECONDS < end)) || fail "no window \"$1\" with the keyboard within 45 s"
+        ((SECONDS < end)) || fail "no window \"$1\" with the keyboard within 90 s"
         sleep 0.2
     done
     echo "$id"

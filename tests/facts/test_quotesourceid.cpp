@@ -2,6 +2,7 @@
 // of each, one apart from every other.
 #include "historycache.h"
 #include "quotesourceid.h"
+#include "quotesources.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>
@@ -11,6 +12,44 @@ class TestQuoteSourceId : public QObject {
     Q_OBJECT
 
 private slots:
+    // The catalogue as the settings, the launcher and the notes read it.
+    void catalogue_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("described");
+        QTest::addColumn<bool>("startable");
+        QTest::addColumn<bool>("key");
+        QTest::newRow("simulate") << QStringLiteral("simulate") << QStringLiteral("Simulated market")
+                                  << QStringLiteral("the simulated market") << true << false;
+        QTest::newRow("yahoo") << QStringLiteral("yahoo") << QStringLiteral("Yahoo Finance")
+                               << QStringLiteral("Yahoo Finance") << true << false;
+        QTest::newRow("twelvedata") << QStringLiteral("twelvedata") << QStringLiteral("Twelve Data")
+                                    << QStringLiteral("Twelve Data") << true << true;
+        QTest::newRow("replay") << QStringLiteral("replay") << QStringLiteral("Replayed file")
+                                << QStringLiteral("a replayed file") << false << false;
+    }
+    void catalogue() {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, described);
+        QFETCH(bool, startable);
+        QFETCH(bool, key);
+        const QuoteSourceRow* row = QuoteSources::Find(name);
+        QVERIFY(row);
+        QCOMPARE(QString::fromUtf16(row->label), label);
+        QCOMPARE(CQuoteSourceId(name).Describe(), described);
+        QCOMPARE(QuoteSources::IsStartable(name), startable);
+        QCOMPARE(row->needsKey, key);
+        QCOMPARE(QuoteSources::Name(row->kind), name);
+    }
+    void unknownSources() {
+        QVERIFY(!QuoteSources::Find(u"Yahoo"));
+        QVERIFY(!QuoteSources::IsStartable(u""));
+        QVERIFY(!QuoteSources::IsStartable(u"stooq"));
+        QCOMPARE(CQuoteSourceId(QStringLiteral("stooq")).Describe(), QStringLiteral("stooq"));
+        QCOMPARE(QuoteSources::NameList(), QStringLiteral("simulate, yahoo, twelvedata and replay"));
+    }
+
     void readsWhatIsWritten_data() {
         QTest::addColumn<QByteArray>("header");
         QTest::addColumn<QString>("name");

@@ -202,6 +202,51 @@ private slots:
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("Please enter no more than 10 characters.")});
     }
 
+    void characterLimitEdge_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("exactly 10") << QStringLiteral("ABCDEFGHIJ") << false;
+        QTest::newRow("11") << QStringLiteral("ABCDEFGHIJK") << true;
+    }
+    void characterLimitEdge() {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        CScriptedPrompt prompt;
+        QLineEdit edit;
+        CDataExchange dx(&prompt, true);
+        dx.PrepareCtrl(&edit);
+        bool failed = false;
+        try {
+            DDV_MaxChars(&dx, text, 10);
+        } catch (const CUserException&) {
+            failed = true;
+        }
+        QCOMPARE(failed, refused);
+        QCOMPARE(prompt.texts().size(), refused ? 1 : 0);
+    }
+
+    void rangeEdge_data() {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("exactly the largest") << QStringLiteral("50000000") << false;
+        QTest::newRow("a cent over") << QStringLiteral("50000000.01") << true;
+        QTest::newRow("exactly zero") << QStringLiteral("0") << false;
+        QTest::newRow("a cent under zero") << QStringLiteral("-0.01") << true;
+    }
+    void rangeEdge() {
+        QFETCH(QString, cash);
+        QFETCH(bool, refused);
+        CScriptedPrompt prompt;
+        CTestDialog dlg(&prompt);
+        dlg.show();
+        dlg.m_pCash->setText(cash);
+        QTest::mouseClick(dlg.m_pOk, Qt::LeftButton);
+        QCOMPARE(prompt.texts().size(), refused ? 1 : 0);
+        QCOMPARE(dlg.result(), refused ? 0 : int(QDialog::Accepted));
+        if (!refused)
+            QCOMPARE(dlg.m_dCash, cash.toDouble());
+    }
+
     void numberTexts_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");

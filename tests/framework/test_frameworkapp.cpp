@@ -425,6 +425,28 @@ private slots:
         QCOMPARE(menu->actions().size(), 4);
     }
 
+    // Nine windows are listed by number; a tenth makes "More Windows..." the last item.
+    void windowListEdge_data() {
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("exactly nine") << 9 << false;
+        QTest::newRow("ten") << 10 << true;
+    }
+    void windowListEdge() {
+        QFETCH(int, windows);
+        QFETCH(bool, more);
+        for (int i = 1; i <= windows; ++i)
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(
+                QStringLiteral("e%1.alpha").arg(i, 2, 10, QLatin1Char('0')), {QStringLiteral("x")})));
+        std::unique_ptr<QMenu> menu(WindowMenu());
+        const QStringList listed = OpenWindowMenu(menu.get());
+        QCOMPARE(listed.size(), more ? 10 : 9);
+        QVERIFY(listed.at(8).startsWith(QStringLiteral("&9 e")));
+        QCOMPARE(listed.last() == QStringLiteral("&More Windows..."), more);
+        QCOMPARE(m_main->IsCommandEnabled(ID_WINDOW_MORE), more);
+        menu->hide();
+    }
+
     void moreThanNineWindowsOfferTheRestInADialog() {
         for (int i = 1; i <= 11; ++i)
             QVERIFY(m_app->OpenDocumentFile(MakeFile(

@@ -8,7 +8,9 @@
 #include "doctemplate.h"
 #include "filelock.h"
 #include "framenotify.h"
+#include "lockholder.h"
 #include "mdiframe.h"
+#include "portfoliobuilder.h"
 #include "profile.h"
 #include "scriptedprompt.h"
 #include "tavineldoc.h"
@@ -128,33 +130,11 @@ public:
         COleDateTime bought = COleDateTime();
     };
     QString MakePortfolio(const QString& name, double cash, const QList<Holding>& holdings = {}) {
-        const QString path = dir->filePath(name + QStringLiteral(".tvp"));
-        CTavinelDoc doc;
-        doc.SetPathName(path);
-        doc.m_pUserObj = std::make_unique<CUserObj>(name, cash);
-        for (const Holding& h : holdings) {
-            CTickerObj* r = doc.m_pUserObj->m_holdings.AddNew();
-            r->m_strTicker = h.ticker;
-            r->m_dShares = h.shares;
-            r->m_dPurchasePrice = h.price;
-            r->m_dtPurchase = h.bought;
-            r->UpdateValues();
-        }
-        if (!doc.SaveToFile())
-            qFatal("cannot write test portfolio");
-        return path;
+        QList<CTestHolding> rows;
+        for (const Holding& h : holdings)
+            rows.append({h.ticker, h.shares, h.price, 0.0, h.bought});
+        return WriteTestPortfolio(dir->filePath(name + QStringLiteral(".tvp")), name, cash, rows);
     }
-    // Another running program's lock on path, held while holder runs (the lock names its process).
-    static bool HoldLock(const QString& path, QProcess& holder) {
-        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        if (!holder.waitForStarted())
-            return false;
-        QFile lock(CFileLock::LockFileName(path));
-        return lock.open(QIODevice::WriteOnly) &&
-               lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
-                          QSysInfo::machineHostName().toUtf8() + '\n') > 0;
-    }
-
     // The file as the documents' own reader finds it.
     static std::unique_ptr<CUserObj> ReadBack(const QString& path) {
         CTavinelDoc doc;

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -204,6 +205,21 @@ private slots:
         CTickerObj* h = Hold(u, u"IBM"_s, 100, 50);
         BookSplit(u, h, {100, 50, 210, 24, COleDateTime(), COleDateTime(), u"odd"_s});
         QCOMPARE(u.m_history.GetHead()->m_dProfit, 100.0 * 50 - 24.0 * 210);
+    }
+
+    // Amounts of up to ten trillion either way are booked; the next one up is refused.
+    void bookedAmountEdge_data() {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("exactly 1e13") << 1e13 << false;
+        QTest::newRow("the next amount above") << std::nextafter(1e13, 2e13) << true;
+        QTest::newRow("exactly -1e13") << -1e13 << false;
+        QTest::newRow("the next amount below") << std::nextafter(-1e13, -2e13) << true;
+    }
+    void bookedAmountEdge() {
+        QFETCH(double, cash);
+        QFETCH(bool, refused);
+        QCOMPARE(CashRefusal(cash), refused ? QStringLiteral("The cash is too large to book.") : QString());
     }
 
     void otherEntryKeepsWhatWasBooked_data() {

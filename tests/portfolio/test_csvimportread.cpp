@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("two-digit year") << u"15.03.24"_s << CsvDateForm::European << u"2024-03-15"_s;
         QTest::newRow("two-digit year of the last century")
             << u"12/31/99"_s << CsvDateForm::Us << u"1999-12-31"_s;
+        QTest::newRow("two-digit year 69 is this century")
+            << u"1/2/69"_s << CsvDateForm::Us << u"2069-01-02"_s;
+        QTest::newRow("two-digit year 70 is the last century")
+            << u"1/2/70"_s << CsvDateForm::Us << u"1970-01-02"_s;
         QTest::newRow("US form given a European date") << u"15/03/2024"_s << CsvDateForm::Us << u""_s;
         QTest::newRow("slashes read as ISO") << u"3/5/2024"_s << CsvDateForm::Iso << u""_s;
         QTest::newRow("no such day") << u"2024-02-30"_s << CsvDateForm::Iso << u""_s;

@@ -452,8 +452,8 @@ private slots:
 
     void importIntoAReadOnlyWindowWritesNothing() {
         m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 10, 100}});
-        QProcess holder;
-        QVERIFY(CPortfolioFixture::HoldLock(m_path, holder));
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(m_path)));
         f.prompt->PushAnswer(IDYES); // open it read-only
         m_view = f.Open(m_path);
         QVERIFY(m_view);
@@ -470,13 +470,12 @@ private slots:
         QCOMPARE(f.prompt->texts().mid(1),
                  QStringList{u"Nothing was imported: the portfolio could not be saved.\n"
                              "%1 is in use by sleep (process %2 on %3), so this window cannot save it."_s.arg(
-                                 m_path, QString::number(holder.processId()), QSysInfo::machineHostName())});
+                                 m_path, QString::number(holder.Pid()), QSysInfo::machineHostName())});
         QCOMPARE(Contents(m_path), before);
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), 1);
         QCOMPARE(m_view->GetUserObj()->m_dCash, 1000.0);
         QVERIFY(!f.Enabled(ID_EDIT_UNDO));
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
     }
 
     void unreadableFile() {

@@ -84,6 +84,30 @@ private slots:
         QCOMPARE(view->GetTickerList(), u"IBM"_s);
     }
 
+    // The summary bar shows the lowered cash at once, not only after a refresh that may never come
+    // (no quote server answers, Auto Update off).
+    void summaryFollowsThePurchase_data() {
+        QTest::addColumn<bool>("consolidate");
+        QTest::newRow("new holding") << false;
+        QTest::newRow("consolidated") << true;
+    }
+    void summaryFollowsThePurchase() {
+        QFETCH(bool, consolidate);
+        const QString path = f.MakePortfolio(u"Retire"_s, 2000.0);
+        CTavinelView* view = f.Open(path);
+        QVERIFY(view);
+        if (consolidate) {
+            Buy({u"IBM"_s, u"10"_s, u"50"_s, u"0"_s});
+            f.prompt->PushAnswer(IDYES);
+        }
+        const qsizetype before = f.main->Values(WM_PORTFOLIO_SUMMARY).size();
+        Buy({u"IBM"_s, u"10"_s, u"50"_s, u"0"_s});
+        QCOMPARE(view->GetUserObj()->m_dCash, consolidate ? 1000.0 : 1500.0);
+        const QList<qintptr> sent = f.main->Values(WM_PORTFOLIO_SUMMARY);
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(sent.last(), reinterpret_cast<qintptr>(view->GetUserObj()));
+    }
+
     void heldTicker_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("rows");

@@ -231,8 +231,8 @@ private slots:
 
     void undoInAReadOnlyWindowWritesNothing() {
         m_path = f.MakePortfolio(u"Book"_s, 1000.0, {{u"IBM"_s, 100, 10}});
-        QProcess holder;
-        QVERIFY(CPortfolioFixture::HoldLock(m_path, holder));
+        CLockHolder holder;
+        QVERIFY(holder.Hold(CFileLock::LockFileName(m_path)));
         f.prompt->PushAnswer(IDYES); // open it read-only
         m_view = f.Open(m_path);
         QVERIFY(m_view);
@@ -245,8 +245,7 @@ private slots:
         QCOMPARE(m_view->GetListCtrl().GetItemCount(), 2);
         QCOMPARE(f.prompt->texts().size(), 2);
         QVERIFY(m_view->GetDocument()->HasUnsavedChanges());
-        holder.kill();
-        holder.waitForFinished();
+        holder.LetGo();
     }
 
     void eachWindowHasItsOwnSteps() {

@@ -117,6 +117,40 @@ private slots:
         QCOMPARE(items.Find(QString(150, QLatin1Char('Q'))), -1);
     }
 
+    void fieldLengthEdge_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("98") << 98 << 98;
+        QTest::newRow("exactly 99") << 99 << 99;
+        QTest::newRow("100") << 100 << 99;
+    }
+    void fieldLengthEdge() {
+        QFETCH(int, length);
+        QFETCH(int, kept);
+        const CQuoteItems items =
+            Parse(QByteArray(length, 'T') + ',' + QByteArray(length, '7') + ",\"1/2/2003\",100\n");
+        QCOMPARE(items.Count(), 1);
+        QCOMPARE(items.Field(0, QuoteField::Ticker), QString(kept, QLatin1Char('T')));
+        QCOMPARE(items.Field(0, QuoteField::LastTrade), QString(kept, QLatin1Char('7')));
+        QCOMPARE(items.Field(0, QuoteField::Date), u"1/2/2003"_qs);
+    }
+
+    // Fields far into an overlong line (here past 70,000 bytes of one field), quoted or
+    // with quotes inside, still read as the server sent them, and the next line too.
+    void fieldsFarIntoALongLine() {
+        const QByteArray filler(70000, '5');
+        const QByteArray reply = "\"ibm\"," + filler + ",\"1/2/2003\",4:\"01\"PM,+0.25," + filler +
+                                 ",\"12\"," + "\"1\"1,1234567\r\nMSFT,1,2,3,4,5,6,7,8\n";
+        const CQuoteItems items = Parse(reply);
+        QCOMPARE(items.Count(), 2);
+        QCOMPARE(Fields(items, 0), (QStringList{u"IBM"_qs, QString(99, QLatin1Char('5')), u"1/2/2003"_qs,
+                                                u"4:01PM"_qs, u"+0.25"_qs, QString(99, QLatin1Char('5')),
+                                                u"12"_qs, u"11"_qs, u"1,234,567"_qs}));
+        QCOMPARE(Fields(items, 1), (QStringList{u"MSFT"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs,
+                                                u"6"_qs, u"7"_qs, u"8"_qs}));
+        QCOMPARE(items.Find(u"IBM"), 0);
+    }
+
     void volume_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("shown");

@@ -95,8 +95,8 @@ private slots:
             << QStringLiteral("unexpected argument x");
         QTest::newRow("unknown source")
             << QStringList{QStringLiteral("--source"), QStringLiteral("stooq")}
-            << QStringLiteral("unknown source stooq; the sources are yahoo, twelvedata, "
-                              "simulate and replay");
+            << QStringLiteral("unknown source stooq; the sources are simulate, yahoo, twelvedata "
+                              "and replay");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--port"), QStringLiteral("1")}
                                         << QStringLiteral("Unknown option 'port'.");
         QTest::newRow("bad upstream")
@@ -204,6 +204,16 @@ private slots:
         for (const char* word :
              {"--source simulate", "--source replay FILE", "--key-file", "TWELVEDATA_API_KEY", "--listen"})
             QVERIFY2(o.m_strText.contains(QLatin1String(word)), word);
+        QVERIFY(o.m_strText.contains(QLatin1String(
+            "Sources:\n"
+            "  --source simulate          a simulated market, no network; --seed N picks another market\n"
+            "  --source yahoo             live quotes from Yahoo Finance's chart endpoint, no key (the "
+            "default)\n"
+            "  --source twelvedata        live quotes from Twelve Data; needs an API key, see below\n"
+            "  --source replay FILE       serves the lines of FILE, which is already in the reply format;\n"
+            "                             the history of SYMBOL from history/SYMBOL.csv beside FILE\n"
+            "\n"
+            "Options:\n")));
     }
 };
 

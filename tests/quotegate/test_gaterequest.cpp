@@ -1,4 +1,5 @@
 #include "gaterequest.h"
+#include "historyrequest.h"
 
 #include "manytickers.h"
 
@@ -32,6 +33,12 @@ private slots:
             << QByteArray("GET") << path + "?SYMBOLS=,,&format=sl" << 400 << QStringList();
         QTest::newRow("201 tickers") << QByteArray("GET") << path + "?SYMBOLS=" + ManyTickers(201) << 400
                                      << QStringList();
+        QTest::newRow("query of exactly 8 KiB")
+            << QByteArray("GET") << path + "?SYMBOLS=IBM&x=" + QByteArray(8192 - 14, 'x') << 200
+            << QStringList{QStringLiteral("IBM")};
+        QTest::newRow("query one byte over 8 KiB")
+            << QByteArray("GET") << path + "?SYMBOLS=IBM&x=" + QByteArray(8193 - 14, 'x') << 400
+            << QStringList();
         QTest::newRow("9 KiB query") << QByteArray("GET")
                                      << path + "?SYMBOLS=IBM&x=" + QByteArray(9 * 1024, 'x') << 400
                                      << QStringList();
@@ -63,6 +70,27 @@ private slots:
         QCOMPARE(
             CQuoteRequest::Parse("GET", "/download/quotes.csv?SYMBOLS=" + ManyTickers(200)).TickerCount(),
             200);
+    }
+
+    // A ticker of up to 32 characters is served; one longer, or a range over 60 years, is refused.
+    void historyLimits_data() {
+        QTest::addColumn<QByteArray>("symbol");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<int>("status");
+        QTest::newRow("32-character ticker") << QByteArray(32, 'A') << QByteArray("2024-01-04") << 200;
+        QTest::newRow("33-character ticker") << QByteArray(33, 'A') << QByteArray("2024-01-04") << 404;
+        QTest::newRow("exactly 60 years") << QByteArray("IBM") << QByteArray("1964-01-04") << 200;
+        QTest::newRow("60 years and a day") << QByteArray("IBM") << QByteArray("1964-01-03") << 400;
+    }
+    void historyLimits() {
+        QFETCH(QByteArray, symbol);
+        QFETCH(QByteArray, from);
+        QFETCH(int, status);
+        const CHistoryRequest r = CHistoryRequest::Parse("GET", "/download/history.csv?SYMBOL=" + symbol +
+                                                                    "&from=" + from + "&to=2024-01-04");
+        QCOMPARE(r.Status(), status);
+        if (status == 200)
+            QCOMPARE(r.Symbol(), QString::fromLatin1(symbol));
     }
 };
 

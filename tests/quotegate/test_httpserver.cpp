@@ -95,6 +95,26 @@ private slots:
         QCOMPARE(other.Next().m_nStatus, 200);
     }
 
+    // A head of up to 16 KiB (the request line and headers, before the blank line) is served; one
+    // byte more is refused.
+    void headLimitEdge_data() {
+        QTest::addColumn<int>("headBytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("exactly 16 KiB") << 16 * 1024 << 200;
+        QTest::newRow("16 KiB and a byte") << 16 * 1024 + 1 << 400;
+    }
+    void headLimitEdge() {
+        QFETCH(int, headBytes);
+        QFETCH(int, status);
+        Start(CHttpLimits());
+        const QByteArray start = "GET /a HTTP/1.1\r\nX-Pad: ";
+        CRawHttp http(m_server->Port());
+        http.Send(start + QByteArray(headBytes - start.size(), 'x') + "\r\n\r\n");
+        const CRawAnswer a = http.Next(30000);
+        QCOMPARE(a.m_nStatus, status);
+        QCOMPARE(m_nHandled, status == 200 ? 1 : 0);
+    }
+
     // A client still sending when it is refused gets its answer: the server does not close with
     // its input unread (which resets the connection and can destroy the answer on the way).
     void refusedWhileSending() {

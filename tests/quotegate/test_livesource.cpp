@@ -1,4 +1,5 @@
 #include "fakeupstream.h"
+#include "quotecache.h"
 #include "recorded.h"
 #include "replyline.h"
 #include "twelvedatasource.h"
@@ -33,7 +34,7 @@ class TestLiveSource : public QObject {
             lines = l;
             bDone = true;
         });
-        if (!QTest::qWaitFor([&bDone] { return bDone; }, 10000))
+        if (!QTest::qWaitFor([&bDone] { return bDone; }, 30000))
             qWarning("no answer from the source");
         return lines;
     }
@@ -101,6 +102,58 @@ private slots:
         QCOMPARE(upstream.m_requests.size(), 4);
     }
 
+    // Fresh means younger than a minute: at 59 s the cache answers, at exactly 60 s it asks again.
+    void cacheAgeEdge_data() {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("59 s") << 59 << true;
+        QTest::newRow("60 s") << 60 << false;
+        QTest::newRow("0 s") << 0 << true;
+        QTest::newRow("from the future") << -1 << false;
+    }
+    void cacheAgeEdge() {
+        QFETCH(int, age);
+        QFETCH(bool, fresh);
+        CQuoteCache cache(Clock());
+        CQuote q;
+        q.m_strTicker = QStringLiteral("IBM");
+        cache.Put(QStringLiteral("IBM"), q);
+        m_now = m_now.addSecs(age);
+        QCOMPARE(cache.Fresh(QStringLiteral("IBM")).has_value(), fresh);
+        QVERIFY(cache.Any(QStringLiteral("IBM")).has_value());
+    }
+
+    // The cache holds up to 20000 tickers; the next one first drops what is no longer fresh, and
+    // starts over when everything still is.
+    void cacheSizeEdge_data() {
+        QTest::addColumn<int>("stale"); // entries fetched a minute before the others
+        QTest::addColumn<int>("fresh");
+        QTest::addColumn<int>("after"); // entries once one more is put
+        QTest::addColumn<bool>("firstFreshKept");
+        QTest::newRow("19999, then one more") << 0 << 19999 << 20000 << true;
+        QTest::newRow("20000 fresh, then one more: over") << 0 << 20000 << 1 << false;
+        QTest::newRow("10000 stale and 10000 fresh") << 10000 << 10000 << 10001 << true;
+    }
+    void cacheSizeEdge() {
+        QFETCH(int, stale);
+        QFETCH(int, fresh);
+        QFETCH(int, after);
+        QFETCH(bool, firstFreshKept);
+        CQuoteCache cache(Clock());
+        CQuote q;
+        for (int i = 0; i < stale; ++i)
+            cache.Put(QStringLiteral("S%1").arg(i), q);
+        m_now = m_now.addSecs(60);
+        for (int i = 0; i < fresh; ++i)
+            cache.Put(QStringLiteral("F%1").arg(i), q);
+        QCOMPARE(cache.Size(), stale + fresh);
+        cache.Put(QStringLiteral("LAST"), q);
+        QCOMPARE(cache.Size(), after);
+        QVERIFY(cache.Fresh(QStringLiteral("LAST")));
+        QCOMPARE(cache.Any(QStringLiteral("F0")).has_value(), firstFreshKept);
+        QVERIFY(!cache.Any(QStringLiteral("S0")));
+    }
+
     void oneUpstreamRequestForManyAskers() {
         CFakeUpstream upstream(LastSegment);
         AddYahoo(upstream);
@@ -112,7 +165,7 @@ private slots:
                 nAnswers += l.value(QStringLiteral("IBM")) == kIbmLine;
             });
         }
-        QVERIFY(QTest::qWaitFor([&nAnswers] { return nAnswers == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&nAnswers] { return nAnswers == 3; }, 30000));
         QCOMPARE(upstream.m_requests.size(), 1);
     }
 

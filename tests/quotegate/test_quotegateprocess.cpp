@@ -3,7 +3,9 @@
 #include "quotegateprocess.h"
 #include "rawhttp.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -12,6 +14,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <unistd.h>
 
 class TestQuoteGateProcess : public QObject {
@@ -242,6 +245,50 @@ private slots:
         QTcpServer mine;
         QVERIFY(mine.listen(QHostAddress::LocalHost, m_nPort));
         QCOMPARE(ListenerOwner::OfPort(m_nPort), ListenerOwner::Owner::Mine);
+    }
+
+    // Another copy of the program, started at the same moment, may take the default address between
+    // the look and the start: the gateway it started is looked at as one that was there already.
+    void anotherCopyTakesTheAddressFirst() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString winner = dir.filePath(QStringLiteral("winner.pid"));
+        const QString log = dir.filePath(QStringLiteral("winner.log"));
+        // Starts the other copy's gateway on the default address, waits until it listens, then runs
+        // ours as asked.
+        const QString script = dir.filePath(QStringLiteral("quotegate"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            QStringLiteral("#!/bin/sh\n"
+                           "\"%1\" --source simulate --listen 127.0.0.1:%2 2>\"%3\" &\n"
+                           "echo $! > \"%4\"\n"
+                           "n=0; until grep -q listening \"%3\"; do n=$((n+1)); [ $n -gt 600 ] && exit 3; "
+                           "sleep 0.05; done\n"
+                           "exec \"%1\" \"$@\"\n")
+                .arg(QStringLiteral(QUOTEGATE_PROGRAM))
+                .arg(m_nPort)
+                .arg(log, winner)
+                .toLocal8Bit());
+        f.close();
+        QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        const auto endWinner = qScopeGuard([&] {
+            QFile pid(winner);
+            if (pid.open(QIODevice::ReadOnly))
+                ::kill(pid.readAll().trimmed().toInt(), SIGTERM);
+        });
+
+        CQuoteGateProcess gate;
+        Prepare(gate);
+        gate.SetProgram(script);
+        QSignalSpy ready(&gate, &CQuoteGateProcess::Ready);
+        QSignalSpy failed(&gate, &CQuoteGateProcess::Failed);
+        gate.Start(m_strAddress, QStringLiteral("simulate"));
+        QVERIFY2(ready.wait(30000), failed.isEmpty() ? "" : qPrintable(failed[0][0].toString()));
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(gate.GetState(), CQuoteGateProcess::State::External);
+        QCOMPARE(gate.ServingAddress(), m_strAddress);
+        QVERIFY(gate.IsSimulated());
     }
 
     void failures_data() {

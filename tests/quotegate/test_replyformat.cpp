@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("line break") << QStringLiteral("IBM\r\n\"X\",1") << QByteArray("\"IBMX1\"");
         QTest::newRow("non-ASCII") << QStringLiteral("SIEM\u00c9NS") << QByteArray("\"SIEMNS\"");
         QTest::newRow("long") << QString(40, u'A') << QByteArray('"' + QByteArray(32, 'A') + '"');
+        QTest::newRow("exactly 32") << QString(32, u'B') << QByteArray('"' + QByteArray(32, 'B') + '"');
+        QTest::newRow("33") << QString(33, u'C') << QByteArray('"' + QByteArray(32, 'C') + '"');
         QTest::newRow("index and suffix") << QStringLiteral("^GSPC") << QByteArray("\"^GSPC\"");
     }
     void tickerCannotBreakTheLine() {

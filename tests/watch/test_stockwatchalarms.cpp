@@ -1,6 +1,7 @@
 // The price alarms of the stock watch window: the row colours as painted, and
 // the sounds asked of the sound service after each evaluation.
 
+#include "pixelcount.h"
 #include "resources.h"
 #include "watchfixture.h"
 #include "wavefile.h"
@@ -39,18 +40,8 @@ class TestStockWatchAlarms : public QObject {
         QRect cell;
         list.GetItemRect(row, &cell, LVIR_LABEL);
         cell.setLeft(cell.left() + CStockWatchView::kIconStripWidth);
-        QWidget* window = list.window();
-        const QPoint at = list.viewport()->mapTo(window, cell.topLeft());
-        const QImage shot = window->screen()
-                                ->grabWindow(window->winId(), at.x(), at.y(), cell.width(), cell.height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB32);
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x)
-                count += shot.pixelColor(x, y) == colour;
-        }
-        return shot.isNull() ? 0.0 : double(count) / (shot.width() * shot.height());
+        const QImage shot = ScreenShot(list.viewport(), cell);
+        return shot.isNull() ? 0.0 : double(CountPixels(shot, colour)) / (shot.width() * shot.height());
     }
     // Quotes that put IBM at 50 and MSFT at 5.
     void SetPrices() {

@@ -203,6 +203,10 @@ void TestStockWatchView::alarmPricesAsTyped_data() {
     QTest::newRow("dollars and thousands") << u"$1,250.50"_s << QString() << 1250.5;
     QTest::newRow("dollar and blank") << u"$ 45"_s << QString() << 45.0;
     QTest::newRow("negative") << u"-45"_s << u"Please enter a number between 0 and 9000000."_s << 0.0;
+    QTest::newRow("exactly the largest") << u"9000000"_s << QString() << 9000000.0;
+    QTest::newRow("a cent over the largest")
+        << u"9000000.01"_s << u"Please enter a number between 0 and 9000000."_s << 0.0;
+    QTest::newRow("exactly zero") << u"0"_s << QString() << 0.0;
     QTest::newRow("text after it") << u"45 dollars"_s << u"Please enter a number."_s << 0.0;
 }
 

@@ -3,6 +3,7 @@
 #include "bookkeeping.h"
 #include "datefield.h"
 #include "dialogform.h"
+#include "entrytypes.h"
 #include "prompt.h"
 #include "tickerobj.h"
 
@@ -13,8 +14,8 @@
 COtherEntryDlg::COtherEntryDlg(IPrompt* prompt, QWidget* parent)
     : CDialog(prompt, parent), m_dtDate(COleDateTime::GetCurrentTime()) {
     QStringList types;
-    for (int t = CTickerObj::Purchase; t <= CTickerObj::Other; ++t)
-        types << CTickerObj::TypeName(t);
+    for (const EntryType& t : EntryTypes()) // the list's index is the stored code
+        types << t.name;
     CDialogForm form(this, QStringLiteral("Other Entry"));
     m_pType = form.AddList(1023, QStringLiteral("Entry &Type"), types);
     m_pTicker = form.AddTickerLine(1014, QStringLiteral("Stock Tic&ker"));
