@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         frame->show();
     ArmStartupReport(frame);
     if (!single.Notice().isEmpty())
-        frame->ShowNotice(single.Notice());
+        frame->SetStatusNote(QStringLiteral("instance"), single.ShortNotice(), single.Notice());
 
     const int rc = QApplication::exec();
     app.ExitInstance();

@@ -1,6 +1,7 @@
 // The performance figures of a portfolio of 100 holdings over 10 years of daily closes, read from the
-// history cache; and the Performance window redrawn after a period change (figures, tables and the
-// value chart painted); and the whole analysis of tvpdump --performance beside the figures alone.
+// history cache; and the Performance window redrawn after a period change (figures, tables, the
+// value chart, the chart against the benchmark, the market figures and the monthly table painted); and the
+// whole analysis of tvpdump --performance beside the figures alone.
 //
 //   build/bin/bench_performance [--benchmark_repetitions=5]
 // The cache goes to $TAVINEL_BENCH_DIR (default: the system's temporary folder).
@@ -8,9 +9,12 @@
 #include "analysis.h"
 #include "figures.h"
 #include "historycache.h"
+#include "marketfigures.h"
 #include "marketjson.h"
+#include "monthlytable.h"
 #include "performanceview.h"
 #include "profile.h"
+#include "returnchart.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -139,6 +143,15 @@ void BM_AnalysisBesideFigures(benchmark::State& state) {
 BENCHMARK(BM_AnalysisBesideFigures)->Unit(benchmark::kMillisecond);
 
 // Alternating between All and 1Y, as a user clicking the period buttons does.
+// The window with cash, deposits and withdrawals and a benchmark, as a portfolio file gives them.
+void withMarket(CPerformanceView& view, Fixture& f) {
+    std::vector<CashMove> moves;
+    for (int i = 0; i < kYears * 4; ++i)
+        moves.push_back({f.from.addDays(45 + 91 * i), i % 3 == 2 ? -250.0 : 500.0});
+    view.SetCash(10000.0, std::move(moves));
+    view.SetBenchmark(ticker(0), &f.prices[ticker(0)]);
+}
+
 void BM_PeriodChangeRedraw(benchmark::State& state) {
     Fixture& f = fixture();
     CProfile profile(f.dir.filePath(QStringLiteral("settings.ini")));
@@ -147,15 +160,35 @@ void BM_PeriodChangeRedraw(benchmark::State& state) {
     view.resize(1120, 760);
     view.show();
     view.SetData(f.trades, f.prices);
+    withMarket(view, f);
     QCoreApplication::processEvents();
     bool all = false;
+    double figuresNs = 0.0, redrawNs = 0.0;
+    QElapsedTimer t;
     for (auto _ : state) {
         all = !all;
+        const QDate from = all ? f.from : kToday.addYears(-1).addDays(1);
+        // The reference: the holdings' figures alone of the same period.
+        t.start();
+        PerformanceReport r = ComputePerformance(f.trades, f.prices, from, kToday);
+        benchmark::DoNotOptimize(r);
+        figuresNs += double(t.nsecsElapsed());
+        t.start();
         view.SetPeriod(all ? Period::All : Period::OneYear);
-        // The chart painted as the screen would get it.
-        QPixmap pixmap = view.ValueChartView()->grab();
-        benchmark::DoNotOptimize(pixmap);
+        // What the screen gets: both charts, the figures against the benchmark and the monthly table.
+        QPixmap value = view.ValueChartView()->grab();
+        QPixmap against = view.ReturnChart()->grab();
+        QPixmap figures = view.MarketFigures()->grab();
+        QPixmap monthly = view.MonthlyTable()->grab();
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(against);
+        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(monthly);
+        redrawNs += double(t.nsecsElapsed());
     }
+    state.counters["figures_ms"] = figuresNs / 1e6 / double(state.iterations());
+    state.counters["redraw_ms"] = redrawNs / 1e6 / double(state.iterations());
+    state.counters["ratio"] = figuresNs > 0.0 ? redrawNs / figuresNs : 0.0;
 }
 BENCHMARK(BM_PeriodChangeRedraw)->Unit(benchmark::kMillisecond);
 
@@ -168,6 +201,7 @@ void BM_PeriodChange(benchmark::State& state) {
     view.resize(1120, 760);
     view.show();
     view.SetData(f.trades, f.prices);
+    withMarket(view, f);
     QCoreApplication::processEvents();
     bool all = false;
     for (auto _ : state) {

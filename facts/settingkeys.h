@@ -59,6 +59,9 @@ inline constexpr const char16_t* kBrowserViewSection = u"Settings\\Browser View"
 inline constexpr const char16_t* kPerformanceSection = u"Settings\\Performance";
 // Each portfolio's benchmark, by the portfolio file's path: never in the file, whose format stays.
 inline constexpr const char16_t* kBenchmarkSection = u"Settings\\Performance\\Benchmark";
+// Each portfolio's period and view of the Performance window, by the portfolio file's path.
+inline constexpr const char16_t* kPerformancePeriodOfFile = u"Settings\\Performance\\Period of File";
+inline constexpr const char16_t* kPerformanceViewOfFile = u"Settings\\Performance\\View of File";
 // Window placements ("<name> Position", "<name> Maximize").
 inline constexpr const char16_t* kPlacementSection = u"Settings";
 inline constexpr const char16_t* kRecentFileSection = u"Recent File List";

@@ -77,6 +77,10 @@ QString RunsAlone(const QString& why) {
 
 } // namespace
 
+QString CSingleInstance::ShortRunsAlone() {
+    return QStringLiteral("Runs on its own: a second start cannot find this copy");
+}
+
 CSingleInstance::CSingleInstance() : CSingleInstance(QString()) {
     m_strName = DefaultName(&m_strNotice);
 }

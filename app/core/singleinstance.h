@@ -40,6 +40,9 @@ public:
     // Why this copy runs on its own though another may be running (for the
     // status bar); empty when the socket was used as it should be.
     const QString& Notice() const { return m_strNotice; }
+    // The same in a few words, for the status bar beside its panes; empty with Notice().
+    QString ShortNotice() const { return m_strNotice.isEmpty() ? QString() : ShortRunsAlone(); }
+    static QString ShortRunsAlone();
 
     // True when this is the first copy (it now listens); false when another
     // copy runs, which has been asked to come to the front and to open files

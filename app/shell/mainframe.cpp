@@ -8,11 +8,11 @@
 #include "favorites.h"
 #include "mainmenus.h"
 #include "menuscommands.h"
-#include "noticepane.h"
 #include "oledatetime.h"
 #include "profile.h"
 #include "resources.h"
 #include "shellopen.h"
+#include "statusnotepane.h"
 #include "summarybar.h"
 #include "tavinelapp.h"
 #include "tavineldoc.h"
@@ -339,9 +339,7 @@ void CMainFrame::CreateStatusBar() {
     m_pDatePane->setObjectName(QStringLiteral("DatePane"));
     m_pTimePane = new QLabel(bar);
     m_pTimePane->setObjectName(QStringLiteral("TimePane"));
-    m_pNoticePane = new CNoticePane(bar);
-    m_pNoticePane->setObjectName(QStringLiteral("NoticePane"));
-    m_pNoticePane->hide();
+    m_pNoticePane = new CStatusNotePane(bar);
     bar->addWidget(m_pNoticePane, 1);
     bar->addPermanentWidget(m_pSourcePane);
     for (QLabel* pane : {m_pCapsPane, m_pNumPane, m_pScrollPane, m_pDatePane, m_pTimePane})
@@ -363,13 +361,12 @@ void CMainFrame::SetQuoteSourceNote(const QString& text) {
     m_pSourcePane->setVisible(!text.isEmpty());
 }
 
-void CMainFrame::ShowNotice(const QString& text) {
-    m_pNoticePane->SetNotice(text);
-    m_pNoticePane->setVisible(!text.isEmpty());
+void CMainFrame::SetStatusNote(const QString& key, const QString& shortText, const QString& fullText) {
+    m_pNoticePane->SetNote(key, shortText, fullText);
 }
 
-QLabel* CMainFrame::GetNoticePane() const {
-    return m_pNoticePane;
+void CMainFrame::ShowNotice(const QString& text) {
+    SetStatusNote(QStringLiteral("notice"), text, text);
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {

@@ -17,12 +17,12 @@
 class CAddressBox;
 class CBusyAnimation;
 class CFrameCommands;
-class CNoticePane;
 class CSummaryBar;
 class CTavinelApp;
 class CUserObj;
 class QComboBox;
 class QLabel;
+class CStatusNotePane;
 class QToolBar;
 class QToolButton;
 
@@ -52,8 +52,12 @@ public:
 
     // The status bar's note that the quotes are not real prices; empty hides it.
     void SetQuoteSourceNote(const QString& text);
+    // A lasting note in the status bar (see CStatusNotePane): the short text shown, the full one as
+    // its tool tip; an empty short text takes the note of that key away.
+    void SetStatusNote(const QString& key, const QString& shortText, const QString& fullText);
     // A notice for this run in the status bar, beside the panes and cut to the room it has.
     void ShowNotice(const QString& text);
+    CStatusNotePane* GetNoticePane() const { return m_pNoticePane; }
     // The caption again (after a change of what every caption ends in).
     void RefreshCaption() { UpdateCaption(); }
 
@@ -65,7 +69,6 @@ public:
     CSummaryBar* GetSummaryBar() const { return m_pSummaryBar; }
     QLabel* GetDatePane() const { return m_pDatePane; }
     QLabel* GetTimePane() const { return m_pTimePane; }
-    QLabel* GetNoticePane() const;
     // The lock key panes: "CAP", "NUM" and "SCRL" while the key is on, blank (at the same width)
     // while it is off.
     QLabel* GetCapsPane() const { return m_pCapsPane; }
@@ -136,7 +139,7 @@ private:
     QLabel* m_pDatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     QLabel* m_pSourcePane = nullptr;
-    CNoticePane* m_pNoticePane = nullptr;
+    CStatusNotePane* m_pNoticePane = nullptr;
     QLabel* m_pCapsPane = nullptr;
     QLabel* m_pNumPane = nullptr;
     QLabel* m_pScrollPane = nullptr;

@@ -1,5 +1,7 @@
 #include "marketjson.h"
 
+#include "moneyrounding.h"
+
 #include <QJsonArray>
 
 #include <cmath>
@@ -7,8 +9,8 @@
 namespace {
 
 QJsonValue cents(double v) {
-    const double r = std::round(v * 100.0) / 100.0;
-    return std::isfinite(r) ? QJsonValue(r + 0.0) : QJsonValue(QJsonValue::Null);
+    const double r = RoundedCents(v);
+    return std::isfinite(r) ? QJsonValue(r) : QJsonValue(QJsonValue::Null);
 }
 QJsonValue centsOrNull(const std::optional<double>& v) {
     return v ? cents(*v) : QJsonValue(QJsonValue::Null);

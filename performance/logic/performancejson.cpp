@@ -1,5 +1,7 @@
 #include "performancejson.h"
 
+#include "moneyrounding.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -18,14 +20,6 @@ const std::pair<const char16_t*, Kind> kFigureKinds[] = {
     {u"ttwror", Kind::Rate},         {u"ttwror_annualised", Kind::Rate},
     {u"irr_annualised", Kind::Rate},
 };
-
-// scale: 100 for cents. Dividing the whole number of steps by the exact scale gives the double
-// nearest to the decimal, where multiplying by 0.01 would not.
-double RoundedTo(double value, double scale) {
-    const double rounded = std::round(value * scale) / scale;
-    // Printed in the shortest form that reads back as the rounded value; +0.0 turns -0 into 0.
-    return std::isfinite(rounded) ? rounded + 0.0 : value;
-}
 
 QJsonObject RoundFigures(const QJsonObject& in) {
     QJsonObject out = in;

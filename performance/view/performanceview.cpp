@@ -1,18 +1,28 @@
 #include "performanceview.h"
 
+#include "benchmarksetting.h"
+#include "cashmoves.h"
 #include "chartdata.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "contrast.h"
+#include "csvwriter.h"
 #include "dateaxis.h"
+#include "explainpanel.h"
 #include "framenotify.h"
 #include "historyclient.h"
+#include "incomechart.h"
+#include "marketfigures.h"
 #include "missingprices.h"
+#include "moneyrounding.h"
+#include "monthlytable.h"
 #include "numberformat.h"
 #include "performancedoc.h"
+#include "performanceexport.h"
 #include "periodbar.h"
 #include "profile.h"
 #include "quoteserverurl.h"
+#include "returnchart.h"
 #include "servinggateway.h"
 #include "simulatednote.h"
 #include "userobj.h"
@@ -21,13 +31,23 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -47,25 +67,27 @@ namespace {
 constexpr int kMaxSlices = 10;
 
 // The summary's figures in the order FillSummary gives them: the name a test asks for, the caption,
-// and the place in the grid (the period's own returns beside their yearly rates).
+// the place in the grid (the period's own returns beside their yearly rates) and the key that
+// explains it.
 struct FigureRow {
     const char16_t* name;
     const char16_t* caption;
     int row;
     int column;
+    const char16_t* key;
 };
 constexpr FigureRow kFigureRows[] = {
-    {u"Value", u"Value", 0, 0},
-    {u"Invested", u"Invested", 1, 0},
-    {u"TTWROR", u"TTWROR (period)", 0, 1},
-    {u"TTWROR per year", u"TTWROR per year", 1, 1},
-    {u"IRR", u"IRR (period)", 2, 1},
-    {u"IRR per year", u"IRR per year", 3, 1},
-    {u"Realised", u"Realised", 0, 2},
-    {u"Unrealised", u"Unrealised", 2, 0},
-    {u"Dividends", u"Dividends", 1, 2},
-    {u"Interest", u"Interest", 2, 2},
-    {u"Commissions", u"Commissions", 3, 2},
+    {u"Value", u"Value", 0, 0, u"value"},
+    {u"Invested", u"Invested", 1, 0, u"invested"},
+    {u"TTWROR", u"TTWROR (period)", 0, 1, u"ttwror"},
+    {u"TTWROR per year", u"TTWROR per year", 1, 1, u"ttwror_annualised"},
+    {u"IRR", u"IRR (period)", 2, 1, u"irr"},
+    {u"IRR per year", u"IRR per year", 3, 1, u"irr_annualised"},
+    {u"Realised", u"Realised", 0, 2, u"realised"},
+    {u"Unrealised", u"Unrealised", 2, 0, u"unrealised"},
+    {u"Dividends", u"Dividends", 1, 2, u"dividends"},
+    {u"Interest", u"Interest", 2, 2, u"interest"},
+    {u"Commissions", u"Commissions", 3, 2, u"commissions"},
 };
 const QString kNoYearlyRate = QStringLiteral("\u2013");
 const QString kNoYearlyRateTip = QStringLiteral("Given only for periods longer than 365 days");
@@ -73,6 +95,13 @@ const QString kNoYearlyRateTip = QStringLiteral("Given only for periods longer t
 const QString kAtTradePrice = QStringLiteral(" (trade price)");
 const QString kIncomplete = QStringLiteral(" (incomplete)");
 
+// The views of the return chart, as the settings keep them.
+const QStringList kReturnViewNames{QStringLiteral("Holdings"), QStringLiteral("Portfolio")};
+
+// To the cent as the command line's JSON has it, not as printf would round the binary value.
+QString shownMoney(double v) {
+    return CNumberFormat::Dollars(RoundedCents(v));
+}
 QString percent(double v) {
     return CNumberFormat::Fixed2(v * 100.0) + QStringLiteral(" %");
 }
@@ -116,6 +145,15 @@ Period storedPeriod(const CProfile& profile) {
     return p;
 }
 
+// The file's own period, else the last chosen in any window.
+Period storedPeriodOf(const CProfile& profile, const QString& name) {
+    Period p = storedPeriod(profile);
+    if (!name.isEmpty())
+        PeriodFromLabel(profile.GetProfileString(QString::fromUtf16(Setting::kPerformancePeriodOfFile), name),
+                        &p);
+    return p;
+}
+
 } // namespace
 
 CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
@@ -145,6 +183,36 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     top->addWidget(m_pStatus, 1, Qt::AlignRight);
     top->addWidget(m_pProgress);
     layout->addLayout(top);
+    // Which money the returns follow, what they are compared with, and the window's output.
+    auto* choices = new QHBoxLayout;
+    auto* viewLabel = new QLabel(QStringLiteral("&Returns of:"), this);
+    m_pViewChoice = new QComboBox(this);
+    m_pViewChoice->addItems(
+        {QStringLiteral("Holdings (securities only)"), QStringLiteral("Portfolio (with cash)")});
+    m_pViewChoice->setObjectName(QStringLiteral("returnView"));
+    viewLabel->setBuddy(m_pViewChoice);
+    auto* benchLabel = new QLabel(QStringLiteral("&Benchmark:"), this);
+    m_pBenchmarkEdit = new QLineEdit(this);
+    m_pBenchmarkEdit->setToolTip(
+        QStringLiteral("The ticker this portfolio is compared with (Enter to fetch it)"));
+    m_pBenchmarkEdit->setObjectName(QStringLiteral("benchmark"));
+    m_pBenchmarkEdit->setMaxLength(20);
+    m_pBenchmarkEdit->setMinimumWidth(
+        m_pBenchmarkEdit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWW")));
+    benchLabel->setBuddy(m_pBenchmarkEdit);
+    auto* exportButton = new QPushButton(QStringLiteral("E&xport..."), this);
+    exportButton->setToolTip(
+        QStringLiteral("The figures and monthly returns as CSV, the charts as PNG and SVG"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print..."), this);
+    choices->addWidget(viewLabel);
+    choices->addWidget(m_pViewChoice);
+    choices->addSpacing(12);
+    choices->addWidget(benchLabel);
+    choices->addWidget(m_pBenchmarkEdit);
+    choices->addStretch(1);
+    choices->addWidget(exportButton);
+    choices->addWidget(printButton);
+    layout->addLayout(choices);
     layout->addWidget(new CSimulatedNote(this));
 
     m_pValueChart = new QChart;
@@ -184,14 +252,20 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     // Below this the legend is given too little room and cuts the names and shares.
     pieView->setMinimumSize(420, 220);
 
+    m_pReturnChart = new CReturnChart(this);
+    m_pChartTabs = new QTabWidget(this);
+    m_pChartTabs->setObjectName(QStringLiteral("chartTabs"));
+    m_pChartTabs->addTab(m_pValueView, QStringLiteral("Market &value"));
+    m_pChartTabs->addTab(m_pReturnChart, QStringLiteral("&Against the benchmark"));
+
     auto* charts = new QSplitter(Qt::Horizontal, this);
     m_pCharts = charts;
-    charts->addWidget(m_pValueView);
+    charts->addWidget(m_pChartTabs);
     charts->addWidget(pieView);
     charts->setStretchFactor(0, 3);
     charts->setStretchFactor(1, 2);
 
-    auto* summary = new QWidget(this);
+    auto* summary = m_pSummary = new QWidget(this);
     auto* grid = new QGridLayout(summary);
     grid->setContentsMargins(4, 0, 4, 0);
     grid->setHorizontalSpacing(12);
@@ -203,8 +277,13 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(name, f.row, f.column * 2);
         grid->addWidget(value, f.row, f.column * 2 + 1);
-        if (value->objectName().endsWith(QLatin1String("per year")))
-            value->setToolTip(kNoYearlyRateTip);
+        // A click on the figure explains it.
+        const QString clickTip = QStringLiteral("Click to see how it was reached");
+        value->setToolTip(value->objectName().endsWith(QLatin1String("per year"))
+                              ? kNoYearlyRateTip + u'\n' + clickTip
+                              : clickTip);
+        value->setCursor(Qt::PointingHandCursor);
+        value->installEventFilter(this);
         m_figures.append(value);
     }
 
@@ -217,14 +296,46 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pYears = makeTable({QStringLiteral("Year"), QStringLiteral("Realised"), QStringLiteral("Dividends"),
                           QStringLiteral("Interest"), QStringLiteral("Commissions")},
                          this);
-    auto* tabs = new QTabWidget(this);
+    m_pMarket = new CMarketFigures(this);
+    auto* marketScroll = new QScrollArea(this);
+    marketScroll->setWidgetResizable(true);
+    marketScroll->setFrameShape(QFrame::NoFrame);
+    marketScroll->setWidget(m_pMarket);
+    m_pMonthly = new CMonthlyTable(this);
+    m_pIncome = new CIncomeChart(this);
+    m_pExplain = new CExplainPanel(this);
+    auto* tabs = m_pTabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("lowerTabs"));
+    tabs->addTab(marketScroll, QStringLiteral("Re&turns"));
     tabs->addTab(m_pHoldings, QStringLiteral("&Holdings"));
     tabs->addTab(m_pYears, QStringLiteral("Per &year"));
+    auto* monthly = new QWidget(this);
+    auto* monthlyLayout = new QVBoxLayout(monthly);
+    monthlyLayout->setContentsMargins(4, 4, 4, 0);
+    auto* monthlyCaption =
+        new QLabel(QStringLiteral("The holdings' time-weighted return of each month and year, in per cent. "
+                                  "Click a cell to see how it was reached."),
+                   monthly);
+    monthlyCaption->setWordWrap(true);
+    monthlyLayout->addWidget(monthlyCaption);
+    monthlyLayout->addWidget(m_pMonthly, 1);
+    tabs->addTab(monthly, QStringLiteral("&Monthly"));
+    tabs->addTab(m_pIncome, QStringLiteral("I&ncome"));
+    tabs->addTab(m_pExplain, QStringLiteral("&Explained"));
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int) {
+        // Made when first looked at: SetAnalysis leaves it empty while hidden.
+        if (m_pTabs->currentWidget() == m_pExplain)
+            m_pExplain->ShowKey(m_pExplain->CurrentKey());
+    });
+    connect(m_pMarket, &CMarketFigures::ExplainRequested, this, &CPerformanceView::ExplainFigure);
+    connect(m_pMonthly, &CMonthlyTable::ExplainRequested, this, &CPerformanceView::ExplainFigure);
 
     auto* lower = m_pFigures = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(summary);
+    // Room for the market figures and a few years of months; below it the window scrolls.
+    tabs->setMinimumHeight(250);
     lowerLayout->addWidget(tabs, 1);
 
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -257,10 +368,27 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
         });
     }
 
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        OnCommandId(id, [this, id] { OnPrint(id); });
+    connect(exportButton, &QPushButton::clicked, this, &CPerformanceView::OnExport);
+    connect(printButton, &QPushButton::clicked, this, [this] { OnPrint(ID_FILE_PRINT); });
+
     connect(m_pPeriodBar, &CPeriodBar::PeriodChosen, this, [this](Period p) {
         SetPeriod(p);
         m_profile.WriteProfileString(Setting::kPerformancePeriod, PeriodLabel(p));
+        if (const QString name = PortfolioSettingName(); !name.isEmpty())
+            m_profile.WriteProfileString(QString::fromUtf16(Setting::kPerformancePeriodOfFile), name,
+                                         PeriodLabel(p));
     });
+    connect(m_pViewChoice, &QComboBox::activated, this, [this](int index) {
+        SetReturnView(index == 1 ? ReturnView::Portfolio : ReturnView::Holdings);
+        if (const QString name = PortfolioSettingName(); !name.isEmpty())
+            m_profile.WriteProfileString(QString::fromUtf16(Setting::kPerformanceViewOfFile), name,
+                                         kReturnViewNames.at(index == 1 ? 1 : 0));
+    });
+    connect(m_pBenchmarkEdit, &QLineEdit::editingFinished, this, &CPerformanceView::OnBenchmarkEdited);
+    m_benchmark = DefaultText(Setting::kBenchmark);
+    m_pBenchmarkEdit->setText(m_benchmark);
 }
 
 CPerformanceView::~CPerformanceView() = default;
@@ -290,6 +418,16 @@ void CPerformanceView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (CPerformanceDoc* doc = GetDocument(); doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), GetPlacementKey(), false);
+    if (const QString name = PortfolioSettingName(); !name.isEmpty()) {
+        m_period = storedPeriodOf(m_profile, name);
+        m_pPeriodBar->SetCurrent(m_period);
+        const qsizetype view = kReturnViewNames.indexOf(
+            m_profile.GetProfileString(QString::fromUtf16(Setting::kPerformanceViewOfFile), name));
+        m_returnView = view == 1 ? ReturnView::Portfolio : ReturnView::Holdings;
+        m_pViewChoice->setCurrentIndex(view == 1 ? 1 : 0);
+        m_benchmark = ReadBenchmark(m_profile.Settings(), GetDocument()->GetPathName());
+        m_pBenchmarkEdit->setText(m_benchmark);
+    }
     LoadTrades();
     FetchPrices();
     DrawProvisionally();
@@ -300,6 +438,16 @@ void CPerformanceView::DrawProvisionally() {
     // takes a while shows figures before (greyed, and marked where they rest on trade prices).
     if (!m_bLoaded)
         m_pProvisional->start();
+}
+
+QString CPerformanceView::PortfolioSettingName() const {
+    const CPerformanceDoc* doc = GetDocument();
+    if (!doc || doc->GetPathName().isEmpty())
+        return {};
+    // As the benchmark's: canonical when the file exists, so every way of naming it finds the same.
+    const QFileInfo info(doc->GetPathName());
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 void CPerformanceView::OnRefresh() {
@@ -314,12 +462,8 @@ void CPerformanceView::OnRefresh() {
 }
 
 void CPerformanceView::FetchPrices() {
-    QStringList symbols;
-    for (const Trade& t : m_trades) {
-        if (!t.ticker.isEmpty() && t.kind != Trade::Interest && !symbols.contains(t.ticker))
-            symbols += t.ticker;
-    }
-    if (symbols.isEmpty()) {
+    m_bBenchmarkOnly = false;
+    if (SymbolsToFetch(m_trades, QString()).isEmpty()) {
         m_bLoaded = true;
         m_unanswered.clear();
         m_problems.clear();
@@ -365,8 +509,12 @@ void CPerformanceView::FetchPrices() {
     m_pStatus->setToolTip(m_pStatus->text());
     m_pProgress->setRange(0, 0); // busy until the first answer tells how many
     ShowFetching(true);
-    const QDate first = m_trades.empty() ? m_today : std::min(m_trades.front().date, m_today);
-    m_pClient->Fetch(symbols, first, m_today);
+    // The benchmark's closes the same way as the holdings', from before day 0 of the whole history.
+    m_pClient->Fetch(SymbolsToFetch(m_trades, m_benchmark), FetchStart(m_trades, FirstDay()), m_today);
+}
+
+QDate CPerformanceView::FirstDay() const {
+    return m_trades.empty() ? m_today : std::min(m_trades.front().date, m_today);
 }
 
 void CPerformanceView::ShowFetching(bool fetching) {
@@ -397,9 +545,30 @@ void CPerformanceView::OnActivateView(bool activate, CView* activateView, CView*
 void CPerformanceView::LoadTrades() {
     CPerformanceDoc* doc = GetDocument();
     m_trades = doc && doc->m_pUserObj ? TradesOf(*doc->m_pUserObj) : std::vector<Trade>();
+    m_moves = doc && doc->m_pUserObj ? DepositsAndWithdrawalsOf(*doc->m_pUserObj) : std::vector<CashMove>();
+    m_cashToday = doc && doc->m_pUserObj ? doc->m_pUserObj->m_dCash : 0.0;
 }
 
-void CPerformanceView::OnPrices(const PriceBook& prices, const QStringList& problems) {
+void CPerformanceView::OnPrices(const PriceBook& fetched, const QStringList& allProblems) {
+    // The benchmark's closes apart: its problems are its figures' note, not missing holdings' prices.
+    const auto closes = fetched.constFind(m_benchmark);
+    m_bBenchmarkKnown = closes != fetched.constEnd() && !closes->empty();
+    m_benchmarkCloses = m_bBenchmarkKnown ? *closes : CloseSeries();
+    bool held = false;
+    for (const Trade& t : m_trades)
+        held = held || t.ticker == m_benchmark;
+    QStringList problems;
+    for (const QString& p : allProblems) {
+        if (held || !p.startsWith(m_benchmark + QStringLiteral(": ")))
+            problems += p;
+    }
+    if (std::exchange(m_bBenchmarkOnly, false)) {
+        Redraw();
+        return;
+    }
+    PriceBook prices = fetched;
+    if (!held)
+        prices.remove(m_benchmark);
     m_pProvisional->stop();
     m_prices = prices;
     m_unanswered = m_pClient->Unanswered();
@@ -426,9 +595,60 @@ void CPerformanceView::SetPeriod(Period period) {
     Redraw();
 }
 
+void CPerformanceView::SetBenchmark(const QString& symbol, const CloseSeries* closes) {
+    m_benchmark = symbol;
+    m_pBenchmarkEdit->setText(symbol);
+    m_bBenchmarkKnown = closes != nullptr;
+    m_benchmarkCloses = closes ? *closes : CloseSeries();
+    Redraw();
+}
+
+void CPerformanceView::SetCash(double cashToday, std::vector<CashMove> moves) {
+    m_cashToday = cashToday;
+    m_moves = std::move(moves);
+    Redraw();
+}
+
+void CPerformanceView::SetReturnView(ReturnView view) {
+    m_returnView = view;
+    m_pViewChoice->setCurrentIndex(view == ReturnView::Portfolio ? 1 : 0);
+    FillCharts();
+}
+
+void CPerformanceView::OnBenchmarkEdited() {
+    const QString symbol = m_pBenchmarkEdit->text().trimmed().toUpper();
+    if (symbol.isEmpty()) {
+        m_pBenchmarkEdit->setText(m_benchmark);
+        return;
+    }
+    m_pBenchmarkEdit->setText(symbol);
+    if (symbol == m_benchmark)
+        return;
+    m_benchmark = symbol;
+    if (CPerformanceDoc* doc = GetDocument(); doc && !doc->GetPathName().isEmpty())
+        WriteBenchmark(m_profile.Settings(), doc->GetPathName(), symbol);
+    m_bBenchmarkKnown = false;
+    m_benchmarkCloses.clear();
+    Redraw();
+    if (!m_pClient || m_pClient->Busy() || !CServingGateway::Instance().MayFetch())
+        return; // the fetch under way or the next one brings it
+    m_bBenchmarkOnly = true;
+    m_pClient->Fetch({symbol}, FetchStart(m_trades, FirstDay()), m_today);
+}
+
 void CPerformanceView::Redraw() {
     const QDate first = m_trades.empty() ? QDate() : m_trades.front().date;
-    m_report = ComputePerformance(m_trades, m_prices, PeriodStart(m_period, m_today, first), m_today);
+    AnalysisInput in;
+    in.trades = m_trades;
+    in.moves = m_moves;
+    in.cashToday = m_cashToday;
+    in.prices = m_prices;
+    in.benchmark = m_benchmark;
+    in.benchmarkCloses = m_bBenchmarkKnown ? &m_benchmarkCloses : nullptr;
+    in.from = PeriodStart(m_period, m_today, first);
+    in.to = m_today;
+    m_analysis = Analyse(in);
+    m_report = m_analysis.report;
     FindMissing();
     if (m_bLoaded)
         FillStatus();
@@ -436,6 +656,104 @@ void CPerformanceView::Redraw() {
     FillHoldings();
     FillYears();
     FillCharts();
+    FillMarket();
+}
+
+void CPerformanceView::FillMarket() {
+    m_pMarket->SetAnalysis(m_analysis);
+    m_pMonthly->SetReturns(m_analysis.monthly);
+    m_pIncome->SetIncome(m_analysis.income);
+    m_pExplain->SetAnalysis(&m_analysis);
+}
+
+void CPerformanceView::ExplainFigure(const QString& key) {
+    m_pTabs->setCurrentWidget(m_pExplain);
+    m_pExplain->ShowKey(key);
+}
+
+bool CPerformanceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (const qsizetype i = m_figures.indexOf(qobject_cast<QLabel*>(watched));
+            i >= 0 && !m_figures.at(i)->hasSelectedText())
+            ExplainFigure(QString::fromUtf16(kFigureRows[size_t(i)].key));
+    }
+    return CView::eventFilter(watched, event);
+}
+
+bool CPerformanceView::ExportTo(const QString& folder, QStringList* written, QString* error) {
+    const QDir dir(folder);
+    // The figures as shown: the summary, the market figures, then every holding's row.
+    CCsvWriter figures;
+    figures.AddRow(
+        {QStringLiteral("Group"), QStringLiteral("Figure"), QStringLiteral("Key"), QStringLiteral("Value")});
+    for (size_t i = 0; i < std::size(kFigureRows); ++i)
+        figures.AddRow({QStringLiteral("Holdings (securities only)"),
+                        QString::fromUtf16(kFigureRows[i].caption), QString::fromUtf16(kFigureRows[i].key),
+                        m_figures.at(qsizetype(i))->text()});
+    for (const QStringList& row : m_pMarket->Rows())
+        figures.AddRow(row);
+    const QList<std::pair<QString, QByteArray>> files{
+        {QStringLiteral("figures.csv"), figures.ToUtf8()},
+        {QStringLiteral("monthly returns.csv"), m_pMonthly->Csv()},
+    };
+    for (const auto& [name, data] : files) {
+        if (!WritePerformanceFile(dir.filePath(name), data, error))
+            return false;
+        *written << name;
+    }
+    const QList<std::pair<QString, QChartView*>> charts{
+        {QStringLiteral("market value"), m_pValueView},
+        {QStringLiteral("against the benchmark"), m_pReturnChart},
+        {QStringLiteral("allocation"), m_pPieView},
+        {QStringLiteral("income"), m_pIncome->ChartView()},
+    };
+    for (const auto& [name, view] : charts) {
+        // A chart on a tab not shown has not been laid out at its size yet.
+        if (view->size().width() < 200 || view->size().height() < 150)
+            view->resize(std::max(view->width(), 800), std::max(view->height(), 450));
+        for (const QString& ext : {QStringLiteral(".png"), QStringLiteral(".svg")}) {
+            if (!WriteChartImage(view, dir.filePath(name + ext), error))
+                return false;
+            *written << name + ext;
+        }
+    }
+    return true;
+}
+
+void CPerformanceView::OnExport() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Export the Performance into"));
+    if (folder.isEmpty())
+        return;
+    QStringList written;
+    QString error;
+    if (!ExportTo(folder, &written, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Export"), error);
+        return;
+    }
+    m_pStatus->setText(
+        QStringLiteral("Exported %1 files to %2").arg(written.size()).arg(QDir::toNativeSeparators(folder)));
+    m_pStatus->setToolTip(written.join(u'\n'));
+}
+
+bool CPerformanceView::PrintTo(QPagedPaintDevice* device) {
+    const QString title = GetParentFrame() ? GetParentFrame()->windowTitle() : QStringLiteral("Performance");
+    return PrintPerformanceParts(
+        device, title, {m_pSummary, m_pMarket, m_pValueView, m_pReturnChart, m_pMonthly, m_pIncome});
+}
+
+void CPerformanceView::OnPrint(UINT id) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Performance"));
+    if (id != ID_FILE_PRINT_DIRECT) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    if (!PrintTo(&printer))
+        QMessageBox::warning(this, QStringLiteral("Print"),
+                             QStringLiteral("The printer could not be started."));
 }
 
 QString CPerformanceView::MissingText(const HoldingFigures& h) const {
@@ -504,17 +822,17 @@ void CPerformanceView::FillSummary() {
             return kNoYearlyRate;
         return (solved ? rate(r) : percent(r.value_or(0.0))) + returnMark;
     };
-    const QStringList texts{CNumberFormat::Dollars(f.value) + valueMark,
-                            CNumberFormat::Dollars(f.invested),
+    const QStringList texts{shownMoney(f.value) + valueMark,
+                            shownMoney(f.invested),
                             percent(f.ttwror) + returnMark,
                             yearly(f.ttwrorAnnualised, false),
                             rate(f.irr) + (f.irr ? returnMark : QString()),
                             yearly(f.irrAnnualised, true),
-                            CNumberFormat::Dollars(f.realised),
-                            CNumberFormat::Dollars(f.unrealised) + valueMark,
-                            CNumberFormat::Dollars(f.dividends),
-                            CNumberFormat::Dollars(f.interest),
-                            CNumberFormat::Dollars(f.commissions)};
+                            shownMoney(f.realised),
+                            shownMoney(f.unrealised) + valueMark,
+                            shownMoney(f.dividends),
+                            shownMoney(f.interest),
+                            shownMoney(f.commissions)};
     for (int i = 0; i < texts.size(); ++i)
         m_figures.at(i)->setText(texts.at(i));
 }
@@ -528,12 +846,12 @@ void CPerformanceView::FillHoldings() {
                           const QString& valueMark, const QString& returnMark) {
         return QStringList{name,
                            shares,
-                           CNumberFormat::Dollars(f.value) + valueMark,
-                           CNumberFormat::Dollars(f.invested),
-                           CNumberFormat::Dollars(f.unrealised) + valueMark,
-                           CNumberFormat::Dollars(f.realised),
-                           CNumberFormat::Dollars(f.dividends),
-                           CNumberFormat::Dollars(f.commissions),
+                           shownMoney(f.value) + valueMark,
+                           shownMoney(f.invested),
+                           shownMoney(f.unrealised) + valueMark,
+                           shownMoney(f.realised),
+                           shownMoney(f.dividends),
+                           shownMoney(f.commissions),
                            percent(f.ttwror) + returnMark,
                            rate(f.irr) + (f.irr ? returnMark : QString())};
     };
@@ -565,15 +883,17 @@ void CPerformanceView::FillYears() {
     int row = 0;
     for (const auto& [year, y] : m_report.years)
         setRow(m_pYears, row++,
-               {QString::number(year), CNumberFormat::Dollars(y.realised),
-                CNumberFormat::Dollars(y.dividends), CNumberFormat::Dollars(y.interest),
-                CNumberFormat::Dollars(y.commissions)});
+               {QString::number(year), shownMoney(y.realised), shownMoney(y.dividends),
+                shownMoney(y.interest), shownMoney(y.commissions)});
     m_pYears->resizeColumnsToContents();
     m_pYears->setUpdatesEnabled(true);
 }
 
 void CPerformanceView::FillCharts() {
-    const QList<QPointF> value = ThinnedDaily(m_report.from, m_report.dailyValue, kMaxChartPoints);
+    const bool withCash = m_returnView == ReturnView::Portfolio;
+    m_pValue->setName(withCash ? QStringLiteral("Value with cash") : QStringLiteral("Market value"));
+    const QList<QPointF> value = ThinnedDaily(
+        m_report.from, withCash ? m_analysis.portfolio.dailyValue : m_report.dailyValue, kMaxChartPoints);
     const QList<QPointF> invested = ThinnedDaily(m_report.from, m_report.dailyInvested, kMaxChartPoints);
     m_pValue->replace(value);
     m_pInvested->replace(invested);
@@ -585,6 +905,10 @@ void CPerformanceView::FillCharts() {
     m_pMoney->setRange(0.0, top > 0.0 ? top * 1.05 : 1.0);
     m_pMoney->applyNiceNumbers();
     m_pDates->SetRange(m_report.from, m_report.to, m_report.from, m_report.to);
+    m_pReturnChart->SetLines(m_report.from, m_report.to,
+                             withCash ? QStringLiteral("Portfolio (with cash)") : QStringLiteral("Holdings"),
+                             withCash ? m_analysis.portfolio.dailyCumulative : m_analysis.holdingsCumulative,
+                             m_analysis.benchmark.symbol, m_analysis.benchmark.dailyCumulative);
 
     // The largest holdings by name, the rest as one slice: a pie of a hundred slivers says nothing.
     std::vector<std::pair<QString, double>> slices;

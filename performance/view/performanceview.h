@@ -1,9 +1,12 @@
 #pragma once
 // The Performance window of a portfolio: a period chooser, the chart of the holdings' market value
 // and the money invested, the allocation by market value, the figures of the period in total and per
-// holding, and realised gains, dividends, interest and commissions per calendar year. Its prices
-// come from the quote server's history, kept in the cache folder.
+// holding, and realised gains, dividends, interest and commissions per calendar year; beside them
+// the whole portfolio with its cash, the benchmark, monthly returns, income and risk, each figure
+// explained on a click. Its prices and the benchmark's come from the quote server's history, kept in
+// the cache folder; the period, view and benchmark are kept per portfolio in the settings.
 
+#include "analysis.h"
 #include "figures.h"
 #include "periods.h"
 #include "view.h"
@@ -14,7 +17,15 @@
 #include <QMap>
 
 class CDateAxis;
+class CExplainPanel;
 class CHistoryClient;
+class CIncomeChart;
+class CMarketFigures;
+class CMonthlyTable;
+class CReturnChart;
+class QComboBox;
+class QLineEdit;
+class QPagedPaintDevice;
 class CPerformanceDoc;
 class CPeriodBar;
 class CProfile;
@@ -24,6 +35,7 @@ class QLabel;
 class QLineSeries;
 class QPieSeries;
 class QProgressBar;
+class QTabWidget;
 class QTimer;
 class QTableWidget;
 class QValueAxis;
@@ -75,6 +87,29 @@ public:
     QChartView* ValueChartView() const { return m_pValueView; }
     QChartView* AllocationChartView() const { return m_pPieView; }
 
+    // Which money the return chart, the value chart and the monthly table follow.
+    enum class ReturnView { Holdings, Portfolio };
+    void SetReturnView(ReturnView view);
+    ReturnView CurrentReturnView() const { return m_returnView; }
+    // The benchmark's symbol and its closes (null: the server does not know it), for a window made
+    // without a document; with one, the settings name it and the server gives its closes.
+    void SetBenchmark(const QString& symbol, const CloseSeries* closes);
+    QString Benchmark() const { return m_benchmark; }
+    // The cash now and the deposits and withdrawals, for a window made without a document.
+    void SetCash(double cashToday, std::vector<CashMove> moves);
+    const PerformanceAnalysis& Analysis() const { return m_analysis; }
+    CMarketFigures* MarketFigures() const { return m_pMarket; }
+    CReturnChart* ReturnChart() const { return m_pReturnChart; }
+    CMonthlyTable* MonthlyTable() const { return m_pMonthly; }
+    CIncomeChart* IncomeChart() const { return m_pIncome; }
+    CExplainPanel* ExplainPanel() const { return m_pExplain; }
+    // Shows how the figure of this key ("portfolio.irr", "monthly.2024-01") was reached.
+    void ExplainFigure(const QString& key);
+    // The figures and monthly returns as CSV, every chart as PNG and SVG, into folder; the names
+    // written in *written, false with a message in *error at the first that fails.
+    bool ExportTo(const QString& folder, QStringList* written, QString* error);
+    bool PrintTo(QPagedPaintDevice* device);
+
 signals:
     // The prices are in and the figures drawn.
     void PricesReady();
@@ -94,6 +129,15 @@ private:
     void FillHoldings();
     void FillYears();
     void FillCharts();
+    void FillMarket();
+    void OnExport();
+    void OnPrint(UINT id);
+    void OnBenchmarkEdited();
+    // The portfolio file's settings value name ("" without a file).
+    QString PortfolioSettingName() const;
+    // The first trade's day (today without one): every period's fetch starts before it.
+    QDate FirstDay() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CProfile& m_profile;
     QDate m_today;
@@ -102,6 +146,14 @@ private:
     std::vector<Trade> m_trades;
     PriceBook m_prices;
     PerformanceReport m_report;
+    PerformanceAnalysis m_analysis;
+    ReturnView m_returnView = ReturnView::Holdings;
+    double m_cashToday = 0.0;
+    std::vector<CashMove> m_moves;
+    QString m_benchmark;
+    CloseSeries m_benchmarkCloses;
+    bool m_bBenchmarkKnown = false;
+    bool m_bBenchmarkOnly = false; // the fetch running asks for the benchmark alone
     CHistoryClient* m_pClient = nullptr;
     QHash<QString, QList<std::pair<QDate, QDate>>> m_unanswered; // by the last fetch
     QStringList m_problems;
@@ -125,5 +177,15 @@ private:
     QTableWidget* m_pHoldings;
     QTableWidget* m_pYears;
     QList<QLabel*> m_figures;
+    QComboBox* m_pViewChoice;
+    QLineEdit* m_pBenchmarkEdit;
+    QTabWidget* m_pChartTabs;
+    QTabWidget* m_pTabs;
+    CMarketFigures* m_pMarket;
+    CReturnChart* m_pReturnChart;
+    CMonthlyTable* m_pMonthly;
+    CIncomeChart* m_pIncome;
+    CExplainPanel* m_pExplain;
+    QWidget* m_pSummary;
     std::vector<std::pair<QString, double>> m_slices; // as the pie shows them
 };

@@ -2,6 +2,7 @@
 
 #include "numberformat.h"
 #include "sharecount.h"
+#include "tickerrules.h"
 #include "userobj.h"
 
 #include <QHash>
@@ -363,6 +364,18 @@ void BookOtherEntry(CUserObj& account, const OtherEntryValues& values) {
     NoteEntry(account, entry);
 }
 
+void BookCashChange(CUserObj& account, double cash, const COleDateTime& today) {
+    const double change = cash - account.m_dCash;
+    if (std::abs(change) >= 0.005) {
+        COleDateTime day;
+        day.SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
+        BookOtherEntry(account, {CTickerObj::Other, QString(), QString(), change, day,
+                                 change > 0 ? QStringLiteral("Deposit (Portfolio Properties)")
+                                            : QStringLiteral("Withdrawal (Portfolio Properties)")});
+    }
+    account.m_dCash = cash; // as typed, without the sum's rounding
+}
+
 HoldingValues GetHoldingValues(const CTickerObj& holding) {
     HoldingValues v;
     v.ticker = holding.m_strTicker;
@@ -451,6 +464,15 @@ QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry
     if (!Bookable(entry.cash + account.m_dCash))
         return kCashTooLarge;
     return QString();
+}
+
+QString OptionalTickerRefusal(const QString& ticker) {
+    if (ticker.isEmpty() || CTickerRules::IsValid(CTickerRules::Normalized(ticker)))
+        return QString();
+    return QStringLiteral("\"%1\" is not a ticker: a ticker has up to %2 letters, digits and . - ^ = / _ & : "
+                          "and no spaces.")
+        .arg(ticker)
+        .arg(CTickerRules::kMaxLength);
 }
 
 QString HoldingRefusal(const HoldingValues& values) {

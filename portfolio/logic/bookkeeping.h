@@ -121,6 +121,10 @@ struct OtherEntryValues {
 // A new entry of the chosen type with the date, comment, ticker, company and the
 // amount (in m_dProfit, so the history shows it); the amount is added to the cash.
 void BookOtherEntry(CUserObj& account, const OtherEntryValues& entry);
+// Portfolio Properties' new cash: the difference to the cash before is booked as an Other entry of
+// type Other dated `today` (a deposit when more, a withdrawal when less), so the whole portfolio's
+// return sees the money come and go. No entry when the cash stays (to the cent).
+void BookCashChange(CUserObj& account, double cash, const COleDateTime& today);
 
 // The fields of a holding that Stock Properties edits.
 struct HoldingValues {
@@ -148,6 +152,8 @@ QString SaleRefusal(const CUserObj& account, const CTickerObj& holding, const Sa
 QString SaleDateRefusal(const CUserObj& account, const CTickerObj& holding, const SaleValues& sale);
 QString SplitRefusal(const SplitValues& split);
 QString OtherEntryRefusal(const CUserObj& account, const OtherEntryValues& entry);
+// An entry's ticker may be left empty; what is there must be a ticker by the quote gateway's rules.
+QString OptionalTickerRefusal(const QString& ticker);
 QString HoldingRefusal(const HoldingValues& values);
 // The cash as Portfolio Properties sets it.
 QString CashRefusal(double cash);

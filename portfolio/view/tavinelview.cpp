@@ -1,5 +1,6 @@
 #include "tavinelview.h"
 
+#include "benchmarksetting.h"
 #include "bookkeeping.h"
 #include "childframe.h"
 #include "columnsort.h"
@@ -465,11 +466,16 @@ void CTavinelView::OnPortfolioProperties() {
     CUserObj* u = GetUserObj();
     if (!u)
         return;
-    CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash, this);
+    const CDocument* doc = GetDocument();
+    const QString path = doc ? doc->GetPathName() : QString();
+    CPortfolioPropsDlg dlg(m_pPrompt, u->m_strName, u->m_dCash,
+                           path.isEmpty() ? QString() : ReadBenchmark(m_profile.Settings(), path), this);
     if (dlg.DoModal() != IDOK)
         return;
+    if (!path.isEmpty())
+        WriteBenchmark(m_profile.Settings(), path, dlg.m_strBenchmark);
     const QByteArray before = m_pUndo->Snapshot();
-    u->m_dCash = dlg.m_dCash;
+    BookCashChange(*u, dlg.m_dCash, COleDateTime::GetCurrentTime());
     Save();
     m_pUndo->Push(QStringLiteral("Portfolio Properties"), before);
     SendSummaryIfActive();

@@ -55,6 +55,7 @@ void CQuoteGateProcess::Start(const QString& strServerAddress, const QString& st
     m_strServing.clear();
     m_servingId = CQuoteSourceId();
     m_strNotice.clear();
+    m_strShortNotice.clear();
     m_bLookedAgain = false;
     if (!IsDefaultLocal(strServerAddress, m_strDefaultAddress)) {
         m_state = State::NotNeeded;
@@ -86,6 +87,11 @@ void CQuoteGateProcess::Probe() {
     });
     m_timer.start(kProbeMsecs);
     m_pProbe->connectToHost(url.host(), quint16(url.port(80)));
+}
+
+QString CQuoteGateProcess::PassedOverNote(quint16 nOwnPort, quint16 nTherePort) {
+    // Both are on this machine's loopback: the ports tell them apart.
+    return QStringLiteral("Own quote gateway on port %1, not %2").arg(nOwnPort).arg(nTherePort);
 }
 
 QString CQuoteGateProcess::DefaultHostPort() const {
@@ -189,9 +195,12 @@ void CQuoteGateProcess::OnOutput() {
         if (const auto m = listening.match(strLine); m.hasMatch() && m_strServing.isEmpty()) {
             m_timer.stop();
             m_strServing = QStringLiteral("http://%1:%2").arg(m.captured(1), m.captured(2));
-            if (!m_strNotice.isEmpty())
-                m_strNotice += QStringLiteral(": Tavinel uses its own at %1:%2 for this run.")
-                                   .arg(m.captured(1), m.captured(2));
+            if (!m_strNotice.isEmpty()) {
+                const QString own = QStringLiteral("%1:%2").arg(m.captured(1), m.captured(2));
+                m_strNotice += QStringLiteral(": Tavinel uses its own at %1 for this run.").arg(own);
+                m_strShortNotice = PassedOverNote(quint16(m.captured(2).toUInt()),
+                                                  quint16(QUrl(m_strDefaultAddress).port(80)));
+            }
             m_pStatus->Ask(QUrl(m_strServing), kStatusMsecs);
         }
     }

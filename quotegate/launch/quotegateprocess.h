@@ -69,6 +69,10 @@ public:
     }
     // Why the gateway at the default address was passed over, when it was; empty otherwise.
     QString Notice() const { return m_strNotice; }
+    // The same, short enough for the status bar beside its panes: which gateway serves instead.
+    QString ShortNotice() const { return m_strShortNotice; }
+    // The ports of our own gateway and of the one passed over, both on the loopback.
+    static QString PassedOverNote(quint16 nOwnPort, quint16 nTherePort);
 
 signals:
     // A quote server of the settings' source answers: the one we started, or this user's that was there.
@@ -91,6 +95,7 @@ private:
     QString m_strServing;
     CQuoteSourceId m_servingId;
     QString m_strNotice;
+    QString m_strShortNotice;
     OwnerCheck m_ownerCheck;
     State m_state = State::Idle;
     bool m_bOnDefaultPort = false;

@@ -8,12 +8,17 @@
 #include "commandids.h"
 #include "mainmenus.h"
 #include "oledatetime.h"
+#include "quotegateprocess.h"
 #include "resources.h"
+#include "singleinstance.h"
+#include "statusnotepane.h"
 #include "summarybar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +40,8 @@ private slots:
     void barStateKeptUnderStandardToolBars_data();
     void barStateKeptUnderStandardToolBars();
     void placementComesBack();
+    void statusNotesReadWhole_data();
+    void statusNotesReadWhole();
     void longNoticeFitsBesideThePanes();
 };
 
@@ -295,4 +302,91 @@ void TestMainFrame::longNoticeFitsBesideThePanes() {
 }
 
 QTEST_MAIN(TestMainFrame)
+void TestMainFrame::statusNotesReadWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("points");
+    // The window as it first opens on a 1024x768 screen, that screen and a 1600x1000 one filled.
+    const QSize sizes[] = {{922, 691}, {1024, 768}, {1600, 1000}};
+    // 0: the font as it is; 12: the desktops' larger default (a dark theme's, for one).
+    for (const int points : {0, 12}) {
+        for (const QSize& size : sizes) {
+            const QString at = u" at %1x%2, %3 pt"_s.arg(size.width()).arg(size.height()).arg(points);
+            QTest::newRow(qPrintable(u"gateway"_s + at)) << size << QStringList{u"gateway"_s} << points;
+            QTest::newRow(qPrintable(u"instance"_s + at)) << size << QStringList{u"instance"_s} << points;
+            QTest::newRow(qPrintable(u"both"_s + at))
+                << size << QStringList{u"gateway"_s, u"instance"_s} << points;
+        }
+    }
+}
+
+// A lasting note is drawn whole in the room its pane has, beside the panes at its right and never
+// under them; the whole story is its tool tip, and a menu's help text covers it only for a while.
+void TestMainFrame::statusNotesReadWhole() {
+    QFETCH(QSize, size);
+    QFETCH(QStringList, keys);
+    QFETCH(int, points);
+    const QFont font = QApplication::font();
+    const auto restoreFont = qScopeGuard([font] { QApplication::setFont(font); });
+    if (points > 0) {
+        QFont larger = font;
+        larger.setFamily(u"DejaVu Sans"_s);
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
+    const QString gatewayFull =
+        u"The quote gateway at 127.0.0.1:8701 serves the simulated market (seed 1), not "
+        u"Yahoo Finance as the settings ask: Tavinel uses its own at 127.0.0.1:65535 "
+        u"for this run."_s;
+    const QString instanceFull =
+        u"Tavinel runs on its own: /tmp/tavinel-1000/tavinel is not a socket of yours, so a second start "
+        u"cannot find this copy."_s;
+    const QString gatewayShort = CQuoteGateProcess::PassedOverNote(65535, 8701);
+    QCOMPARE(gatewayShort, u"Own quote gateway on port 65535, not 8701"_s);
+    const QString instanceShort = CSingleInstance::ShortRunsAlone();
+    CAppFixture fx;
+    fx.Start();
+    CMainFrame& f = fx.Frame();
+    f.resize(size);
+    f.SetQuoteSourceNote(u"Simulated quotes"_s);
+    QStringList shorts, fulls;
+    for (const QString& key : keys) {
+        const bool gateway = key == u"gateway"_s;
+        f.SetStatusNote(key, gateway ? gatewayShort : instanceShort, gateway ? gatewayFull : instanceFull);
+        shorts << (gateway ? gatewayShort : instanceShort);
+        fulls << (gateway ? gatewayFull : instanceFull);
+    }
+    CStatusNotePane* pane = f.GetNoticePane();
+    QVERIFY(pane);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->isVisible() && f.width() == size.width(), 30000);
+    QCoreApplication::processEvents();
+
+    const auto checkDrawn = [&] {
+        QVERIFY(pane->isVisible());
+        QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->text()) <= pane->contentsRect().width(),
+                 qPrintable(pane->text()));
+        // Each note alone reads whole; two at once may be cut, never mid-letter.
+        if (keys.size() == 1)
+            QCOMPARE(pane->text(), shorts.first());
+        else
+            QVERIFY2(pane->text() == shorts.join(u"; "_s) || pane->text().endsWith(u'\u2026'),
+                     qPrintable(pane->text()));
+        QCOMPARE(pane->toolTip(), fulls.join(u'\n'));
+        for (QLabel* other : f.statusBar()->findChildren<QLabel*>()) {
+            if (other == pane || !other->isVisible())
+                continue;
+            QVERIFY2(!pane->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+        }
+    };
+    checkDrawn();
+    if (QTest::currentTestFailed())
+        return;
+    // A menu's help text shows instead for a while; the note comes back after it.
+    f.statusBar()->showMessage(u"Opens a new portfolio"_s);
+    QCoreApplication::processEvents();
+    f.statusBar()->clearMessage();
+    QTRY_VERIFY_WITH_TIMEOUT(pane->isVisible(), 30000);
+    checkDrawn();
+}
+
 #include "test_mainframe.moc"

@@ -11,6 +11,7 @@
 #include "performanceview.h"
 #include "quotegateprocess.h"
 #include "servinggateway.h"
+#include "statusnotepane.h"
 #include "tavinelview.h"
 #include "testquoteserver.h"
 #include "viewquotecontrol.h"
@@ -112,10 +113,12 @@ void TestQuoteGateStart::passedOverAndOwnFailedFetchesNothing() {
     fx.Start({}, there.BaseUrl());
     QVERIFY(fx.App().OpenDocumentFile(fx.DataFile(u"Mine.tvp"_s)));
     QTRY_COMPARE_WITH_TIMEOUT(fx.App().GetQuoteGate()->GetState(), CQuoteGateProcess::State::Failed, 30000);
-    QVERIFY2(fx.Frame().GetNoticePane()->toolTip().startsWith(
+    CStatusNotePane* note = fx.Frame().GetNoticePane();
+    QCOMPARE(note->WholeText(), u"No quotes: the quote gateway is not running"_s);
+    QVERIFY2(note->toolTip().startsWith(
                  u"The server at 127.0.0.1:%1 does not say which quote source it serves; the quote gateway "
                  "stopped: --source twelvedata needs an API key"_s.arg(there.Port())),
-             qPrintable(fx.Frame().GetNoticePane()->toolTip()));
+             qPrintable(note->toolTip()));
     QCOMPARE(CServingGateway::Instance().GetState(), CServingGateway::State::Blocked);
     // Refresh asks nothing either: the server was asked for its source only.
     auto* view = dynamic_cast<CTavinelView*>(fx.Windows().first()->GetActiveView());
@@ -182,7 +185,9 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
     QTRY_COMPARE_WITH_TIMEOUT(gate->GetState(), CQuoteGateProcess::State::Running, 30000);
     const quint16 own = quint16(QUrl(gate->ServingAddress()).port());
     QVERIFY(own != port);
-    QCOMPARE(fx.Frame().GetNoticePane()->toolTip(), message.arg(port).arg(own));
+    CStatusNotePane* note = fx.Frame().GetNoticePane();
+    QCOMPARE(note->toolTip(), message.arg(port).arg(own));
+    QCOMPARE(note->WholeText(), u"Own quote gateway on port %1, not %2"_s.arg(own).arg(port));
     // Never written into the settings.
     QCOMPARE(fx.Profile().GetProfileString(u"Settings\\Quote Server"_s, u"URL"_s), address);
 
@@ -200,8 +205,8 @@ void TestQuoteGateStart::gatewayOfAnotherSourceIsNotUsed() {
         QVERIFY(view->GetListCtrl().GetItemText(0, 4) != u"43.85"_s);
         QVERIFY(view->GetListCtrl().GetItemText(0, 4) != u"44.10"_s);
         fx.App().OpenPerformance(path);
-        auto* note = fx.Frame().findChild<QLabel*>(u"SimulatedNote"_s);
-        QVERIFY(note && note->isVisibleTo(&fx.Frame()));
+        auto* simulatedNote = fx.Frame().findChild<QLabel*>(u"SimulatedNote"_s);
+        QVERIFY(simulatedNote && simulatedNote->isVisibleTo(&fx.Frame()));
     } else {
         // The live source does not answer: the saved price stays, the simulated one never comes.
         QTRY_COMPARE_WITH_TIMEOUT(fx.Prompt().asked.size(), 1, 30000);

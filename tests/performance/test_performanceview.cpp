@@ -1,15 +1,21 @@
 // The Performance window and the chart of one ticker through their widgets, over a real portfolio
 // file and a gateway on the loopback.
 #include "commandids.h"
+#include "contrast.h"
+#include "explainpanel.h"
 #include "holdingchart.h"
 #include "inkcontrast.h"
 #include "loopbackport.h"
+#include "marketfigures.h"
+#include "monthlytable.h"
 #include "numberformat.h"
 #include "performancedoc.h"
+#include "performancejson.h"
 #include "performanceview.h"
 #include "periodbar.h"
 #include "quoteserver.h"
 #include "replayhistory.h"
+#include "returnchart.h"
 #include "servinggateway.h"
 #include "simulatedsource.h"
 #include "tavineldoc.h"
@@ -21,10 +27,17 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
@@ -36,6 +49,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +176,14 @@ class TestPerformanceView : public QObject {
         if (view && !QTest::qWaitFor([view] { return view->PricesLoaded(); }, 30000))
             return nullptr;
         return view;
+    }
+
+    // The benchmark's closes: 4000 on 29 December (day 0's last), 4200 on the dividend's day, 4400
+    // from the sale's day on.
+    void WriteBenchmarkCloses() {
+        WriteCloses(u"^GSPC"_s,
+                    "2023-12-29,1,1,1,4000,1\r\n2024-01-02,1,1,1,4000,1\r\n2024-02-01,1,1,1,4200,1\r\n"
+                    "2024-02-15,1,1,1,4400,1\r\n2024-03-01,1,1,1,4400,1\r\n");
     }
 
 private slots:
@@ -392,6 +414,34 @@ private slots:
         QCOMPARE(view->FigureLabel(u"IRR per year"_s)->text(), u"9.99 %"_s);    // 1.21^(365/731) - 1
     }
 
+    // Money is shown to the cent with halves away from zero, as the command line's JSON gives it.
+    void moneyRoundsAsTheJson_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("close");
+        QTest::addColumn<QString>("unrealised");
+        QTest::addColumn<double>("json");
+        QTest::newRow("gain of 72.125") << 27.875 << 100.0 << u"$ 72.13"_s << 72.13;
+        QTest::newRow("loss of 72.125") << 100.0 << 27.875 << u"$ -72.13"_s << -72.13;
+    }
+    void moneyRoundsAsTheJson() {
+        QFETCH(double, price);
+        QFETCH(double, close);
+        QFETCH(QString, unrealised);
+        QFETCH(double, json);
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        TradeBook b;
+        b.buy(QDate(2024, 2, 1), u"ACME"_s, 1, price);
+        b.close(u"ACME"_s, QDate(2024, 2, 1), price);
+        b.close(u"ACME"_s, kToday, close);
+        view->SetData(TradesOf(b.account), b.prices);
+        view->SetPeriod(Period::All);
+        QCOMPARE(view->FigureLabel(u"Unrealised"_s)->text(), unrealised);
+        const QJsonObject figures = QJsonDocument::fromJson(ReportToJson(view->Report())).object();
+        QCOMPARE(figures.value(u"unrealised"_s).toDouble(), json);
+    }
+
     void emptyPortfolio() {
         const QString path = m_app->FilePath(u"Empty.tvp"_s);
         CTavinelDoc::WriteEmptyFile(path);
@@ -457,6 +507,259 @@ private slots:
                 std::abs(l.rect.center().x() - at.x()) <= 3.0,
                 qPrintable(u"%1 at %2, its day at %3"_s.arg(l.text).arg(l.rect.center().x()).arg(at.x())));
         }
+    }
+
+    void returnLinesAgainstTheBenchmark() {
+        WriteBenchmarkCloses();
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
+        const QLineSeries* mine = view->ReturnChart()->PortfolioLine();
+        const QLineSeries* theirs = view->ReturnChart()->BenchmarkLine();
+        // Both from 0 % on day 0, then every day to the end.
+        QCOMPARE(mine->count(), 61);
+        QCOMPARE(theirs->count(), 61);
+        QCOMPARE(mine->at(0), QPointF(msOf(QDate(2024, 1, 1)), 0.0));
+        QCOMPARE(theirs->at(0), QPointF(msOf(QDate(2024, 1, 1)), 0.0));
+        // 1110/1100 x 1200/1100 x 870/760; 4400/4000.
+        QCOMPARE(mine->points().constLast().x(), msOf(kToday));
+        QVERIFY(std::abs(mine->points().constLast().y() - 26.015658982166) < 1e-6);
+        QVERIFY(std::abs(theirs->at(32).y() - 5.0) < 1e-9); // 1 February: 4200/4000
+        QVERIFY(std::abs(theirs->points().constLast().y() - 10.0) < 1e-9);
+        QCOMPARE(mine->name(), u"Holdings"_s);
+        QCOMPARE(theirs->name(), u"^GSPC"_s);
+
+        QCOMPARE(view->MarketFigures()->Value(u"benchmark.ttwror"_s)->text(), u"10.00 %"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"benchmark.ttwror_annualised"_s)->text(),
+                 u"periods over a year only"_s);
+        // 1100/4000 units bought on 2 January, 10/4200 sold for the dividend, 440/4400 for the sale.
+        QCOMPARE(view->MarketFigures()->Value(u"benchmark.same_money_value"_s)->text(), u"$ 759.52"_s);
+        // The portfolio with its cash: 1000 now, so 1650 on day 0; 870 + 1000 at the end.
+        QCOMPARE(view->MarketFigures()->Value(u"portfolio.value_start"_s)->text(), u"$ 1650.00"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"portfolio.value_end"_s)->text(), u"$ 1870.00"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"portfolio.ttwror"_s)->text(), u"13.33 %"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"portfolio.ttwror_annualised"_s)->text(),
+                 u"periods over a year only"_s);
+
+        // The portfolio's view: its line, and the value chart with the cash.
+        view->SetReturnView(CPerformanceView::ReturnView::Portfolio);
+        QCOMPARE(mine->name(), u"Portfolio (with cash)"_s);
+        QVERIFY(std::abs(mine->points().constLast().y() - 100.0 * (1870.0 / 1650.0 - 1.0)) < 1e-6);
+        QCOMPARE(view->ValueSeries()->points().constLast(), QPointF(msOf(kToday), 1870.0));
+
+        // Both lines named in the legend as drawn.
+        view->GetParentFrame()->resize(1000, 700);
+        view->findChild<QTabWidget*>(u"chartTabs"_s)->setCurrentWidget(view->ReturnChart());
+        QTRY_VERIFY_WITH_TIMEOUT(view->ReturnChart()->isVisible(), 30000);
+        QCoreApplication::processEvents();
+        const QStringList drawn = drawnTexts(view->ReturnChart());
+        QVERIFY2(drawn.contains(u"Portfolio (with cash)"_s), qPrintable(drawn.join(u" | "_s)));
+        QVERIFY2(drawn.contains(u"^GSPC"_s), qPrintable(drawn.join(u" | "_s)));
+    }
+
+    void unknownBenchmarkLeavesItsFiguresOut() {
+        Serve(); // no ^GSPC history
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        // Its problem is not the holdings' missing prices.
+        QCOMPARE(view->StatusLabel()->text(), u"Prices up to 3/1/24"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"benchmark.ttwror"_s)->text(), u"none"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"benchmark.same_money_value"_s)->text(), u"none"_s);
+        QCOMPARE(view->ReturnChart()->BenchmarkLine()->count(), 0);
+        QCOMPARE(view->ReturnChart()->PortfolioLine()->count(), 61);
+        QCOMPARE(view->FigureLabel(u"TTWROR"_s)->text(), u"26.02 %"_s);
+    }
+
+    void monthlyTable() {
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        const CMonthlyTable* t = view->MonthlyTable();
+        QCOMPARE(t->rowCount(), 1);
+        QCOMPARE(t->verticalHeaderItem(0)->text(), u"2024"_s);
+        QCOMPARE(t->horizontalHeaderItem(0)->text(), u"Jan"_s);
+        QCOMPARE(t->horizontalHeaderItem(12)->text(), u"Year"_s);
+        // January flat; February the dividend's 1110/1100 and the sale's 1200/1100; March 870/760.
+        QCOMPARE(t->item(0, 0)->text(), u"0.00"_s);
+        QCOMPARE(t->item(0, 1)->text(), u"10.08"_s);
+        QCOMPARE(t->item(0, 2)->text(), u"14.47"_s);
+        QCOMPARE(t->item(0, 12)->text(), u"26.02"_s);
+        for (int m = 3; m < 12; ++m)
+            QVERIFY2(!t->item(0, m), qPrintable(QString::number(m + 1)));
+        // Coloured by sign and size: none on a flat month, green on a gain, the larger the greener.
+        const QColor base = t->palette().color(QPalette::Base);
+        QCOMPARE(t->item(0, 0)->background().color(), base);
+        const QColor feb = t->item(0, 1)->background().color();
+        const QColor mar = t->item(0, 2)->background().color();
+        QVERIFY(feb.green() > feb.red() && feb.green() > feb.blue());
+        QVERIFY(std::abs(mar.red() - base.red()) > std::abs(feb.red() - base.red()));
+        for (int c : {0, 1, 2, 12})
+            QVERIFY(ContrastRatio(t->item(0, c)->foreground().color(), t->item(0, c)->background().color()) >=
+                    4.5);
+
+        // A month later the first month is cut to the period: 2 .. 29 February.
+        view->SetPeriod(Period::OneMonth);
+        QCOMPARE(t->item(0, 1)->text(), u"9.09"_s);
+        QCOMPARE(t->item(0, 2)->text(), u"14.47"_s);
+        QVERIFY(!t->item(0, 0));
+    }
+
+    void figureExplainedOnAClick() {
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        view->GetParentFrame()->resize(1000, 700);
+        CViewTestApp::Settle();
+        QLabel* ttwror = view->FigureLabel(u"TTWROR"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(ttwror->isVisible(), 30000);
+        QTest::mouseClick(ttwror, Qt::LeftButton);
+        CExplainPanel* panel = view->ExplainPanel();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->CurrentKey(), u"ttwror"_s);
+        QStringList rows;
+        for (int r = 0; r < panel->Rows()->rowCount(); ++r)
+            rows << rowTexts(panel->Rows(), r).join(u" | "_s);
+        QVERIFY2(panel->Heading()->text().contains(
+                     u"TTWROR (holdings): 26.02 %</b><br>How: time-weighted return"_s),
+                 qPrintable(panel->Heading()->text()));
+        QCOMPARE(rows, (QStringList{
+                           u"Start | 2024-01-01 | 0.00 | "_s,
+                           u"End | 2024-03-01 | 870.00 | "_s,
+                           u"Flow | 2024-01-02 | $ 1000.00 | Purchase ACME"_s,
+                           u"Flow | 2024-01-02 | $ 100.00 | Purchase BETA"_s,
+                           u"Flow | 2024-02-01 | $ -10.00 | Dividend ACME"_s,
+                           u"Flow | 2024-02-15 | $ -440.00 | Sale ACME"_s,
+                           u"Missing prices |  |  | none"_s,
+                           u"Note |  |  | holdings view: securities only, the cash takes no part"_s,
+                       }));
+        // Copied and saved as CSV.
+        panel->CopyToClipboard();
+        QVERIFY(
+            QApplication::clipboard()->text().startsWith(u"TTWROR (holdings) (ttwror): 0.260156589822\n"_s));
+        const QString csv = m_app->FilePath(u"ttwror.csv"_s);
+        QString error;
+        QVERIFY2(panel->SaveCsv(csv, &error), qPrintable(error));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        QVERIFY2(saved.startsWith("Item,Date,Amount,Text"), saved.constData());
+        QVERIFY2(saved.contains("Flow,2024-02-15,"), saved.constData());
+        // A market figure's button, from the keyboard.
+        QToolButton* deposits = view->MarketFigures()->Value(u"portfolio.value_end"_s);
+        view->findChild<QTabWidget*>(u"lowerTabs"_s)->setCurrentIndex(0);
+        deposits->setFocus();
+        QTest::keyClick(deposits, Qt::Key_Space);
+        QCOMPARE(panel->CurrentKey(), u"portfolio.value_end"_s);
+        QVERIFY(panel->isVisible());
+    }
+
+    void exportWritesEveryFile() {
+        WriteBenchmarkCloses();
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        const QString folder = m_app->FilePath(u"out"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QStringList written;
+        QString error;
+        QVERIFY2(view->ExportTo(folder, &written, &error), qPrintable(error));
+        QCOMPARE(written, (QStringList{u"figures.csv"_s, u"monthly returns.csv"_s, u"market value.png"_s,
+                                       u"market value.svg"_s, u"against the benchmark.png"_s,
+                                       u"against the benchmark.svg"_s, u"allocation.png"_s,
+                                       u"allocation.svg"_s, u"income.png"_s, u"income.svg"_s}));
+        const auto read = [&](const QString& name) {
+            QFile f(QDir(folder).filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray figures = read(u"figures.csv"_s);
+        QVERIFY2(figures.contains("Portfolio (with cash),TTWROR,portfolio.ttwror,13.33 %"),
+                 figures.constData());
+        QVERIFY2(figures.contains("Benchmark,Same money: value,benchmark.same_money_value,$ 759.52"),
+                 figures.constData());
+        const QByteArray monthly = read(u"monthly returns.csv"_s);
+        QVERIFY2(monthly.startsWith("Year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec,Year total"),
+                 monthly.constData());
+        // 1110/1100 x 1200/1100 - 1 in February, 870/760 - 1 in March, the year both.
+        QVERIFY2(monthly.contains("2024,0,0.10082644628099"), monthly.constData());
+        QVERIFY2(monthly.contains(",0.14473684210526"), monthly.constData());
+        QVERIFY2(monthly.contains(",,,,,,,,,0.26015658982166"), monthly.constData());
+        for (const QString& chart : {u"market value"_s, u"against the benchmark"_s, u"income"_s}) {
+            QImage png;
+            QVERIFY(png.loadFromData(read(chart + u".png"_s), "PNG"));
+            QVERIFY(png.width() >= 200 && png.height() >= 150);
+            const QByteArray svg = read(chart + u".svg"_s);
+            QVERIFY2(svg.contains("<svg"), qPrintable(chart));
+        }
+        // A folder that is not there: a message, nothing written.
+        written.clear();
+        QVERIFY(!view->ExportTo(m_app->FilePath(u"none/such"_s), &written, &error));
+        QVERIFY2(error.contains(u"none/such"_s), qPrintable(error));
+        QVERIFY(written.isEmpty());
+    }
+
+    void printedOnPages() {
+        WriteBenchmarkCloses();
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        view->GetParentFrame()->resize(1000, 700);
+        CViewTestApp::Settle();
+        const QString pdf = m_app->FilePath(u"printed.pdf"_s);
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QVERIFY(view->PrintTo(&writer));
+        }
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        QVERIFY(data.startsWith("%PDF"));
+        // The summary, the figures, two charts, the months and the income do not fit one A4 page.
+        const qsizetype pages = data.count("/Type /Page") - data.count("/Type /Pages");
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    }
+
+    void periodViewAndBenchmarkKeptPerPortfolio() {
+        Serve();
+        CPerformanceView* view = Open(MakePortfolio());
+        QVERIFY(view);
+        QCOMPARE(view->Benchmark(), u"^GSPC"_s);
+        QTest::keyClick(view->PeriodBar()->Button(Period::OneMonth), Qt::Key_Space);
+        auto* choice = view->findChild<QComboBox*>(u"returnView"_s);
+        QVERIFY(choice);
+        choice->setFocus();
+        QTest::keyClick(choice, Qt::Key_Down);
+        QCOMPARE(view->CurrentReturnView(), CPerformanceView::ReturnView::Portfolio);
+        // BETA as the benchmark, typed and fetched: 20 on day 0 (1 February), 30 at the end.
+        auto* bench = view->findChild<QLineEdit*>(u"benchmark"_s);
+        QVERIFY(bench);
+        bench->setFocus();
+        bench->selectAll();
+        QTest::keyClicks(bench, u"beta"_s);
+        QTest::keyClick(bench, Qt::Key_Return);
+        QCOMPARE(view->Benchmark(), u"BETA"_s);
+        QToolButton* benchReturn = view->MarketFigures()->Value(u"benchmark.ttwror"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(benchReturn->text(), u"50.00 %"_s, 30000);
+        view->GetDocument()->OnCloseDocument();
+        CViewTestApp::Settle();
+
+        view = Open(MakePortfolio());
+        QVERIFY(view);
+        QCOMPARE(view->CurrentPeriod(), Period::OneMonth);
+        QCOMPARE(view->CurrentReturnView(), CPerformanceView::ReturnView::Portfolio);
+        QCOMPARE(view->Benchmark(), u"BETA"_s);
+        QCOMPARE(view->MarketFigures()->Value(u"benchmark.ttwror"_s)->text(), u"50.00 %"_s);
+        view->GetDocument()->OnCloseDocument();
+        CViewTestApp::Settle();
+
+        // Another portfolio keeps its own: the holdings' view and the default benchmark.
+        const QString other = m_app->FilePath(u"Other.tvp"_s);
+        QVERIFY(QFile::copy(m_app->FilePath(u"Retire.tvp"_s), other));
+        view = Open(other);
+        QVERIFY(view);
+        QCOMPARE(view->CurrentReturnView(), CPerformanceView::ReturnView::Holdings);
+        QCOMPARE(view->Benchmark(), u"^GSPC"_s);
     }
 
     void everyTextReads_data() {

@@ -553,6 +553,43 @@ private slots:
         QCOMPARE(Disk()->m_dCash, cashAfter);
     }
 
+    // The ticker is optional (an interest payment has none); what is typed there must be one.
+    void otherEntryTicker_data() {
+        QTest::addColumn<QString>("ticker");
+        QTest::addColumn<QString>("message"); // empty: booked
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("a ticker") << u"BRK-B"_s << QString();
+        QTest::newRow("a date")
+            << u"2/1/2026 12:00:00 PM"_s
+            << u"\"2/1/2026 12:00:00 PM\" is not a ticker: a ticker has up to 32 letters, "
+               u"digits and . - ^ = / _ & : and no spaces."_s;
+        QTest::newRow("too long") << QString(33, u'A')
+                                  << u"\"%1\" is not a ticker: a ticker has up to 32 letters, digits and "
+                                     u". - ^ = / _ & : and no spaces."_s.arg(QString(33, u'A'));
+    }
+    void otherEntryTicker() {
+        QFETCH(QString, ticker);
+        QFETCH(QString, message);
+        OpenWith({}, 500.0);
+        const QByteArray before = FileBytes();
+        if (message.isEmpty()) {
+            WhenDialog([&](QDialog* dlg) {
+                Type(dlg, 1014, ticker);
+                Type(dlg, 1012, u"10"_s);
+                Press(dlg, 1);
+                if (dlg->isVisible())
+                    Press(dlg, 2);
+            });
+            QVERIFY(f.Command(ID_OTHER_ENTRY));
+            QVERIFY(f.prompt->asked.isEmpty());
+            QCOMPARE(Disk()->m_history.GetCount(), 1);
+            QCOMPARE(Disk()->m_dCash, 510.0);
+        } else {
+            QCOMPARE(Refused(ID_OTHER_ENTRY, 1014, ticker), message);
+            QCOMPARE(FileBytes(), before);
+        }
+    }
+
     void portfolioCash_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message"); // empty: set

@@ -38,6 +38,8 @@ void COtherEntryDlg::DoDataExchange(CDataExchange* pDX) {
 void COtherEntryDlg::OnOK() {
     if (!UpdateData(true))
         return;
+    if (const QString why = OptionalTickerRefusal(m_strTicker); !why.isEmpty())
+        return RefuseField(GetPrompt(), why, m_pTicker);
     if (m_pAccount) {
         const QString why = OtherEntryRefusal(
             *m_pAccount, {m_nType, m_strTicker, m_strCompany, m_dCash, m_dtDate, m_strComment});
