@@ -128,6 +128,147 @@ void addFlow(std::vector<CashFlow>* flows, int day, double amount) {
         flows->push_back({double(day), amount});
 }
 
+// One computation of a report: its three phases share the positions, the portfolio's flows
+// and the trade not yet applied.
+class FiguresWalk {
+public:
+    FiguresWalk(const std::vector<Trade>& trades, const PriceBook& prices, PerformanceReport* report)
+        : m_trades(trades), m_report(*report) {
+        for (const Trade& t : trades) {
+            if (t.ticker.isEmpty() || m_index.contains(t.ticker))
+                continue;
+            m_index.insert(t.ticker, int(m_positions.size()));
+            Position p;
+            p.ticker = t.ticker;
+            const auto it = prices.constFind(t.ticker);
+            p.closes = CloseCursor(it == prices.constEnd() ? nullptr : &*it);
+            m_positions.push_back(std::move(p));
+        }
+    }
+
+    // What the period starts with: every trade before it, valued at the close before its first day.
+    void StartBeforePeriod(const QDate& from) {
+        YearFigures unused;
+        Figures before;
+        const std::vector<Trade>& trades = m_trades;
+        size_t next = m_next;
+        for (; next < trades.size() && trades[next].date < from; ++next) {
+            Position* p = PositionOf(trades[next]);
+            if (p || trades[next].kind == Trade::Dividend || trades[next].kind == Trade::Interest)
+                apply(trades[next], p, &before, &unused, false);
+        }
+        m_next = next;
+        const QDate day0 = from.addDays(-1);
+        for (Position& p : m_positions) {
+            p.valuePrev = p.shares * p.Price(day0);
+            p.sharesPrev = p.shares;
+            p.in = p.out = 0.0;
+            m_valuePrev += p.valuePrev;
+            addFlow(&p.flows, 0, -p.valuePrev);
+        }
+        addFlow(&m_flows, 0, -m_valuePrev);
+        m_report.valueStart = m_valuePrev;
+    }
+
+    // Each day of the period: its trades, then every position at the day's close.
+    void WalkDays(const QDate& from, int days) {
+        m_report.dailyValue.reserve(days);
+        m_report.dailyInvested.reserve(days);
+        m_report.dailyIn.reserve(days);
+        m_report.dailyOut.reserve(days);
+        m_report.dailyGrowth.reserve(days);
+        m_report.dailyClosed.reserve(days);
+        // In locals: the vectors written each day could otherwise alias them, and the members
+        // would be read again after every write.
+        const std::vector<Trade>& trades = m_trades;
+        PerformanceReport& report = m_report;
+        std::vector<Position>& positions = m_positions;
+        std::vector<CashFlow>& flows = m_flows;
+        double valuePrev = m_valuePrev;
+        double growth = m_growth;
+        size_t next = m_next;
+        QDate day = from;
+        for (int t = 1; t <= days; ++t, day = day.addDays(1)) {
+            double in = 0.0, out = 0.0;
+            for (; next < trades.size() && trades[next].date == day; ++next) {
+                const Trade& trade = trades[next];
+                Position* p = PositionOf(trade);
+                if (!p && trade.kind != Trade::Dividend && trade.kind != Trade::Interest)
+                    continue;
+                if (!p) { // interest or a dividend of no holding: the portfolio's alone
+                    out += trade.amount;
+                    apply(trade, nullptr, &report.total, &report.years[day.year()], true);
+                    continue;
+                }
+                apply(trade, p, &report.total, &report.years[day.year()], true);
+            }
+            double value = 0.0, invested = 0.0;
+            bool closed = false;
+            for (Position& p : positions) {
+                if (!closed && (p.sharesPrev != 0.0 || p.shares != 0.0))
+                    closed = p.closes.ClosedOn(day);
+                const double v = p.shares * p.PriceInPeriod(day);
+                if (p.valuePrev + p.in != 0.0)
+                    p.growth *= (v + p.out) / (p.valuePrev + p.in);
+                addFlow(&p.flows, t, p.out - p.in);
+                in += p.in;
+                out += p.out;
+                p.valuePrev = v;
+                p.sharesPrev = p.shares;
+                p.in = p.out = 0.0;
+                value += v;
+                invested += p.cost;
+            }
+            const double factor = valuePrev + in != 0.0 ? (value + out) / (valuePrev + in) : 1.0;
+            growth *= factor;
+            addFlow(&flows, t, out - in);
+            report.dailyIn.push_back(in);
+            report.dailyOut.push_back(out);
+            report.dailyGrowth.push_back(factor);
+            report.dailyClosed.push_back(closed ? 1 : 0);
+            valuePrev = value;
+            report.dailyValue.push_back(value);
+            report.dailyInvested.push_back(invested);
+        }
+        m_next = next;
+        m_valuePrev = valuePrev;
+        m_growth = growth;
+    }
+
+    // The figures at the period's end, per holding and in total.
+    void Finish(int days) {
+        m_report.total.value = m_valuePrev;
+        for (Position& p : m_positions) {
+            p.figures.value = p.valuePrev;
+            p.figures.invested = p.cost;
+            p.figures.unrealised = p.valuePrev - p.cost;
+            finish(&p.figures, p.growth, &p.flows, p.valuePrev, days);
+            m_report.total.invested += p.cost;
+            m_report.holdings.push_back(
+                {p.ticker, p.shares, p.figures, p.unpricedDays, p.unpricedFrom, p.unpricedTo});
+        }
+        m_report.total.unrealised = m_report.total.value - m_report.total.invested;
+        finish(&m_report.total, m_growth, &m_flows, m_report.total.value, days);
+        std::sort(m_report.holdings.begin(), m_report.holdings.end(),
+                  [](const HoldingFigures& a, const HoldingFigures& b) { return a.ticker < b.ticker; });
+    }
+
+private:
+    Position* PositionOf(const Trade& t) {
+        const auto it = m_index.constFind(t.ticker);
+        return it == m_index.constEnd() ? nullptr : &m_positions[*it];
+    }
+
+    const std::vector<Trade>& m_trades;
+    PerformanceReport& m_report;
+    std::vector<Position> m_positions;
+    QHash<QString, int> m_index;
+    size_t m_next = 0;             // the first trade not yet applied
+    std::vector<CashFlow> m_flows; // the portfolio's
+    double m_valuePrev = 0.0;      // at the last close
+    double m_growth = 1.0;
+};
+
 } // namespace
 
 PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const PriceBook& prices,
@@ -137,111 +278,10 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
     report.to = to;
     if (!from.isValid() || !to.isValid() || to < from)
         return report;
-
-    std::vector<Position> positions;
-    QHash<QString, int> index;
-    for (const Trade& t : trades) {
-        if (t.ticker.isEmpty() || index.contains(t.ticker))
-            continue;
-        index.insert(t.ticker, int(positions.size()));
-        Position p;
-        p.ticker = t.ticker;
-        const auto it = prices.constFind(t.ticker);
-        p.closes = CloseCursor(it == prices.constEnd() ? nullptr : &*it);
-        positions.push_back(std::move(p));
-    }
-    const auto positionOf = [&](const Trade& t) -> Position* {
-        const auto it = index.constFind(t.ticker);
-        return it == index.constEnd() ? nullptr : &positions[*it];
-    };
-
-    // What the period starts with: every trade before it, valued at the close before its first day.
-    YearFigures unused;
-    Figures before;
-    size_t next = 0;
-    for (; next < trades.size() && trades[next].date < from; ++next) {
-        Position* p = positionOf(trades[next]);
-        if (p || trades[next].kind == Trade::Dividend || trades[next].kind == Trade::Interest)
-            apply(trades[next], p, &before, &unused, false);
-    }
-    const QDate day0 = from.addDays(-1);
-    double valuePrev = 0.0;
-    std::vector<CashFlow> flows;
-    for (Position& p : positions) {
-        p.valuePrev = p.shares * p.Price(day0);
-        p.sharesPrev = p.shares;
-        p.in = p.out = 0.0;
-        valuePrev += p.valuePrev;
-        addFlow(&p.flows, 0, -p.valuePrev);
-    }
-    addFlow(&flows, 0, -valuePrev);
-    report.valueStart = valuePrev;
-
     const int days = int(from.daysTo(to)) + 1;
-    report.dailyValue.reserve(days);
-    report.dailyInvested.reserve(days);
-    report.dailyIn.reserve(days);
-    report.dailyOut.reserve(days);
-    report.dailyGrowth.reserve(days);
-    report.dailyClosed.reserve(days);
-    double growth = 1.0;
-    QDate day = from;
-    for (int t = 1; t <= days; ++t, day = day.addDays(1)) {
-        double in = 0.0, out = 0.0;
-        for (; next < trades.size() && trades[next].date == day; ++next) {
-            const Trade& trade = trades[next];
-            Position* p = positionOf(trade);
-            if (!p && trade.kind != Trade::Dividend && trade.kind != Trade::Interest)
-                continue;
-            if (!p) { // interest or a dividend of no holding: the portfolio's alone
-                out += trade.amount;
-                apply(trade, nullptr, &report.total, &report.years[day.year()], true);
-                continue;
-            }
-            apply(trade, p, &report.total, &report.years[day.year()], true);
-        }
-        double value = 0.0, invested = 0.0;
-        bool closed = false;
-        for (Position& p : positions) {
-            if (!closed && (p.sharesPrev != 0.0 || p.shares != 0.0))
-                closed = p.closes.ClosedOn(day);
-            const double v = p.shares * p.PriceInPeriod(day);
-            if (p.valuePrev + p.in != 0.0)
-                p.growth *= (v + p.out) / (p.valuePrev + p.in);
-            addFlow(&p.flows, t, p.out - p.in);
-            in += p.in;
-            out += p.out;
-            p.valuePrev = v;
-            p.sharesPrev = p.shares;
-            p.in = p.out = 0.0;
-            value += v;
-            invested += p.cost;
-        }
-        const double factor = valuePrev + in != 0.0 ? (value + out) / (valuePrev + in) : 1.0;
-        growth *= factor;
-        addFlow(&flows, t, out - in);
-        report.dailyIn.push_back(in);
-        report.dailyOut.push_back(out);
-        report.dailyGrowth.push_back(factor);
-        report.dailyClosed.push_back(closed ? 1 : 0);
-        valuePrev = value;
-        report.dailyValue.push_back(value);
-        report.dailyInvested.push_back(invested);
-    }
-
-    report.total.value = valuePrev;
-    for (Position& p : positions) {
-        p.figures.value = p.valuePrev;
-        p.figures.invested = p.cost;
-        p.figures.unrealised = p.valuePrev - p.cost;
-        finish(&p.figures, p.growth, &p.flows, p.valuePrev, days);
-        report.total.invested += p.cost;
-        report.holdings.push_back(
-            {p.ticker, p.shares, p.figures, p.unpricedDays, p.unpricedFrom, p.unpricedTo});
-    }
-    report.total.unrealised = report.total.value - report.total.invested;
-    finish(&report.total, growth, &flows, report.total.value, days);
-    std::sort(report.holdings.begin(), report.holdings.end(),
-              [](const HoldingFigures& a, const HoldingFigures& b) { return a.ticker < b.ticker; });
+    FiguresWalk walk(trades, prices, &report);
+    walk.StartBeforePeriod(from);
+    walk.WalkDays(from, days);
+    walk.Finish(days);
     return report;
 }

@@ -172,18 +172,27 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pPeriodBar = new CPeriodBar(m_period, this);
     m_pStatus = new QLabel(this);
     m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long message never squeezes the period buttons; the whole text is in the tool tip.
+    // A row of its own, wrapped to the width the window has: the missing prices it names are
+    // read whole and never widen the window.
     m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_pStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pStatus->setWordWrap(true);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setTextVisible(false);
     m_pProgress->setMaximumWidth(160);
     m_pProgress->hide();
     top->addWidget(m_pPeriodBar);
-    top->addWidget(m_pStatus, 1, Qt::AlignRight);
+    top->addStretch(1);
     top->addWidget(m_pProgress);
     layout->addLayout(top);
-    // Which money the returns follow, what they are compared with, and the window's output.
+    // The window's output beside the periods: one row of choices fits a 1024 pixel screen.
+    auto* exportButton = new QPushButton(QStringLiteral("E&xport..."), this);
+    exportButton->setToolTip(
+        QStringLiteral("The figures and monthly returns as CSV, the charts as PNG and SVG"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print..."), this);
+    top->addWidget(exportButton);
+    top->addWidget(printButton);
+    // Which money the returns follow and what they are compared with.
     auto* choices = new QHBoxLayout;
     auto* viewLabel = new QLabel(QStringLiteral("&Returns of:"), this);
     m_pViewChoice = new QComboBox(this);
@@ -200,19 +209,14 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     m_pBenchmarkEdit->setMinimumWidth(
         m_pBenchmarkEdit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWW")));
     benchLabel->setBuddy(m_pBenchmarkEdit);
-    auto* exportButton = new QPushButton(QStringLiteral("E&xport..."), this);
-    exportButton->setToolTip(
-        QStringLiteral("The figures and monthly returns as CSV, the charts as PNG and SVG"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print..."), this);
     choices->addWidget(viewLabel);
     choices->addWidget(m_pViewChoice);
     choices->addSpacing(12);
     choices->addWidget(benchLabel);
     choices->addWidget(m_pBenchmarkEdit);
     choices->addStretch(1);
-    choices->addWidget(exportButton);
-    choices->addWidget(printButton);
     layout->addLayout(choices);
+    layout->addWidget(m_pStatus);
     layout->addWidget(new CSimulatedNote(this));
 
     m_pValueChart = new QChart;

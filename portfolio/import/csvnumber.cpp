@@ -1,5 +1,7 @@
 #include "csvnumber.h"
 
+#include <QVarLengthArray>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -14,34 +16,40 @@ bool IsCurrency(QChar c) {
     return c == u'$' || c == QChar(0x20AC) || c == QChar(0x00A3) || c == QChar(0x00A5);
 }
 
-// The text without blanks and currency signs, the sign taken off into negative.
-QString Bare(const QString& text, bool* negative) {
-    QString t;
-    t.reserve(text.size());
+// The text without blanks and currency signs, the sign taken off into negative,
+// into out (no text made: a large import reads several numbers a row).
+void Bare(const QString& text, QVarLengthArray<char16_t, 64>* out, bool* negative) {
+    QVarLengthArray<char16_t, 64>& t = *out;
     for (QChar c : text) {
         if (!IsBlank(c) && !IsCurrency(c))
-            t.append(c);
+            t.append(c.unicode());
     }
     *negative = false;
-    if (t.size() >= 2 && t.front() == u'(' && t.back() == u')') {
+    qsizetype first = 0;
+    qsizetype end = t.size();
+    if (end - first >= 2 && t[first] == u'(' && t[end - 1] == u')') {
         *negative = true;
-        t = t.mid(1, t.size() - 2);
+        ++first;
+        --end;
     }
-    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
-        *negative = *negative != (t.front() == u'-');
-        t.remove(0, 1);
-    } else if (!t.isEmpty() && t.back() == u'-') {
+    if (end > first && (t[first] == u'-' || t[first] == u'+')) {
+        *negative = *negative != (t[first] == u'-');
+        ++first;
+    } else if (end > first && t[end - 1] == u'-') {
         *negative = !*negative;
-        t.chop(1);
+        --end;
     }
-    return t;
+    t.resize(end);
+    if (first > 0)
+        t.remove(0, first);
 }
 
 } // namespace
 
 std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
     bool negative = false;
-    const QString t = Bare(text, &negative);
+    QVarLengthArray<char16_t, 64> t;
+    Bare(text, &t, &negative);
     const QChar point = decimalComma ? u',' : u'.';
     const QChar group = decimalComma ? u'.' : u',';
     // The digits and the point, in plain ASCII for from_chars (QString::toDouble
@@ -53,7 +61,8 @@ std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
     int digits = 0;      // digits of the whole part
     int groupDigits = 0; // digits since the last group separator
     int allDigits = 0;
-    for (QChar c : t) {
+    for (const char16_t u : t) {
+        const QChar c(u);
         if (c.isDigit() && c.unicode() < 128) {
             plain.push_back(char(c.unicode()));
             ++allDigits;

@@ -5,6 +5,10 @@
 
 #include <new>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char kTooLarge[] = "the file is too large to import with the memory this computer has.";
@@ -39,14 +43,21 @@ ImportOutcome ImportInto(CAccountDoc& doc, const CsvImportRequest& request, CsvI
                 std::unique_ptr<CUserObj> copy = doc.CopyUserObj();
                 outcome =
                     RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
-                if (release)
+                if (release) {
                     *release = CsvImportTable(); // its room is the stored content's
+#ifdef __GLIBC__
+                    // The C library keeps the table's and the booking's freed blocks: the
+                    // stored content would need room beside them.
+                    malloc_trim(0);
+#endif
+                }
                 if (outcome.BookedCount() == 0)
                     return QByteArray();
                 CArchive ar(doc.GetPathName());
-                // Room for all of it at once (a record of a few short texts takes a little
-                // under 200 bytes): no second, larger block while the first is copied over.
-                ar.Reserve(qsizetype(64 + (copy->m_holdings.GetCount() + copy->m_history.GetCount()) * 200));
+                // Room for all of it at once (a record of a few short texts takes about 200
+                // bytes; pages not written to cost nothing): no second, larger block while
+                // the first is copied over.
+                ar.Reserve(qsizetype(64 + (copy->m_holdings.GetCount() + copy->m_history.GetCount()) * 240));
                 CAccountDoc::StoreLayout(ar, doc.m_strReserved, copy.get());
                 QByteArray bytes = ar.TakeBuffer();
                 booked = std::move(copy);

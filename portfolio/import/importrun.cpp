@@ -19,6 +19,9 @@ constexpr double kMaxNumber = 9000000.0;
 constexpr double kShareEpsilon = 5e-7;
 
 QString Number(double v, int decimals) {
+    // A whole count (most are) reads the same without its decimals.
+    if (v == std::trunc(v) && std::abs(v) < 1e15)
+        return QString::number(qint64(v));
     QString t = QString::number(v, 'f', decimals);
     if (t.contains(u'.')) {
         while (t.endsWith(u'0'))
@@ -69,8 +72,10 @@ QString CurrencyCode(const QString& cell) {
 
 class CRowReader {
 public:
-    CRowReader(const CsvImportTable& table, qsizetype row, const CsvImportSettings& s)
-        : m_table(table), m_row(row), m_s(s) {}
+    // read: the date already read from the row's date cell, if any.
+    CRowReader(const CsvImportTable& table, qsizetype row, const CsvImportSettings& s,
+               const std::optional<COleDateTime>* read = nullptr)
+        : m_table(table), m_row(row), m_s(s), m_read(read) {}
 
     QString Cell(ImportRole role) const { return CellAt(m_s.columns.Column(role)); }
     QString CellAt(int column) const {
@@ -136,20 +141,29 @@ public:
                               .arg(kImportMaxDaysAhead)};
         return d;
     }
-    // The date to order the row by; none when it has no readable one.
-    std::optional<double> OrderDate(bool sale) const {
+    // The date to order the row by; none when it has no readable one. cellDate: the
+    // date its date cell gives, when there is a date column, for its booking.
+    std::optional<double> OrderDate(bool sale, std::optional<COleDateTime>* cellDate) const {
         try {
-            return std::floor(ReadDate(COleDateTime(0.0), sale).GetValue());
+            const COleDateTime d = ReadDate(COleDateTime(0.0), sale);
+            if (Mapped(DateRole(sale)))
+                *cellDate = d;
+            return std::floor(d.GetValue());
         } catch (const Refusal&) {
             return std::nullopt;
         }
     }
 
 private:
-    COleDateTime ReadDate(const COleDateTime& today, bool sale) const {
-        ImportRole role = ImportRole::Date;
+    ImportRole DateRole(bool sale) const {
         if (sale && Mapped(ImportRole::SaleDate) && !Cell(ImportRole::SaleDate).isEmpty())
-            role = ImportRole::SaleDate;
+            return ImportRole::SaleDate;
+        return ImportRole::Date;
+    }
+    COleDateTime ReadDate(const COleDateTime& today, bool sale) const {
+        if (m_read && *m_read)
+            return **m_read;
+        const ImportRole role = DateRole(sale);
         if (!Mapped(role))
             return today;
         const QString text = Cell(role);
@@ -240,6 +254,7 @@ private:
     const CsvImportTable& m_table;
     qsizetype m_row;
     const CsvImportSettings& m_s;
+    const std::optional<COleDateTime>* m_read;
 };
 
 // The entries of the history before the import, to find rows booked already:
@@ -598,6 +613,7 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
         Kind kind;
         QString refusal;
         double date;
+        std::optional<COleDateTime> cellDate; // read once, booked with
     };
     std::vector<Row> rows;
     rows.reserve(size_t(table.RowCount()));
@@ -606,7 +622,7 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
         if (table.IsBlank(i))
             continue;
         const CRowReader row(table, i, settings);
-        Row r{i, {}, QString(), 0.0};
+        Row r{i, {}, QString(), 0.0, std::nullopt};
         try {
             if (row.Mapped(ImportRole::Type)) {
                 const QString type = row.Cell(ImportRole::Type);
@@ -624,7 +640,7 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
             r.refusal = refusal.text;
         }
         // A row without a readable date is refused where it stands.
-        const std::optional<double> date = row.OrderDate(r.kind.kind == ImportKind::Sale);
+        const std::optional<double> date = row.OrderDate(r.kind.kind == ImportKind::Sale, &r.cellDate);
         r.date = date ? *date : (rows.empty() ? 0.0 : rows.back().date);
         rows.push_back(std::move(r));
     }
@@ -651,7 +667,8 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
         }
         booker.m_booked = settings.bookAgain.contains(o.line) ? nullptr : &booked;
         try {
-            o.text = booker.Book(CRowReader(table, r.row, settings), *r.kind.kind, r.kind.withdrawal, today);
+            o.text = booker.Book(CRowReader(table, r.row, settings, &r.cellDate), *r.kind.kind,
+                                 r.kind.withdrawal, today);
             o.booked = r.kind.kind;
         } catch (const Refusal& refusal) {
             o.text = refusal.text;

@@ -13,27 +13,43 @@
 namespace portfolio {
 namespace {
 
-// The history entries of the account of the booking batch, per ticker.
+// The history entries of the account of the booking batch, per ticker; its splits
+// once more on their own (every purchase and every lot sold looks for them).
 struct EntryIndex {
     const CUserObj* account = nullptr;
     QHash<QString, std::vector<const CTickerObj*>> byTicker;
+    QHash<QString, std::vector<const CTickerObj*>> splitsByTicker;
 };
 EntryIndex* g_pEntryIndex = nullptr;
 
 void NoteEntry(const CUserObj& account, const CTickerObj* entry) {
-    if (g_pEntryIndex && g_pEntryIndex->account == &account)
+    if (g_pEntryIndex && g_pEntryIndex->account == &account) {
         g_pEntryIndex->byTicker[entry->m_strTicker].push_back(entry);
+        if (entry->m_nType == CTickerObj::Split)
+            g_pEntryIndex->splitsByTicker[entry->m_strTicker].push_back(entry);
+    }
 }
 
-// The entries that may be of ticker: its own in a booking batch, else the whole history.
-std::vector<const CTickerObj*> EntriesOf(const CUserObj& account, const QString& ticker) {
-    if (g_pEntryIndex && g_pEntryIndex->account == &account)
-        return g_pEntryIndex->byTicker.value(ticker);
-    std::vector<const CTickerObj*> all;
-    all.reserve(size_t(account.m_history.GetCount()));
-    for (const auto& e : account.m_history)
-        all.push_back(e.get());
-    return all;
+// Visits the entries that may be of ticker (only splits among them, if splitsOnly), in
+// the history's order, until visit returns false: its own in a booking batch, else the
+// whole history. Nothing is copied.
+template <typename Visit>
+void VisitEntriesOf(const CUserObj& account, const QString& ticker, bool splitsOnly, Visit visit) {
+    if (g_pEntryIndex && g_pEntryIndex->account == &account) {
+        const auto& index = splitsOnly ? g_pEntryIndex->splitsByTicker : g_pEntryIndex->byTicker;
+        const auto found = index.constFind(ticker);
+        if (found == index.cend())
+            return;
+        for (const CTickerObj* e : *found) {
+            if (!visit(e))
+                return;
+        }
+        return;
+    }
+    for (const auto& e : account.m_history) {
+        if (!visit(e.get()))
+            return;
+    }
 }
 
 // A new history entry: a copy of record, of type.
@@ -84,33 +100,36 @@ const QString kSharesTooLarge = QStringLiteral("The number of shares is too larg
 // consolidated into it, each of its own date.
 bool ConsolidatedHolding(const CUserObj& account, const CTickerObj& holding) {
     const QDate bought = bookedDay(holding.m_dtPurchase);
-    for (const CTickerObj* e : EntriesOf(account, holding.m_strTicker)) {
+    bool consolidated = false;
+    VisitEntriesOf(account, holding.m_strTicker, false, [&](const CTickerObj* e) {
         if (e->m_nType != CTickerObj::Purchase || e->m_strTicker != holding.m_strTicker ||
             e->m_dtPurchase.GetValue() != holding.m_dtPurchase.GetValue())
-            continue;
+            return true;
         const double bookedNow = e->m_dShares * lotRatioAfter(account, holding, bought);
-        return holding.m_dShares > bookedNow && !SameShareCount(holding.m_dShares, bookedNow);
-    }
-    return false;
+        consolidated = holding.m_dShares > bookedNow && !SameShareCount(holding.m_dShares, bookedNow);
+        return false;
+    });
+    return consolidated;
 }
 
 // The shares of the ticker the history holds at the end of day: bought, less sold, each split
 // adding what it gave.
 double HistorySharesOn(const CUserObj& account, const QString& ticker, const QDate& day) {
     double shares = 0.0;
-    for (const CTickerObj* e : EntriesOf(account, ticker)) {
+    VisitEntriesOf(account, ticker, false, [&](const CTickerObj* e) {
         if (e->m_strTicker != ticker)
-            continue;
+            return true;
         const QDate on = EntryDay(*e);
         if (!on.isValid() || on > day)
-            continue;
+            return true;
         if (e->m_nType == CTickerObj::Purchase)
             shares += e->m_dShares;
         else if (e->m_nType == CTickerObj::Sale)
             shares -= e->m_dShares;
         else if (e->m_nType == CTickerObj::Split && SharesBeforeSplit(*e) > 0.0)
             shares += e->m_dShares - SharesBeforeSplit(*e);
-    }
+        return true;
+    });
     return shares;
 }
 
@@ -166,7 +185,7 @@ double SharesBeforeSplit(const CTickerObj& entry) {
 CBookingBatch::CBookingBatch(const CUserObj& account) {
     if (portfolio::g_pEntryIndex)
         return; // one batch at a time: an inner one changes nothing
-    portfolio::g_pEntryIndex = new portfolio::EntryIndex{&account, {}};
+    portfolio::g_pEntryIndex = new portfolio::EntryIndex{&account, {}, {}};
     m_bOwner = true;
     for (const auto& e : account.m_history)
         portfolio::NoteEntry(account, e.get());
@@ -184,21 +203,22 @@ std::vector<BookedSplit> SplitsAfter(const CUserObj& account, const QString& tic
     std::vector<std::pair<QDate, BookedSplit>> found;
     if (!day.isValid())
         return {};
-    for (const CTickerObj* e : portfolio::EntriesOf(account, ticker)) {
+    portfolio::VisitEntriesOf(account, ticker, true, [&](const CTickerObj* e) {
         if (e->m_nType != CTickerObj::Split || e->m_strTicker != ticker)
-            continue;
+            return true;
         if (lot && e->m_dtPurchase.GetValue() != lot->m_dtPurchase.GetValue())
-            continue;
+            return true;
         const QDate on = EntryDay(*e);
         const double before = SharesBeforeSplit(*e);
         if (!on.isValid() || on <= day || !(before > 0.0) || !(e->m_dShares > 0.0))
-            continue;
+            return true;
         // One split gives an entry per lot: each split day counts once.
         if (std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.first == on; }))
-            continue;
+            return true;
         const COleDateTime when = portfolio::bookedDay(e->m_dtSale).isValid() ? e->m_dtSale : e->m_dtPurchase;
         found.push_back({on, {when, e->m_dShares / before, e->m_strComment}});
-    }
+        return true;
+    });
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<BookedSplit> out;

@@ -20,6 +20,7 @@ public:
 
     // The document's content now, to pass to Push after the change; empty without one.
     QByteArray Snapshot();
+    CAccountDoc* Document() const { return m_document(); }
     // The change named name is done (and saved): a step from before to now.
     void Push(const QString& name, const QByteArray& before);
 

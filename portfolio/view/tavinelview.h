@@ -117,7 +117,8 @@ private:
     void Save();
     void SendSummary();
     void SendSummaryIfActive();
-    void ConsolidateHolding(std::unique_ptr<CTickerObj> record);
+    // The rows again after a purchase was consolidated into the holding of ticker, that one chosen.
+    void ShowConsolidated(const QString& ticker);
     void OnQuoteFailed(long errorCode);
 
     void OnStockPurchase();

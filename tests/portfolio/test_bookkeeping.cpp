@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +165,39 @@ private slots:
         QCOMPARE(e->m_dtPurchase, COleDateTime(2020, 1, 2, 0, 0, 0));
         QCOMPARE(e->m_dtSale, on);
         QCOMPARE(e->m_strComment, SplitComment(ratio));
+    }
+
+    // A booking batch finds the splits of the history before it and those booked in it, as
+    // the whole history does: a purchase before both is converted by each of them.
+    void backdatedPurchaseInABatchFindsEverySplit_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("whole history") << false;
+        QTest::newRow("booking batch") << true;
+    }
+    void backdatedPurchaseInABatchFindsEverySplit() {
+        QFETCH(bool, batch);
+        CUserObj u(u"P"_s, 10000.0);
+        CTickerObj* ibm = Hold(u, u"IBM"_s, 100, 50);
+        ibm->m_dtPurchase = COleDateTime(2020, 1, 2, 0, 0, 0);
+        Hold(u, u"MSFT"_s, 10, 30)->m_dtPurchase = COleDateTime(2020, 1, 2, 0, 0, 0);
+        BookSplit(u, ibm,
+                  {100, 50, 200, 25, ibm->m_dtPurchase, COleDateTime(2022, 3, 1, 0, 0, 0), u"2 for 1"_s});
+        std::optional<CBookingBatch> within;
+        if (batch)
+            within.emplace(u);
+        BookSplit(
+            u, ibm,
+            {200, 25, 600, 25.0 / 3, ibm->m_dtPurchase, COleDateTime(2023, 5, 1, 0, 0, 0), u"3 for 1"_s});
+        std::unique_ptr<CTickerObj> lot = Purchase(u"IBM"_s, 10, 60, 0);
+        lot->m_dtPurchase = COleDateTime(2021, 6, 1, 0, 0, 0);
+        BookPurchase(u, *lot);
+        QCOMPARE(lot->m_dShares, 60.0);
+        QCOMPARE(lot->m_dPurchasePrice, 10.0);
+        const std::vector<BookedSplit> splits = SplitsAfter(u, u"IBM"_s, QDate(2021, 6, 1));
+        QCOMPARE(splits.size(), size_t(2));
+        QCOMPARE(splits[0].comment, u"2 for 1"_s);
+        QCOMPARE(splits[1].comment, u"3 for 1"_s);
+        QVERIFY(SplitsAfter(u, u"MSFT"_s, QDate(2021, 6, 1)).empty());
     }
 
     void splitProfitFromOverwrittenValues() {

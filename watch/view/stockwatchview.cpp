@@ -1,5 +1,7 @@
 #include "stockwatchview.h"
 
+#include "bookchange.h"
+
 #include "alarmsettings.h"
 #include "childframe.h"
 #include "columnsort.h"
@@ -254,11 +256,11 @@ void CStockWatchView::OnAddStock() {
     CStockWatchDlg dlg(CStockWatchDlg::Mode::Add, *entry, doc->GetPrompt(), this);
     if (dlg.DoModal() != IDOK)
         return; // the new record goes with entry
-    const QByteArray before = m_pUndo->Snapshot();
-    CTickerObj* added = user->m_holdings.AddTail(std::move(entry));
-    BuildTickerList();
-    Save();
-    m_pUndo->Push(QStringLiteral("Add Stock"), before);
+    CTickerObj* added = nullptr;
+    BookChange(*m_pUndo, QStringLiteral("Add Stock"), [&] {
+        added = user->m_holdings.AddTail(std::move(entry));
+        BuildTickerList();
+    });
     InsertAtTop(added);
     // In its place of the sort order, chosen; the summary counts it.
     SortRows();
@@ -281,12 +283,12 @@ void CStockWatchView::OnProperties() {
     if (!entry)
         return;
     // The dialog writes into the entry: the content before it opens is the one to go back to.
-    const QByteArray before = m_pUndo->Snapshot();
-    CStockWatchDlg dlg(CStockWatchDlg::Mode::Properties, *entry, GetDocument()->GetPrompt(), this);
-    if (dlg.DoModal() != IDOK)
+    const bool changed = BookChangeIf(*m_pUndo, QStringLiteral("Properties"), [&] {
+        CStockWatchDlg dlg(CStockWatchDlg::Mode::Properties, *entry, GetDocument()->GetPrompt(), this);
+        return dlg.DoModal() == IDOK;
+    });
+    if (!changed)
         return;
-    Save();
-    m_pUndo->Push(QStringLiteral("Properties"), before);
     RewriteRows();
     Cycle().ArmSoon();
 }
@@ -305,27 +307,26 @@ void CStockWatchView::OnDeleteStock() {
         prompt && prompt->MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     CUserObj* user = GetUserObj();
-    const QByteArray before = m_pUndo->Snapshot();
-    for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetFirstSelectedItem()) {
-        auto* entry = list.GetItemPtr<CTickerObj>(row);
-        std::unique_ptr<CTickerObj> gone;
-        if (const int index = user && entry ? user->m_holdings.Find(entry) : -1; index >= 0)
-            gone = user->m_holdings.TakeAt(index);
-        list.DeleteItem(row); // the row goes before its entry
-    }
-    BuildTickerList();
-    Save();
-    m_pUndo->Push(QStringLiteral("Delete Stock"), before);
+    BookChange(*m_pUndo, QStringLiteral("Delete Stock"), [&] {
+        for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetFirstSelectedItem()) {
+            auto* entry = list.GetItemPtr<CTickerObj>(row);
+            std::unique_ptr<CTickerObj> gone;
+            if (const int index = user && entry ? user->m_holdings.Find(entry) : -1; index >= 0)
+                gone = user->m_holdings.TakeAt(index);
+            list.DeleteItem(row); // the row goes before its entry
+        }
+        BuildTickerList();
+    });
 }
 
 void CStockWatchView::OnAlarmOnOff() {
     CTickerObj* entry = FirstSelectedEntry();
     if (!entry)
         return;
-    const QByteArray before = m_pUndo->Snapshot();
-    entry->m_bAlarmDisabled = entry->m_bAlarmDisabled == 0 ? 1 : 0;
-    Save();
-    m_pUndo->Push(entry->m_bAlarmDisabled ? QStringLiteral("Alarm Off") : QStringLiteral("Alarm On"), before);
+    // Named for what it turns the alarm to.
+    const bool turnOff = entry->m_bAlarmDisabled == 0;
+    BookChange(*m_pUndo, turnOff ? QStringLiteral("Alarm Off") : QStringLiteral("Alarm On"),
+               [entry, turnOff] { entry->m_bAlarmDisabled = turnOff ? 1 : 0; });
     RewriteRows();
 }
 
@@ -360,14 +361,13 @@ bool CStockWatchView::OnDrop(const QMimeData* data, Qt::DropAction) {
     CUserObj* user = doc ? doc->EnsureUserObj() : nullptr;
     if (!user || m_bDragging)
         return false;
-    const QByteArray before = m_pUndo->Snapshot();
-    // Each at the top, then all in the list's sort order.
-    for (std::unique_ptr<CTickerObj>& record : DroppedRecords(data))
-        InsertAtTop(user->m_holdings.AddTail(std::move(record)));
-    SortRows();
-    BuildTickerList();
-    Save();
-    m_pUndo->Push(QStringLiteral("Add Stock"), before);
+    BookChange(*m_pUndo, QStringLiteral("Add Stock"), [&] {
+        // Each at the top, then all in the list's sort order.
+        for (std::unique_ptr<CTickerObj>& record : DroppedRecords(data))
+            InsertAtTop(user->m_holdings.AddTail(std::move(record)));
+        SortRows();
+        BuildTickerList();
+    });
     NotifyMainFrame(WM_WATCH_SUMMARY, GetUserObj());
     return true;
 }
