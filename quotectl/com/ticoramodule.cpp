@@ -9,18 +9,20 @@
 #include <atomic>
 #include <dlfcn.h>
 
+namespace quotectl {
 namespace {
 std::atomic<long> g_cLocks{0};
-}
+} // namespace
+} // namespace quotectl
 
 void CTicoraModule::Lock() {
-    ++g_cLocks;
+    ++quotectl::g_cLocks;
 }
 void CTicoraModule::Unlock() {
-    --g_cLocks;
+    --quotectl::g_cLocks;
 }
 long CTicoraModule::LockCount() {
-    return g_cLocks;
+    return quotectl::g_cLocks;
 }
 
 QString CTicoraModule::ModulePath() {
