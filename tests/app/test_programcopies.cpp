@@ -242,7 +242,10 @@ private slots:
         QVERIFY(second.waitForFinished(30000));
         // Handing the file over is the second start's work done.
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        // What the second start said goes into the log when it failed (a sanitizer's report too).
+        const QByteArray said = second.readAllStandardError();
+        QVERIFY2(second.exitCode() == 0,
+                 qPrintable(u"exit code %1: %2"_s.arg(second.exitCode()).arg(QString::fromLocal8Bit(said))));
         QVERIFY(WaitFor([&] {
             return Contents(CFileLock::LockFileName(path))
                 .startsWith(QByteArray(QByteArray::number(running.processId()) + '\n'));
