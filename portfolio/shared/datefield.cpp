@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+namespace portfolio {
 namespace {
 
 const char* const kPickerName = "datePicker";
@@ -114,6 +115,7 @@ public:
 };
 
 } // namespace
+} // namespace portfolio
 
 QString DateFieldHint() {
     const QDate today = QDate::currentDate();
@@ -125,14 +127,14 @@ QString DateFieldHint() {
 void AttachDatePicker(QLineEdit* edit) {
     edit->setToolTip(DateFieldHint());
     edit->setPlaceholderText(LocaleDateText(QLocale(), QDate::currentDate()));
-    QAction* open = edit->addAction(calendarIcon(edit), QLineEdit::TrailingPosition);
+    QAction* open = edit->addAction(portfolio::calendarIcon(edit), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Calendar (Alt+Down)"));
-    QObject::connect(open, &QAction::triggered, edit, [edit] { showPicker(edit); });
-    edit->installEventFilter(new CDateKeys(edit));
+    QObject::connect(open, &QAction::triggered, edit, [edit] { portfolio::showPicker(edit); });
+    edit->installEventFilter(new portfolio::CDateKeys(edit));
 }
 
 QWidget* OpenDatePicker(QLineEdit* edit) {
-    return edit->findChild<QWidget*>(QLatin1String(kPickerName), Qt::FindDirectChildrenOnly);
+    return edit->findChild<QWidget*>(QLatin1String(portfolio::kPickerName), Qt::FindDirectChildrenOnly);
 }
 
 bool ConfirmDateAfterToday(IPrompt* prompt, const COleDateTime& date, QWidget* field) {

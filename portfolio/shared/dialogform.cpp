@@ -115,6 +115,7 @@ QLineEdit* CDialogForm::AddLine(int id, const QString& label, bool editable) {
     return edit;
 }
 
+namespace portfolio {
 namespace {
 
 // Wide enough to show sample whole, with the field's frame and text margins.
@@ -128,11 +129,12 @@ void FitWidth(QLineEdit* edit, const QString& sample) {
 }
 
 } // namespace
+} // namespace portfolio
 
 QLineEdit* CDialogForm::AddDateLine(int id, const QString& label, bool editable) {
     QLineEdit* edit = AddLine(id, label, editable);
     // The widest digits in every place: 28 December, ten to eleven at night.
-    FitWidth(edit, COleDateTime(2028, 12, 28, 22, 58, 58).Format());
+    portfolio::FitWidth(edit, COleDateTime(2028, 12, 28, 22, 58, 58).Format());
     if (editable) {
         AttachDatePicker(edit);
         // Room for the calendar's button beside the text.
@@ -144,7 +146,7 @@ QLineEdit* CDialogForm::AddDateLine(int id, const QString& label, bool editable)
 
 QLineEdit* CDialogForm::AddCompanyLine(int id, const QString& label, bool editable) {
     QLineEdit* edit = AddLine(id, label, editable);
-    FitWidth(edit, QStringLiteral("International Business Machines Corp."));
+    portfolio::FitWidth(edit, QStringLiteral("International Business Machines Corp."));
     return edit;
 }
 

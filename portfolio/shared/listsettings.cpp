@@ -3,6 +3,7 @@
 #include "listctrl.h"
 #include "profile.h"
 
+namespace portfolio {
 namespace {
 
 QString ColumnEntry(int index) {
@@ -16,12 +17,13 @@ QString ColumnEntryOf(std::span<const CListColumn> columns, size_t index) {
 }
 
 } // namespace
+} // namespace portfolio
 
 std::vector<int> CListSettings::LoadWidths(const std::vector<int>& defaults) const {
     std::vector<int> widths;
     widths.reserve(defaults.size());
     for (size_t i = 0; i < defaults.size(); ++i)
-        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntry(int(i)), defaults[i]));
+        widths.push_back(m_profile.GetProfileInt(m_strSection, portfolio::ColumnEntry(int(i)), defaults[i]));
     return widths;
 }
 
@@ -34,7 +36,7 @@ void CListSettings::SaveWidths(const CListCtrl& list, int count) {
 
 void CListSettings::SaveWidths(const std::vector<int>& widths) {
     for (size_t i = 0; i < widths.size(); ++i)
-        m_profile.WriteProfileInt(m_strSection, ColumnEntry(int(i)), widths[i]);
+        m_profile.WriteProfileInt(m_strSection, portfolio::ColumnEntry(int(i)), widths[i]);
 }
 
 std::vector<int> CListSettings::LoadWidths(std::span<const CListColumn> columns,
@@ -42,13 +44,14 @@ std::vector<int> CListSettings::LoadWidths(std::span<const CListColumn> columns,
     std::vector<int> widths;
     widths.reserve(defaults.size());
     for (size_t i = 0; i < defaults.size(); ++i)
-        widths.push_back(m_profile.GetProfileInt(m_strSection, ColumnEntryOf(columns, i), defaults[i]));
+        widths.push_back(
+            m_profile.GetProfileInt(m_strSection, portfolio::ColumnEntryOf(columns, i), defaults[i]));
     return widths;
 }
 
 void CListSettings::SaveWidths(std::span<const CListColumn> columns, const std::vector<int>& widths) {
     for (size_t i = 0; i < widths.size(); ++i)
-        m_profile.WriteProfileInt(m_strSection, ColumnEntryOf(columns, i), widths[i]);
+        m_profile.WriteProfileInt(m_strSection, portfolio::ColumnEntryOf(columns, i), widths[i]);
 }
 
 int CListSettings::LoadSort() const {

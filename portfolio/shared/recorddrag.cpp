@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+namespace portfolio {
 namespace {
 
 DragLoop& TheDragLoop() {
@@ -16,9 +17,10 @@ DragLoop& TheDragLoop() {
 }
 
 } // namespace
+} // namespace portfolio
 
 void SetDragLoop(DragLoop loop) {
-    TheDragLoop() = std::move(loop);
+    portfolio::TheDragLoop() = std::move(loop);
 }
 
 QList<CTickerObj*> SelectedRecords(const CListCtrl& list) {
@@ -44,7 +46,7 @@ bool DragSelectedRecords(CListCtrl& list, int* dragging) {
     CStockListData::CopyToClipboard(data);
     *dragging = 1;
     // The drop's effect is of no interest: the source keeps its rows.
-    if (const DragLoop& loop = TheDragLoop()) {
+    if (const DragLoop& loop = portfolio::TheDragLoop()) {
         std::unique_ptr<QMimeData> owned(data);
         loop(list, data, Qt::CopyAction | Qt::MoveAction);
     } else {

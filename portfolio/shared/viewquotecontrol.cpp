@@ -3,6 +3,7 @@
 #include "quotectlclient.h"
 #include "servinggateway.h"
 
+namespace portfolio {
 namespace {
 
 // A call the control refuses (a failure it raises) gives the fallback instead.
@@ -15,6 +16,7 @@ template <typename R, typename F> R Quietly(F call, R fallback) {
 }
 
 } // namespace
+} // namespace portfolio
 
 CViewQuoteControl::CViewQuoteControl(int controlId, IQuoteListHost& host, bool refreshNeedsRows,
                                      std::function<void(long)> onQuote)
@@ -34,10 +36,10 @@ CViewQuoteControl::CViewQuoteControl(int controlId, IQuoteListHost& host, bool r
 
 void CViewQuoteControl::FollowServingGateway() {
     const CServingGateway& gateway = CServingGateway::Instance();
-    Quietly([&] { return m_pCtl->SetRunServer(gateway.Address()), 0; }, 0);
+    portfolio::Quietly([&] { return m_pCtl->SetRunServer(gateway.Address()), 0; }, 0);
     // A refresh held while the server was not decided runs now.
     if (gateway.MayFetch() && m_nWantedInterval > 0)
-        Quietly([&] { return m_pCtl->SetInterval(m_nWantedInterval), 0; }, 0);
+        portfolio::Quietly([&] { return m_pCtl->SetInterval(m_nWantedInterval), 0; }, 0);
 }
 
 CViewQuoteControl::~CViewQuoteControl() {
@@ -62,11 +64,11 @@ void CViewQuoteControl::SetInterval(long ms) {
     // No tick, so no request, before the server of this run is known to be the right one.
     if (!CServingGateway::Instance().MayFetch())
         ms = 0;
-    Quietly([&] { return m_pCtl->SetInterval(ms), 0; }, 0);
+    portfolio::Quietly([&] { return m_pCtl->SetInterval(ms), 0; }, 0);
 }
 
 bool CViewQuoteControl::GetQuote(const QString& tickers) {
-    return Quietly([&] { return m_pCtl->GetQuote(tickers), true; }, false);
+    return portfolio::Quietly([&] { return m_pCtl->GetQuote(tickers), true; }, false);
 }
 
 long CViewQuoteControl::GetErrorCode() {
@@ -78,18 +80,18 @@ long CViewQuoteControl::GetErrorCode() {
 }
 
 long CViewQuoteControl::GetIsBusy() {
-    return Quietly([&] { return m_pCtl->GetIsBusy(); }, 0L);
+    return portfolio::Quietly([&] { return m_pCtl->GetIsBusy(); }, 0L);
 }
 
 void CViewQuoteControl::AbortAsyncDownload() {
-    Quietly([&] { return m_pCtl->AbortAsyncDownload(), 0; }, 0);
+    portfolio::Quietly([&] { return m_pCtl->AbortAsyncDownload(), 0; }, 0);
 }
 
 long CViewQuoteControl::SetItem(const QString& ticker) {
-    return Quietly([&] { return m_pCtl->SetItem(ticker); }, 0L);
+    return portfolio::Quietly([&] { return m_pCtl->SetItem(ticker); }, 0L);
 }
 
 QString CViewQuoteControl::Field(QString (CQuoteCtl::*getter)()) {
     // A field the control refuses (while busy) reads as the empty text.
-    return Quietly([&] { return (m_pCtl.get()->*getter)(); }, QString());
+    return portfolio::Quietly([&] { return (m_pCtl.get()->*getter)(); }, QString());
 }
