@@ -4,6 +4,7 @@
 
 #include <array>
 
+namespace portfolio {
 namespace {
 
 struct Parts {
@@ -107,6 +108,7 @@ int FullYear(int year, int width) {
 }
 
 } // namespace
+} // namespace portfolio
 
 QString CsvDateFormName(CsvDateForm form) {
     switch (form) {
@@ -121,7 +123,7 @@ QString CsvDateFormName(CsvDateForm form) {
 }
 
 std::optional<COleDateTime> ParseCsvDate(const QString& text, CsvDateForm form) {
-    const std::optional<Parts> p = SplitDate(text);
+    const std::optional<portfolio::Parts> p = portfolio::SplitDate(text);
     if (!p)
         return std::nullopt;
     int y = 0;
@@ -136,7 +138,7 @@ std::optional<COleDateTime> ParseCsvDate(const QString& text, CsvDateForm form) 
     } else if (form == CsvDateForm::Iso || (p->width[2] != 2 && p->width[2] != 4)) {
         return std::nullopt;
     } else {
-        y = FullYear(p->n[2], p->width[2]);
+        y = portfolio::FullYear(p->n[2], p->width[2]);
         m = form == CsvDateForm::Us ? p->n[0] : p->n[1];
         d = form == CsvDateForm::Us ? p->n[1] : p->n[0];
     }
@@ -153,7 +155,7 @@ CsvDateForm GuessDateForm(const QStringList& cells) {
 }
 
 void CsvDateFormTally::Add(const QString& cell) {
-    const std::optional<Parts> p = SplitDate(cell);
+    const std::optional<portfolio::Parts> p = portfolio::SplitDate(cell);
     if (!p)
         return;
     if (p->width[0] == 4) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+namespace portfolio {
 namespace {
 
 bool IsBlank(QChar c) {
@@ -45,11 +46,12 @@ void Bare(const QString& text, QVarLengthArray<char16_t, 64>* out, bool* negativ
 }
 
 } // namespace
+} // namespace portfolio
 
 std::optional<double> ParseCsvNumber(const QString& text, bool decimalComma) {
     bool negative = false;
     QVarLengthArray<char16_t, 64> t;
-    Bare(text, &t, &negative);
+    portfolio::Bare(text, &t, &negative);
     const QChar point = decimalComma ? u',' : u'.';
     const QChar group = decimalComma ? u'.' : u',';
     // The digits and the point, in plain ASCII for from_chars (QString::toDouble

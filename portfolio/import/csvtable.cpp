@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+namespace portfolio {
 namespace {
 
 // The length of the byte order mark at the start, 0 when none.
@@ -35,6 +36,7 @@ bool IsCsvBlank(char c) {
 }
 
 } // namespace
+} // namespace portfolio
 
 CsvEncoding GuessCsvEncoding(QByteArrayView bytes) {
     // A strict reading of UTF-8: no overlong forms, surrogates or code points beyond U+10FFFF.
@@ -79,20 +81,20 @@ CsvEncoding GuessCsvEncoding(QByteArrayView bytes) {
 QString DecodeCsv(const QByteArray& bytes, CsvEncoding encoding) {
     if (encoding == CsvEncoding::Windows1252)
         return FromCp1252(bytes.constData(), bytes.size());
-    return QString::fromUtf8(QByteArrayView(bytes).sliced(BomLength(bytes)));
+    return QString::fromUtf8(QByteArrayView(bytes).sliced(portfolio::BomLength(bytes)));
 }
 
 QByteArray CsvUtf8(const QByteArray& bytes, CsvEncoding encoding) {
     if (encoding == CsvEncoding::Windows1252)
         return FromCp1252(bytes.constData(), bytes.size()).toUtf8();
-    const qsizetype bom = BomLength(bytes);
+    const qsizetype bom = portfolio::BomLength(bytes);
     return bom == 0 ? bytes : bytes.sliced(bom);
 }
 
 QChar GuessCsvSeparator(const QString& text) {
     char named = 0;
     const QByteArray head = text.left(8).toLatin1();
-    if (SepLineEnd(head, &named) > 0)
+    if (portfolio::SepLineEnd(head, &named) > 0)
         return QChar::fromLatin1(named);
     int comma = 0;
     int semicolon = 0;
@@ -121,7 +123,7 @@ QChar GuessCsvSeparator(const QString& text) {
 
 QChar CsvSepLine(QByteArrayView utf8) {
     char named = 0;
-    if (SepLineEnd(utf8, &named) == 0)
+    if (portfolio::SepLineEnd(utf8, &named) == 0)
         return QChar();
     return QChar::fromLatin1(named);
 }
@@ -179,7 +181,7 @@ bool CsvRecords::IsBlank(qsizetype record) const {
     const quint32 begin = first == 0 ? 0 : m_fieldEnd[first - 1];
     const quint32 end = n == 0 ? begin : m_fieldEnd[first + n - 1];
     for (quint32 i = begin; i < end; ++i) {
-        if (!IsCsvBlank(m_text[qsizetype(i)]))
+        if (!portfolio::IsCsvBlank(m_text[qsizetype(i)]))
             return false;
     }
     return true;
@@ -190,7 +192,7 @@ CsvRecords SplitCsv(QByteArrayView utf8, char separator, int* openQuoteLine, int
     if (openQuoteLine)
         *openQuoteLine = 0;
     char named = 0;
-    qsizetype i = SepLineEnd(utf8, &named);
+    qsizetype i = portfolio::SepLineEnd(utf8, &named);
     int line = i > 0 ? 2 : 1;
     const char* p = utf8.data();
     const qsizetype n = utf8.size();

@@ -13,6 +13,7 @@ static_assert(int(ImportKind::Purchase) == CTickerObj::Purchase &&
               int(ImportKind::Dividend) == CTickerObj::Dividend &&
               int(ImportKind::Other) == CTickerObj::Other);
 
+namespace portfolio {
 namespace {
 
 // Lower case letters and digits only: "Trade Date" and "trade_date" read alike.
@@ -155,6 +156,7 @@ const std::vector<KindWording>& KindWordings() {
 }
 
 } // namespace
+} // namespace portfolio
 
 bool IsSummedRole(ImportRole role) {
     return role == ImportRole::Commission || role == ImportRole::Tax;
@@ -184,7 +186,7 @@ QString ImportRoleNames() {
 
 ImportColumns GuessImportColumns(const QStringList& header) {
     ImportColumns columns;
-    if (IsHistoryExport(header)) {
+    if (portfolio::IsHistoryExport(header)) {
         // A sale gives its sale date and price; a dividend's amount is its Profit/Loss;
         // Total is price x shares, which says nothing more.
         for (auto [role, column] : {std::pair{ImportRole::Type, 0},
@@ -205,7 +207,7 @@ ImportColumns GuessImportColumns(const QStringList& header) {
     }
     QStringList keys;
     for (const QString& h : header)
-        keys << ColumnKey(h);
+        keys << portfolio::ColumnKey(h);
     std::vector<bool> taken(size_t(keys.size()), false);
     auto take = [&](ImportRole role, auto fits) {
         QList<int>& mine = columns.of[size_t(role)];
@@ -220,11 +222,11 @@ ImportColumns GuessImportColumns(const QStringList& header) {
             }
         }
     };
-    for (const Wording& w : HeaderWordings()) {
+    for (const portfolio::Wording& w : portfolio::HeaderWordings()) {
         for (const QString& word : w.exact)
             take(w.role, [&word](const QString& k) { return k == word; });
     }
-    for (const Wording& w : HeaderWordings()) {
+    for (const portfolio::Wording& w : portfolio::HeaderWordings()) {
         for (const QString& word : w.within)
             take(w.role, [&word](const QString& k) { return k.contains(word); });
     }
@@ -241,12 +243,12 @@ int MappedRoleCount(const ImportColumns& columns) {
 }
 
 std::optional<ImportKind> ImportKindOf(const QString& type, bool* withdrawal) {
-    const QString k = ColumnKey(type);
+    const QString k = portfolio::ColumnKey(type);
     if (withdrawal)
         *withdrawal = false;
     if (k.isEmpty())
         return std::nullopt;
-    for (const KindWording& kw : KindWordings()) {
+    for (const portfolio::KindWording& kw : portfolio::KindWordings()) {
         const EntryImportWords& w = *kw.words;
         bool fits = w.exact.contains(k);
         for (qsizetype i = 0; !fits && i < w.within.size(); ++i)

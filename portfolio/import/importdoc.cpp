@@ -9,11 +9,13 @@
 #include <malloc.h>
 #endif
 
+namespace portfolio {
 namespace {
 
 const char kTooLarge[] = "the file is too large to import with the memory this computer has.";
 
 } // namespace
+} // namespace portfolio
 
 ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request) {
     try {
@@ -21,11 +23,12 @@ ImportOutcome PreviewImport(CAccountDoc& doc, const CsvImportRequest& request) {
         return RunImport(*copy, request.table, request.settings, request.consolidate, request.today);
     } catch (const std::bad_alloc&) {
         ImportOutcome outcome;
-        outcome.refusal = QString::fromLatin1(kTooLarge);
+        outcome.refusal = QString::fromLatin1(portfolio::kTooLarge);
         return outcome;
     }
 }
 
+namespace portfolio {
 namespace {
 
 // release, when given, is the request's table, freed once the rows are booked.
@@ -79,12 +82,13 @@ ImportOutcome ImportInto(CAccountDoc& doc, const CsvImportRequest& request, CsvI
 }
 
 } // namespace
+} // namespace portfolio
 
 ImportOutcome ImportIntoDocument(CAccountDoc& doc, const CsvImportRequest& request, QString* error,
                                  QByteArray* before) {
-    return ImportInto(doc, request, nullptr, error, before);
+    return portfolio::ImportInto(doc, request, nullptr, error, before);
 }
 
 ImportOutcome ImportIntoDocument(CAccountDoc& doc, CsvImportRequest&& request, QString* error) {
-    return ImportInto(doc, request, &request.table, error, nullptr);
+    return portfolio::ImportInto(doc, request, &request.table, error, nullptr);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace portfolio {
 namespace {
 
 // The limit of the portfolio dialogs' number fields.
@@ -149,7 +150,7 @@ public:
             if (Mapped(DateRole(sale)))
                 *cellDate = d;
             return std::floor(d.GetValue());
-        } catch (const Refusal&) {
+        } catch (const portfolio::Refusal&) {
             return std::nullopt;
         }
     }
@@ -517,6 +518,7 @@ private:
 };
 
 } // namespace
+} // namespace portfolio
 
 int ImportOutcome::BookedCount() const {
     int n = 0;
@@ -558,7 +560,7 @@ QString ImportOutcome::Summary() const {
         for (const EntryType* t : order) {
             const ImportKind k = ImportKind(t->code);
             if (const int n = BookedCount(k))
-                lines << QStringLiteral("  %1 %2").arg(n).arg(KindWord(k, n));
+                lines << QStringLiteral("  %1 %2").arg(n).arg(portfolio::KindWord(k, n));
         }
     }
     const int again = AlreadyBookedCount();
@@ -621,22 +623,22 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
         // Blank lines are nothing to book or to report.
         if (table.IsBlank(i))
             continue;
-        const CRowReader row(table, i, settings);
+        const portfolio::CRowReader row(table, i, settings);
         Row r{i, {}, QString(), 0.0, std::nullopt};
         try {
             if (row.Mapped(ImportRole::Type)) {
                 const QString type = row.Cell(ImportRole::Type);
                 if (type.isEmpty())
-                    throw Refusal{QStringLiteral("no type")};
+                    throw portfolio::Refusal{QStringLiteral("no type")};
                 r.kind = kindOf(type);
                 if (!r.kind.kind)
-                    throw Refusal{QStringLiteral("the type \"%1\" is not one to book").arg(type)};
+                    throw portfolio::Refusal{QStringLiteral("the type \"%1\" is not one to book").arg(type)};
             } else {
                 // Without a type column the sign of the quantity tells a sale.
                 const std::optional<double> q = row.Number(ImportRole::Quantity, "quantity");
                 r.kind.kind = q && *q < 0 ? ImportKind::Sale : ImportKind::Purchase;
             }
-        } catch (const Refusal& refusal) {
+        } catch (const portfolio::Refusal& refusal) {
             r.refusal = refusal.text;
         }
         // A row without a readable date is refused where it stands.
@@ -653,8 +655,8 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
                      [&](size_t a, size_t b) { return rows[a].date < rows[b].date; });
 
     out.rows.resize(rows.size());
-    CBookedEntries booked(account);
-    CImportBooker booker(account, consolidate);
+    portfolio::CBookedEntries booked(account);
+    portfolio::CImportBooker booker(account, consolidate);
     // Every row books into this account: the splits are found per ticker.
     const CBookingBatch batch(account);
     for (size_t i : order) {
@@ -667,10 +669,10 @@ ImportOutcome RunImport(CUserObj& account, const CsvImportTable& table, const Cs
         }
         booker.m_booked = settings.bookAgain.contains(o.line) ? nullptr : &booked;
         try {
-            o.text = booker.Book(CRowReader(table, r.row, settings, &r.cellDate), *r.kind.kind,
+            o.text = booker.Book(portfolio::CRowReader(table, r.row, settings, &r.cellDate), *r.kind.kind,
                                  r.kind.withdrawal, today);
             o.booked = r.kind.kind;
-        } catch (const Refusal& refusal) {
+        } catch (const portfolio::Refusal& refusal) {
             o.text = refusal.text;
             o.alreadyBooked = refusal.alreadyBooked;
         }

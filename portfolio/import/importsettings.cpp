@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+namespace portfolio {
 namespace {
 
 struct HeaderChoice {
@@ -30,6 +31,7 @@ HeaderChoice BestHeader(const QByteArray& utf8, QChar separator) {
 }
 
 } // namespace
+} // namespace portfolio
 
 CsvImportTable ReadImportTable(const QByteArray& bytes, const CsvImportSettings& settings) {
     CsvImportTable table;
@@ -62,9 +64,9 @@ void GuessHeader(const QByteArray& bytes, CsvImportSettings* s, bool keepSeparat
         candidates << named;
     else
         candidates << u',' << u';' << u'\t';
-    HeaderChoice best;
+    portfolio::HeaderChoice best;
     for (QChar c : candidates) {
-        const HeaderChoice h = BestHeader(utf8, c);
+        const portfolio::HeaderChoice h = portfolio::BestHeader(utf8, c);
         if (h.line != 0 &&
             (best.line == 0 || h.score > best.score || (h.score == best.score && h.fields > best.fields)))
             best = h;
