@@ -7,24 +7,26 @@
 #include <algorithm>
 #include <numeric>
 
+namespace portfolio {
 namespace {
 
 constexpr qreal kBodyPoints = 9.0;
 constexpr qreal kSmallestPoints = 4.0;
 
 } // namespace
+} // namespace portfolio
 
 CPrintout::Layout CPrintout::MakeLayout(QPaintDevice* device, const QRect& page, const QFont& base) const {
     Layout out;
     const int columns = int(m_headings.size());
-    qreal points = kBodyPoints;
+    qreal points = portfolio::kBodyPoints;
     for (;;) {
         out.body = base;
         out.body.setPointSizeF(points);
         out.bold = out.body;
         out.bold.setBold(true);
         out.title = out.bold;
-        out.title.setPointSizeF(points * 14.0 / kBodyPoints);
+        out.title.setPointSizeF(points * 14.0 / portfolio::kBodyPoints);
         const QFontMetrics body(out.body, device);
         const QFontMetrics bold(out.bold, device);
         out.line = body.lineSpacing() + 2;
@@ -40,7 +42,7 @@ CPrintout::Layout CPrintout::MakeLayout(QPaintDevice* device, const QRect& page,
             widths[size_t(c)] = widest + 2 * out.pad + 1; // 1: the text's fraction of a pixel
         }
         const int total = std::accumulate(widths.begin(), widths.end(), 0);
-        if (total <= page.width() || points <= kSmallestPoints) {
+        if (total <= page.width() || points <= portfolio::kSmallestPoints) {
             // The room left over (none when even the smallest type is too wide:
             // then the columns share the page and long texts are shortened).
             const int spare = page.width() - total;
@@ -67,7 +69,7 @@ CPrintout::Layout CPrintout::MakeLayout(QPaintDevice* device, const QRect& page,
             out.totalAmount = QRect(page.left() + label, 0, amount, 0);
             return out;
         }
-        points = qMax(kSmallestPoints, points * page.width() / total - 0.1);
+        points = qMax(portfolio::kSmallestPoints, points * page.width() / total - 0.1);
     }
 }
 

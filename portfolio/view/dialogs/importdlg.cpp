@@ -22,6 +22,7 @@
 
 #include <new>
 
+namespace portfolio {
 namespace {
 
 const QString kImportCaption = QStringLiteral("Import Transactions");
@@ -43,11 +44,12 @@ QString LongDay(const std::optional<COleDateTime>& d) {
 }
 
 } // namespace
+} // namespace portfolio
 
 CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv, const QString& fileName,
                        CProfile* profile, QWidget* parent)
     : QDialog(parent), m_pPrompt(prompt), m_doc(doc), m_pProfile(profile), m_csv(csv) {
-    setWindowTitle(kImportCaption);
+    setWindowTitle(portfolio::kImportCaption);
     m_request.today = COleDateTime::GetCurrentTime();
     try {
         m_request.settings = GuessImportSettings(m_csv, &m_request.table);
@@ -73,21 +75,23 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     auto* top = new QHBoxLayout;
     auto* reading = new QGroupBox(QStringLiteral("Reading"), this);
     auto* form = new QFormLayout(reading);
-    m_pEncoding = ImportBox(reading, QStringLiteral("encoding"),
-                            {QStringLiteral("UTF-8"), QStringLiteral("Windows-1252")});
-    m_pSeparator = ImportBox(reading, QStringLiteral("separator"),
+    m_pEncoding = portfolio::ImportBox(reading, QStringLiteral("encoding"),
+                                       {QStringLiteral("UTF-8"), QStringLiteral("Windows-1252")});
+    m_pSeparator =
+        portfolio::ImportBox(reading, QStringLiteral("separator"),
                              {QStringLiteral("Comma"), QStringLiteral("Semicolon"), QStringLiteral("Tab")});
-    m_pDecimal = ImportBox(reading, QStringLiteral("decimal"),
-                           {QStringLiteral("Point (1,234.56)"), QStringLiteral("Comma (1.234,56)")});
-    m_pDateForm = ImportBox(reading, QStringLiteral("dateForm"),
-                            {CsvDateFormName(CsvDateForm::Iso), CsvDateFormName(CsvDateForm::Us),
-                             CsvDateFormName(CsvDateForm::European)});
+    m_pDecimal =
+        portfolio::ImportBox(reading, QStringLiteral("decimal"),
+                             {QStringLiteral("Point (1,234.56)"), QStringLiteral("Comma (1.234,56)")});
+    m_pDateForm = portfolio::ImportBox(reading, QStringLiteral("dateForm"),
+                                       {CsvDateFormName(CsvDateForm::Iso), CsvDateFormName(CsvDateForm::Us),
+                                        CsvDateFormName(CsvDateForm::European)});
     QStringList codes{m_request.settings.currency};
     for (const char* c : {"USD", "EUR", "GBP", "CHF", "CAD", "JPY", "AUD"}) {
         if (!codes.contains(QLatin1String(c)))
             codes << QString::fromLatin1(c);
     }
-    m_pCurrency = ImportBox(reading, QStringLiteral("currency"), codes);
+    m_pCurrency = portfolio::ImportBox(reading, QStringLiteral("currency"), codes);
     m_pCurrency->setEditable(true);
     m_pCurrency->setToolTip(
         QStringLiteral("Rows whose Currency column names another currency are not booked."));
@@ -106,7 +110,7 @@ CImportDlg::CImportDlg(IPrompt* prompt, CAccountDoc& doc, const QByteArray& csv,
     constexpr int kRowsPerPair = 7;
     for (int r = 0; r < kImportRoleCount; ++r) {
         const auto role = ImportRole(r);
-        auto* box = ImportBox(columns, RoleBoxName(role), {});
+        auto* box = portfolio::ImportBox(columns, RoleBoxName(role), {});
         box->setMinimumContentsLength(9);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* label = new QLabel(ImportRoleName(role) + QLatin1Char(':'), columns);
@@ -283,7 +287,7 @@ void CImportDlg::FillTypes() {
     if (column < 0)
         return;
     QStringList values;
-    for (qsizetype r = 0; r < m_request.table.RowCount() && values.size() < kMaxTypeValues; ++r) {
+    for (qsizetype r = 0; r < m_request.table.RowCount() && values.size() < portfolio::kMaxTypeValues; ++r) {
         const QString v = m_request.table.Cell(r, column).trimmed();
         if (!v.isEmpty() && !values.contains(v, Qt::CaseInsensitive))
             values << v;
@@ -337,8 +341,8 @@ void CImportDlg::ShowDateQuestion() {
     for (qsizetype r : a.examples) {
         const QString text = m_request.table.Cell(r, column).trimmed();
         shown << QStringLiteral("line %1: %2").arg(m_request.table.Line(r)).arg(text);
-        eu << LongDay(ParseCsvDate(text, CsvDateForm::European));
-        us << LongDay(ParseCsvDate(text, CsvDateForm::Us));
+        eu << portfolio::LongDay(ParseCsvDate(text, CsvDateForm::European));
+        us << portfolio::LongDay(ParseCsvDate(text, CsvDateForm::Us));
     }
     m_pDateExamples->setText(
         QStringLiteral(
@@ -533,7 +537,7 @@ void CImportDlg::OnImport() {
             m_pPrompt->MessageBox(QStringLiteral("This file buys stocks the portfolio already includes\n"
                                                  "entries for. Would you like to consolidate the\n"
                                                  "entries with the same stock symbol into one?"),
-                                  MB_YESNOCANCEL | MB_ICONEXCLAMATION, kImportCaption);
+                                  MB_YESNOCANCEL | MB_ICONEXCLAMATION, portfolio::kImportCaption);
         if (answer == IDCANCEL)
             return;
         m_request.consolidate = answer == IDYES;
@@ -545,7 +549,7 @@ void CImportDlg::OnImport() {
             !error.isEmpty()
                 ? QStringLiteral("Nothing was imported: the portfolio could not be saved.\n%1").arg(error)
                 : QStringLiteral("Nothing was imported: %1").arg(outcome.refusal),
-            MB_OK | MB_ICONSTOP, kImportCaption);
+            MB_OK | MB_ICONSTOP, portfolio::kImportCaption);
         return;
     }
     if (m_pProfile) {
@@ -559,6 +563,6 @@ void CImportDlg::OnImport() {
         m_pProfile->WriteProfileString(CurrencySection(), QStringLiteral("Currency"), s.currency);
     }
     m_outcome = outcome;
-    m_pPrompt->MessageBox(outcome.Summary(), MB_OK | MB_ICONINFORMATION, kImportCaption);
+    m_pPrompt->MessageBox(outcome.Summary(), MB_OK | MB_ICONINFORMATION, portfolio::kImportCaption);
     accept();
 }
