@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+namespace performance {
 namespace {
 
 // Each ticker's days of the period it was held before its first close.
@@ -53,6 +54,7 @@ QStringList heldBeforeAnyClose(const std::vector<Trade>& trades, const PriceBook
 }
 
 } // namespace
+} // namespace performance
 
 PerformanceAnalysis Analyse(const AnalysisInput& in) {
     PerformanceAnalysis a;
@@ -70,7 +72,8 @@ PerformanceAnalysis Analyse(const AnalysisInput& in) {
     }
     a.trades = in.trades;
     a.moves = in.moves;
-    a.missingPrices = in.missingPrices + heldBeforeAnyClose(in.trades, in.prices, in.from, in.to);
+    a.missingPrices =
+        in.missingPrices + performance::heldBeforeAnyClose(in.trades, in.prices, in.from, in.to);
     a.missingPrices.removeDuplicates();
     return a;
 }

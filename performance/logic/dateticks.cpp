@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+namespace performance {
 namespace {
 
 // Day steps only for spans a month step would mark once or not at all.
@@ -51,6 +52,7 @@ std::vector<DateTick> MonthTicks(const QDate& first, const QDate& last, int step
 }
 
 } // namespace
+} // namespace performance
 
 std::vector<DateTick> DateTicks(const QDate& from, const QDate& to, int maxTicks, double edgeFromDays,
                                 double edgeToDays) {
@@ -61,15 +63,15 @@ std::vector<DateTick> DateTicks(const QDate& from, const QDate& to, int maxTicks
     if (last < first)
         return {};
     std::vector<DateTick> ticks;
-    if (from.daysTo(to) <= kMostDaysForDayTicks) {
-        for (int step : kDaySteps) {
-            ticks = DayTicks(first, last, step);
+    if (from.daysTo(to) <= performance::kMostDaysForDayTicks) {
+        for (int step : performance::kDaySteps) {
+            ticks = performance::DayTicks(first, last, step);
             if (int(ticks.size()) <= maxTicks)
                 return ticks;
         }
     }
-    for (int step : kMonthSteps) {
-        ticks = MonthTicks(first, last, step);
+    for (int step : performance::kMonthSteps) {
+        ticks = performance::MonthTicks(first, last, step);
         if (int(ticks.size()) <= maxTicks)
             return ticks;
     }
@@ -77,9 +79,10 @@ std::vector<DateTick> DateTicks(const QDate& from, const QDate& to, int maxTicks
 }
 
 QStringList DateTickSamples(const QDate& from, const QDate& to) {
-    const bool days = from.isValid() && to.isValid() && from.daysTo(to) <= kMostDaysForDayTicks;
+    const bool days = from.isValid() && to.isValid() && from.daysTo(to) <= performance::kMostDaysForDayTicks;
     QStringList out;
     for (int m = 1; m <= 12; ++m)
-        out << (days ? DayLabel(QDate(2000, m, 28)) : MonthLabel(QDate(2000, m, 1), 1));
+        out << (days ? performance::DayLabel(QDate(2000, m, 28))
+                     : performance::MonthLabel(QDate(2000, m, 1), 1));
     return out;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+namespace performance {
 namespace {
 
 QString isoOf(const QDate& d) {
@@ -428,19 +429,20 @@ QString numberText(const std::optional<double>& v, bool money) {
 }
 
 } // namespace
+} // namespace performance
 
 QStringList ExplainableKeys(const PerformanceAnalysis& a) {
     QStringList keys;
-    for (const KeyRow& row : keyRows(a))
+    for (const performance::KeyRow& row : performance::keyRows(a))
         keys += row.key;
     return keys;
 }
 
 bool Explain(const PerformanceAnalysis& a, const QString& key, Explanation* out) {
-    for (const KeyRow& row : keyRows(a)) {
+    for (const performance::KeyRow& row : performance::keyRows(a)) {
         if (row.key != key)
             continue;
-        Builder b{a, {}};
+        performance::Builder b{a, {}};
         b.e.key = key;
         row.make(b);
         *out = b.e;
@@ -450,18 +452,22 @@ bool Explain(const PerformanceAnalysis& a, const QString& key, Explanation* out)
 }
 
 QString ExplanationText(const Explanation& e) {
-    QString s = QStringLiteral("%1 (%2): %3\n").arg(e.title, e.key, numberText(e.value, e.money));
+    QString s =
+        QStringLiteral("%1 (%2): %3\n").arg(e.title, e.key, performance::numberText(e.value, e.money));
     s += QStringLiteral("How: %1\n").arg(e.formula);
     if (e.startDate.isValid())
         s += QStringLiteral("Start: %1 %2\n")
-                 .arg(isoOf(e.startDate), e.startValue ? numberText(e.startValue, e.money) : QString());
+                 .arg(performance::isoOf(e.startDate),
+                      e.startValue ? performance::numberText(e.startValue, e.money) : QString());
     if (e.endDate.isValid())
         s += QStringLiteral("End: %1 %2\n")
-                 .arg(isoOf(e.endDate), e.endValue ? numberText(e.endValue, e.money) : QString());
+                 .arg(performance::isoOf(e.endDate),
+                      e.endValue ? performance::numberText(e.endValue, e.money) : QString());
     s += QStringLiteral("Flows: %1\n")
              .arg(e.flows.empty() ? QStringLiteral("none") : QString::number(e.flows.size()));
     for (const ExplainedFlow& f : e.flows)
-        s += QStringLiteral("  %1 %2 %3\n").arg(isoOf(f.date), QString::number(f.amount, 'f', 2), f.what);
+        s += QStringLiteral("  %1 %2 %3\n")
+                 .arg(performance::isoOf(f.date), QString::number(f.amount, 'f', 2), f.what);
     s += QStringLiteral("Days without prices: %1\n")
              .arg(e.missingDays.isEmpty() ? QStringLiteral("none") : QString());
     for (const QString& d : e.missingDays)
@@ -483,11 +489,13 @@ QByteArray ExplanationCsv(const Explanation& e) {
         {QStringLiteral("Figure"), QString(), number(e.value), e.key + QStringLiteral(": ") + e.title});
     csv.AddRow({QStringLiteral("Formula"), QString(), QString(), e.formula});
     if (e.startDate.isValid())
-        csv.AddRow({QStringLiteral("Start"), isoOf(e.startDate), number(e.startValue), QString()});
+        csv.AddRow(
+            {QStringLiteral("Start"), performance::isoOf(e.startDate), number(e.startValue), QString()});
     if (e.endDate.isValid())
-        csv.AddRow({QStringLiteral("End"), isoOf(e.endDate), number(e.endValue), QString()});
+        csv.AddRow({QStringLiteral("End"), performance::isoOf(e.endDate), number(e.endValue), QString()});
     for (const ExplainedFlow& f : e.flows)
-        csv.AddRow({QStringLiteral("Flow"), isoOf(f.date), CCsvWriter::Amount(f.amount), f.what});
+        csv.AddRow(
+            {QStringLiteral("Flow"), performance::isoOf(f.date), CCsvWriter::Amount(f.amount), f.what});
     for (const QString& d : e.missingDays)
         csv.AddRow({QStringLiteral("Missing prices"), QString(), QString(), d});
     for (const QString& n : e.notes)

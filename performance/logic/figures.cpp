@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace performance {
 namespace {
 
 // One ticker's shares, cost and returns while the days are walked.
@@ -270,6 +271,7 @@ private:
 };
 
 } // namespace
+} // namespace performance
 
 PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const PriceBook& prices,
                                      const QDate& from, const QDate& to) {
@@ -279,7 +281,7 @@ PerformanceReport ComputePerformance(const std::vector<Trade>& trades, const Pri
     if (!from.isValid() || !to.isValid() || to < from)
         return report;
     const int days = int(from.daysTo(to)) + 1;
-    FiguresWalk walk(trades, prices, &report);
+    performance::FiguresWalk walk(trades, prices, &report);
     walk.StartBeforePeriod(from);
     walk.WalkDays(from, days);
     walk.Finish(days);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+namespace performance {
 namespace {
 
 struct Value {
@@ -76,6 +77,7 @@ std::optional<double> scan(const std::vector<CashFlow>& flows) {
 }
 
 } // namespace
+} // namespace performance
 
 std::optional<double> SolveIrr(const std::vector<CashFlow>& flows) {
     bool in = false, out = false;
@@ -85,7 +87,7 @@ std::optional<double> SolveIrr(const std::vector<CashFlow>& flows) {
     }
     if (!in || !out)
         return std::nullopt;
-    if (const auto r = newton(flows))
+    if (const auto r = performance::newton(flows))
         return r;
-    return scan(flows);
+    return performance::scan(flows);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace performance {
 namespace {
 
 // Share counts that are one another's within the rounding of sums of six-decimal counts.
@@ -17,6 +18,7 @@ bool samePrice(double a, double b) {
 }
 
 } // namespace
+} // namespace performance
 
 void LotBook::Buy(const Trade& t) {
     m_lots.push_back({t.lotTime, t.shares, t.price * t.shares + t.commission, t.price, {}});
@@ -45,11 +47,11 @@ double LotBook::Sell(const Trade& t) {
     std::ptrdiff_t named = -1;
     for (size_t i = 0; i < m_lots.size() && named < 0; ++i) {
         const Lot& lot = m_lots[i];
-        if (lot.time != t.lotTime || !lotCovers(lot.shares, t.shares))
+        if (lot.time != t.lotTime || !performance::lotCovers(lot.shares, t.shares))
             continue;
-        if (samePrice(lot.price, t.lotPrice) ||
-            (t.sharesBefore > 0.0 && lotCovers(lot.shares, t.sharesBefore) &&
-             lotCovers(t.sharesBefore, lot.shares)))
+        if (performance::samePrice(lot.price, t.lotPrice) ||
+            (t.sharesBefore > 0.0 && performance::lotCovers(lot.shares, t.sharesBefore) &&
+             performance::lotCovers(t.sharesBefore, lot.shares)))
             named = std::ptrdiff_t(i);
     }
     if (named >= 0)
@@ -92,7 +94,7 @@ void LotBook::Split(const Trade& t) {
         return;
     // No lot of its own (a consolidated holding): without the shares before, every lot becomes
     // the entry's shares; with them, the newest lots that hold that many take the ratio.
-    if (!(t.sharesBefore > 0.0) || !lotCovers(held, t.sharesBefore)) {
+    if (!(t.sharesBefore > 0.0) || !performance::lotCovers(held, t.sharesBefore)) {
         for (Lot& lot : m_lots)
             Scale(lot, t.shares / held, t.date);
         return;

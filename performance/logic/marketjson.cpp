@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+namespace performance {
 namespace {
 
 QJsonValue cents(double v) {
@@ -86,26 +87,27 @@ QJsonObject riskJson(const RiskFigures& r) {
 }
 
 } // namespace
+} // namespace performance
 
 void AddAnalysisToJson(const PerformanceAnalysis& a, QJsonObject* json) {
-    json->insert(QStringLiteral("portfolio"), portfolioJson(a.portfolio));
-    json->insert(QStringLiteral("benchmark"), benchmarkJson(a.benchmark));
+    json->insert(QStringLiteral("portfolio"), performance::portfolioJson(a.portfolio));
+    json->insert(QStringLiteral("benchmark"), performance::benchmarkJson(a.benchmark));
     QJsonArray months, years;
     for (const MonthReturn& m : a.monthly.months) {
         QJsonObject row;
         row.insert(QStringLiteral("year"), m.year);
         row.insert(QStringLiteral("month"), m.month);
-        row.insert(QStringLiteral("ttwror"), rate(m.ttwror));
+        row.insert(QStringLiteral("ttwror"), performance::rate(m.ttwror));
         months.append(row);
     }
     for (const YearReturn& y : a.monthly.years) {
         QJsonObject row;
         row.insert(QStringLiteral("year"), y.year);
-        row.insert(QStringLiteral("ttwror"), rate(y.ttwror));
+        row.insert(QStringLiteral("ttwror"), performance::rate(y.ttwror));
         years.append(row);
     }
     json->insert(QStringLiteral("monthly"), months);
     json->insert(QStringLiteral("yearly"), years);
-    json->insert(QStringLiteral("income"), incomeJson(a.income));
-    json->insert(QStringLiteral("risk"), riskJson(a.risk));
+    json->insert(QStringLiteral("income"), performance::incomeJson(a.income));
+    json->insert(QStringLiteral("risk"), performance::riskJson(a.risk));
 }

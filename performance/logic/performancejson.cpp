@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+namespace performance {
 namespace {
 
 // What each figure is, for how it is printed: money to the cent, rates to 1e-10, so that sums
@@ -39,6 +40,7 @@ QJsonObject RoundFigures(const QJsonObject& in) {
 }
 
 } // namespace
+} // namespace performance
 
 QJsonObject FiguresToJson(const Figures& f) {
     QJsonObject o;
@@ -87,5 +89,5 @@ QByteArray ReportToJson(const PerformanceReport& r, const QMap<QString, QStringL
     o.insert(QStringLiteral("missing_prices"), lacking);
     for (auto it = more.constBegin(); it != more.constEnd(); ++it)
         o.insert(it.key(), it.value());
-    return QJsonDocument(RoundFigures(o)).toJson(QJsonDocument::Indented);
+    return QJsonDocument(performance::RoundFigures(o)).toJson(QJsonDocument::Indented);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace performance {
 namespace {
 
 QDate dayOf(const COleDateTime& dt) {
@@ -17,6 +18,7 @@ QDate dayOf(const COleDateTime& dt) {
 }
 
 } // namespace
+} // namespace performance
 
 std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& history) {
     std::vector<Trade> out;
@@ -32,7 +34,7 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
         switch (type->figure) {
         case EntryFigure::Bought:
             t.kind = Trade::Buy;
-            t.date = dayOf(r->m_dtPurchase);
+            t.date = performance::dayOf(r->m_dtPurchase);
             t.shares = r->m_dShares;
             t.price = r->m_dPurchasePrice;
             t.commission = r->m_dCommission;
@@ -55,7 +57,7 @@ std::vector<Trade> TradesFromHistory(const std::vector<const CTickerObj*>& histo
         case EntryFigure::Dividend:
         case EntryFigure::Interest:
             t.kind = type->figure == EntryFigure::Dividend ? Trade::Dividend : Trade::Interest;
-            t.date = dayOf(r->m_dtPurchase);
+            t.date = performance::dayOf(r->m_dtPurchase);
             t.amount = r->m_dProfit; // the amount an Other Entry booked
             break;
         case EntryFigure::CashMove: // the cash moves' own list

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace performance {
 namespace {
 
 // "# asked FROM TO" lines and "DATE,CLOSE" lines, in any order; the last line of a day wins, so a
@@ -248,6 +249,7 @@ bool rewrite(const QString& path, const QByteArray& text, QString* why) {
 }
 
 } // namespace
+} // namespace performance
 
 CHistoryCache::CHistoryCache(const QString& folder) : m_folder(folder) {}
 
@@ -278,8 +280,8 @@ CHistoryCache::Kept CHistoryCache::Load(const QString& symbol) const {
     const QString path = PathOf(symbol);
     QByteArray bytes;
     QString why;
-    if (readCacheFile(path, &bytes, &why)) {
-        if (parseCacheLines(bytes, &k))
+    if (performance::readCacheFile(path, &bytes, &why)) {
+        if (performance::parseCacheLines(bytes, &k))
             return k;
         why = QStringLiteral("its lines are damaged");
     }
@@ -315,18 +317,18 @@ QList<CHistoryCache::Range> CHistoryCache::Missing(const Kept& kept, const QDate
     QDate tail = from;
     if (!kept.closes.empty()) {
         const QDate lastClose = kept.closes.back().date;
-        tail = rangesCover(kept.asked, lastClose, lastClose) ? lastClose.addDays(1) : lastClose;
+        tail = performance::rangesCover(kept.asked, lastClose, lastClose) ? lastClose.addDays(1) : lastClose;
         tail = std::max(tail, from);
     }
     if (tail <= last)
         missing.append({tail, last});
-    return mergedRanges(missing);
+    return performance::mergedRanges(missing);
 }
 
 bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& closes, const QDate& from,
                           const QDate& to, const QDate& today, QString* error) {
     const QDate askedTo = std::min(to, today.addDays(-1));
-    const bool newAsked = from <= askedTo && !rangesCover(kept->asked, from, askedTo);
+    const bool newAsked = from <= askedTo && !performance::rangesCover(kept->asked, from, askedTo);
 
     // The range answered replaces what was kept for it: a day gone from the reply is gone here too.
     CloseSeries answered;
@@ -347,10 +349,10 @@ bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& 
                 dayGone = true;
             if (old != end && old->date == c.date) {
                 if (old->close != c.close)
-                    putClose(&added, c);
+                    performance::putClose(&added, c);
                 ++old;
             } else {
-                putClose(&added, c);
+                performance::putClose(&added, c);
             }
         }
         dayGone = dayGone || old != end;
@@ -360,8 +362,8 @@ bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& 
     kept->closes.insert(kept->closes.begin() + at, answered.begin(), answered.end());
     if (newAsked) {
         kept->asked.append({from, askedTo});
-        kept->asked = mergedRanges(kept->asked);
-        putAsked(&added, {from, askedTo});
+        kept->asked = performance::mergedRanges(kept->asked);
+        performance::putAsked(&added, {from, askedTo});
     }
     if (added.isEmpty() && !dayGone)
         return true; // nothing new: the file stays as it is
@@ -377,23 +379,23 @@ bool CHistoryCache::Store(const QString& symbol, Kept* kept, const CloseSeries& 
     const bool compact =
         kept->superseded > std::max<qsizetype>(kMinSupersededToCompact, qsizetype(kept->closes.size()) / 4);
     if (!dayGone && !compact) {
-        switch (appendTo(path, added, &why)) {
-        case Appended::Done:
+        switch (performance::appendTo(path, added, &why)) {
+        case performance::Appended::Done:
             return true;
-        case Appended::Failed:
+        case performance::Appended::Failed:
             *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
             return false;
-        case Appended::NotHere:
+        case performance::Appended::NotHere:
             break;
         }
     }
     QByteArray text;
     text.reserve(qsizetype(kept->closes.size()) * 20 + kept->asked.size() * 30);
     for (const Range& r : std::as_const(kept->asked))
-        putAsked(&text, r);
+        performance::putAsked(&text, r);
     for (const DailyClose& c : kept->closes)
-        putClose(&text, c);
-    if (!rewrite(path, text, &why)) {
+        performance::putClose(&text, c);
+    if (!performance::rewrite(path, text, &why)) {
         *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+namespace performance {
 namespace {
 
 // Beyond this no market's price goes (the bound a quote's numbers have).
@@ -20,6 +21,7 @@ constexpr double kMaxHistoryClose = 1e12;
 enum Refusal { kNotRefused, kTooLarge, kTooSlow };
 
 } // namespace
+} // namespace performance
 
 bool ParseHistoryReply(const QByteArray& body, CloseSeries* closes, QString* why) {
     const auto fail = [why](const QString& text) {
@@ -43,7 +45,7 @@ bool ParseHistoryReply(const QByteArray& body, CloseSeries* closes, QString* why
             (ec != std::errc() && ec != std::errc::result_out_of_range))
             return fail(QStringLiteral("the quote server's history is not in the expected form"));
         // A negative close is a price (futures trade below zero); one no market has is none.
-        if (ec != std::errc() || !std::isfinite(close) || std::fabs(close) > kMaxHistoryClose)
+        if (ec != std::errc() || !std::isfinite(close) || std::fabs(close) > performance::kMaxHistoryClose)
             return fail(QStringLiteral("the quote server's history has a close that is no price (%1 on %2); "
                                        "none of its days were kept")
                             .arg(QString::fromLatin1(text.left(24)), day.toString(Qt::ISODate)));
@@ -140,7 +142,7 @@ void CHistoryClient::Ask(const QStringList& symbols, const Range& range) {
 
     struct State {
         QByteArray body;
-        int refusal = kNotRefused;
+        int refusal = performance::kNotRefused;
     };
     auto state = std::make_shared<State>();
     const qint64 limit =
@@ -148,28 +150,28 @@ void CHistoryClient::Ask(const QStringList& symbols, const Range& range) {
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, [reply, state] {
-        state->refusal = kTooSlow;
+        state->refusal = performance::kTooSlow;
         reply->abort();
     });
     deadline->start(m_nDeadlineMsecs);
     // Read as it comes, so the bound holds for what is held, not only for what was announced.
     connect(reply, &QNetworkReply::readyRead, reply, [reply, state, limit] {
-        if (state->refusal != kNotRefused)
+        if (state->refusal != performance::kNotRefused)
             return;
         state->body += reply->readAll();
         if (state->body.size() > limit ||
             reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
-            state->refusal = kTooLarge;
+            state->refusal = performance::kTooLarge;
             state->body.clear();
             reply->abort();
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, symbols, range, state, limit] {
         reply->deleteLater();
-        if (state->refusal == kNotRefused) {
+        if (state->refusal == performance::kNotRefused) {
             state->body += reply->readAll();
             if (state->body.size() > limit)
-                state->refusal = kTooLarge;
+                state->refusal = performance::kTooLarge;
         }
         OnReply(reply, symbols, range, state->body, state->refusal);
     });
@@ -179,10 +181,10 @@ void CHistoryClient::OnReply(QNetworkReply* reply, const QStringList& symbols, c
                              const QByteArray& body, int refusal) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QString failure;
-    if (refusal == kTooLarge)
+    if (refusal == performance::kTooLarge)
         failure = QStringLiteral("the quote server's history reply was larger than any history is; "
                                  "none of it was kept");
-    else if (refusal == kTooSlow)
+    else if (refusal == performance::kTooSlow)
         failure = QStringLiteral("the quote server's history reply did not come in %1 s; none of it was kept")
                       .arg(m_nDeadlineMsecs / 1000.0);
     else if (status == 0)

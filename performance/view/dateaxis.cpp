@@ -9,12 +9,14 @@
 
 #include <algorithm>
 
+namespace performance {
 namespace {
 
 // Room between two labels, so they read as two.
 constexpr double kLabelGap = 24.0;
 
 } // namespace
+} // namespace performance
 
 CDateAxis::CDateAxis(QChart* chart) : QObject(chart), m_pChart(chart), m_pAxis(new QCategoryAxis(chart)) {
     m_pAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -42,7 +44,7 @@ void CDateAxis::Layout() {
     double widest = 0.0;
     for (const QString& sample : DateTickSamples(m_from, m_to))
         widest = std::max(widest, metrics.horizontalAdvance(sample));
-    const int most = std::max(1, int(plot / (widest + kLabelGap)));
+    const int most = std::max(1, int(plot / (widest + performance::kLabelGap)));
     // A label is centred on its tick: the half beyond the plot must fit in the chart's margin there
     // (below the price labels at the left, the chart's edge at the right).
     const double daysPerPixel = double(m_first.daysTo(m_last)) / plot;

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace performance {
 namespace {
 
 QString explainedNumber(const std::optional<double>& v, bool money) {
@@ -37,6 +38,7 @@ QString explainedDate(const QDate& d) {
 }
 
 } // namespace
+} // namespace performance
 
 CExplainPanel::CExplainPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -119,19 +121,19 @@ void CExplainPanel::Fill() {
     }
     const Explanation& e = m_current;
     // The formula above the rows, wrapped: it is a sentence, too long for a cell.
-    m_pTitle->setText(
-        QStringLiteral("<b>%1: %2</b><br>How: %3")
-            .arg(e.title.toHtmlEscaped(), explainedNumber(e.value, e.money), e.formula.toHtmlEscaped()));
+    m_pTitle->setText(QStringLiteral("<b>%1: %2</b><br>How: %3")
+                          .arg(e.title.toHtmlEscaped(), performance::explainedNumber(e.value, e.money),
+                               e.formula.toHtmlEscaped()));
     QList<QStringList> rows;
     if (e.startDate.isValid())
-        rows << QStringList{QStringLiteral("Start"), explainedDate(e.startDate),
-                            explainedValue(e.startValue, e.money), QString()};
+        rows << QStringList{QStringLiteral("Start"), performance::explainedDate(e.startDate),
+                            performance::explainedValue(e.startValue, e.money), QString()};
     if (e.endDate.isValid())
-        rows << QStringList{QStringLiteral("End"), explainedDate(e.endDate),
-                            explainedValue(e.endValue, e.money), QString()};
+        rows << QStringList{QStringLiteral("End"), performance::explainedDate(e.endDate),
+                            performance::explainedValue(e.endValue, e.money), QString()};
     for (const ExplainedFlow& f : e.flows)
-        rows << QStringList{QStringLiteral("Flow"), explainedDate(f.date), CNumberFormat::Dollars(f.amount),
-                            f.what};
+        rows << QStringList{QStringLiteral("Flow"), performance::explainedDate(f.date),
+                            CNumberFormat::Dollars(f.amount), f.what};
     if (e.missingDays.isEmpty())
         rows << QStringList{QStringLiteral("Missing prices"), QString(), QString(), QStringLiteral("none")};
     for (const QString& d : e.missingDays)

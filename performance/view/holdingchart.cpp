@@ -27,6 +27,7 @@
 
 #include <algorithm>
 
+namespace performance {
 namespace {
 
 QScatterSeries* marks(const QString& name, const QColor& color, QScatterSeries::MarkerShape shape,
@@ -41,6 +42,7 @@ QScatterSeries* marks(const QString& name, const QColor& color, QScatterSeries::
 }
 
 } // namespace
+} // namespace performance
 
 CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, CProfile& profile,
                              const QDate& today, QWidget* parent)
@@ -67,9 +69,10 @@ CHoldingChart::CHoldingChart(const QString& ticker, std::vector<Trade> trades, C
     m_pChart->setTitle(QStringLiteral("%1: daily closes").arg(m_ticker));
     m_pCloses = new QLineSeries(m_pChart);
     m_pCloses->setName(QStringLiteral("Close"));
-    m_pPurchases =
-        marks(QStringLiteral("Purchase"), QColor(0, 140, 0), QScatterSeries::MarkerShapeRectangle, m_pChart);
-    m_pSales = marks(QStringLiteral("Sale"), QColor(200, 0, 0), QScatterSeries::MarkerShapeCircle, m_pChart);
+    m_pPurchases = performance::marks(QStringLiteral("Purchase"), QColor(0, 140, 0),
+                                      QScatterSeries::MarkerShapeRectangle, m_pChart);
+    m_pSales = performance::marks(QStringLiteral("Sale"), QColor(200, 0, 0),
+                                  QScatterSeries::MarkerShapeCircle, m_pChart);
     m_pDates = new CDateAxis(m_pChart);
     m_pPrices = new QValueAxis(m_pChart);
     m_pPrices->setLabelFormat(QStringLiteral("%.2f"));

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QToolButton>
 
+namespace performance {
 namespace {
 
 struct MarketFigureRow {
@@ -43,6 +44,7 @@ QString marketPercent(const std::optional<double>& v, const char* none) {
 constexpr const char* kOnlyOverAYear = "periods over a year only";
 
 } // namespace
+} // namespace performance
 
 CMarketFigures::CMarketFigures(QWidget* parent) : QWidget(parent) {
     // The portfolio's box on the left, the benchmark's and the risk's stacked beside it: narrow
@@ -52,7 +54,7 @@ CMarketFigures::CMarketFigures(QWidget* parent) : QWidget(parent) {
     QString group;
     QGridLayout* grid = nullptr;
     int boxCount = 0;
-    for (const MarketFigureRow& r : kMarketRows) {
+    for (const performance::MarketFigureRow& r : performance::kMarketRows) {
         if (group != QLatin1String(r.group)) {
             group = QLatin1String(r.group);
             auto* box = new QGroupBox(group, this);
@@ -105,28 +107,28 @@ void CMarketFigures::SetAnalysis(const PerformanceAnalysis& a) {
     const bool overAYear = a.report.from.daysTo(a.report.to) + 1 > 365;
     // A yearly rate that is none for a short period says why.
     const auto yearly = [&](const std::optional<double>& r) {
-        return marketPercent(r, overAYear ? "none" : kOnlyOverAYear);
+        return performance::marketPercent(r, overAYear ? "none" : performance::kOnlyOverAYear);
     };
     // The same values the explanations give (explain.cpp reads them from the same structs); made
     // here without them, which would cost a period change a tenth of its time.
     const QHash<QString, QString> texts{
-        {QStringLiteral("portfolio.ttwror"), marketPercent(p.rates.ttwror, "")},
+        {QStringLiteral("portfolio.ttwror"), performance::marketPercent(p.rates.ttwror, "")},
         {QStringLiteral("portfolio.ttwror_annualised"), yearly(p.rates.ttwrorAnnualised)},
-        {QStringLiteral("portfolio.irr"), marketPercent(p.rates.irr, "none")},
+        {QStringLiteral("portfolio.irr"), performance::marketPercent(p.rates.irr, "none")},
         {QStringLiteral("portfolio.irr_annualised"), yearly(p.rates.irrAnnualised)},
         {QStringLiteral("portfolio.value_start"), CNumberFormat::Dollars(p.valueStart)},
         {QStringLiteral("portfolio.value_end"), CNumberFormat::Dollars(p.valueEnd)},
         {QStringLiteral("portfolio.deposits"), CNumberFormat::Dollars(p.deposits)},
         {QStringLiteral("portfolio.withdrawals"), CNumberFormat::Dollars(p.withdrawals)},
-        {QStringLiteral("benchmark.ttwror"), marketPercent(b.ttwror, "none")},
+        {QStringLiteral("benchmark.ttwror"), performance::marketPercent(b.ttwror, "none")},
         {QStringLiteral("benchmark.ttwror_annualised"),
          b.ttwror ? yearly(b.ttwrorAnnualised) : QStringLiteral("none")},
         {QStringLiteral("benchmark.same_money_value"),
          b.sameMoneyValue ? CNumberFormat::Dollars(*b.sameMoneyValue) : QStringLiteral("none")},
-        {QStringLiteral("benchmark.same_money_irr"), marketPercent(b.sameMoneyIrr, "none")},
-        {QStringLiteral("risk.volatility"), marketPercent(risk.volatility, "none")},
+        {QStringLiteral("benchmark.same_money_irr"), performance::marketPercent(b.sameMoneyIrr, "none")},
+        {QStringLiteral("risk.volatility"), performance::marketPercent(risk.volatility, "none")},
         {QStringLiteral("risk.max_drawdown"),
-         marketPercent(risk.maxDrawdown, "") +
+         performance::marketPercent(risk.maxDrawdown, "") +
              (risk.peak.isValid() ? QStringLiteral(" (%1 to %2)").arg(day(risk.peak), day(risk.trough))
                                   : QStringLiteral(" (no fall)"))},
         {QStringLiteral("income.trailing_12m"), CNumberFormat::Dollars(a.income.trailing12m)},

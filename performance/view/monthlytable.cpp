@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace performance {
 namespace {
 
 constexpr int kMonthCols = 12;
@@ -31,11 +32,12 @@ QColor monthlyTint(const QColor& base, double r, double full) {
 }
 
 } // namespace
+} // namespace performance
 
-CMonthlyTable::CMonthlyTable(QWidget* parent) : QTableWidget(0, kMonthCols + 1, parent) {
+CMonthlyTable::CMonthlyTable(QWidget* parent) : QTableWidget(0, performance::kMonthCols + 1, parent) {
     QStringList headers;
     const QLocale english(QLocale::English);
-    for (int m = 1; m <= kMonthCols; ++m)
+    for (int m = 1; m <= performance::kMonthCols; ++m)
         headers << english.monthName(m, QLocale::ShortFormat);
     headers << QStringLiteral("Year");
     setHorizontalHeaderLabels(headers);
@@ -47,8 +49,9 @@ CMonthlyTable::CMonthlyTable(QWidget* parent) : QTableWidget(0, kMonthCols + 1, 
             return;
         const int year = m_returns.years[size_t(row)].year;
         emit ExplainRequested(
-            col == kMonthCols ? QStringLiteral("yearly.%1").arg(year)
-                              : QStringLiteral("monthly.%1-%2").arg(year).arg(col + 1, 2, 10, QChar(u'0')));
+            col == performance::kMonthCols
+                ? QStringLiteral("yearly.%1").arg(year)
+                : QStringLiteral("monthly.%1-%2").arg(year).arg(col + 1, 2, 10, QChar(u'0')));
     };
     connect(this, &QTableWidget::cellClicked, this, explain);
     connect(this, &QTableWidget::cellActivated, this, explain);
@@ -62,9 +65,9 @@ void CMonthlyTable::SetReturns(const MonthlyReturns& returns) {
     const QColor base = palette().color(QPalette::Base);
     const QColor text = palette().color(QPalette::Text);
     const auto put = [&](int row, int col, double r, double full, const QString& tip) {
-        auto* item = new QTableWidgetItem(monthlyPercent(r));
+        auto* item = new QTableWidgetItem(performance::monthlyPercent(r));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const QColor tint = monthlyTint(base, r, full);
+        const QColor tint = performance::monthlyTint(base, r, full);
         item->setBackground(tint);
         item->setForeground(ReadableOn(text, tint));
         item->setToolTip(tip);
@@ -76,7 +79,7 @@ void CMonthlyTable::SetReturns(const MonthlyReturns& returns) {
     setVerticalHeaderLabels(rows);
     for (size_t y = 0; y < returns.years.size(); ++y) {
         const YearReturn& yr = returns.years[y];
-        put(int(y), kMonthCols, yr.ttwror, kFullTintMonth * 10.0,
+        put(int(y), performance::kMonthCols, yr.ttwror, performance::kFullTintMonth * 10.0,
             QStringLiteral("%1, its months chained").arg(yr.year));
     }
     for (const MonthReturn& m : returns.months) {
@@ -85,7 +88,7 @@ void CMonthlyTable::SetReturns(const MonthlyReturns& returns) {
         if (it == returns.years.end())
             continue;
         const QLocale english(QLocale::English);
-        put(int(it - returns.years.begin()), m.month - 1, m.ttwror, kFullTintMonth,
+        put(int(it - returns.years.begin()), m.month - 1, m.ttwror, performance::kFullTintMonth,
             QStringLiteral("%1 to %2")
                 .arg(english.toString(m.first, QStringLiteral("d MMM yyyy")),
                      english.toString(m.last, QStringLiteral("d MMM yyyy"))));
@@ -102,7 +105,7 @@ QByteArray CMonthlyTable::Csv() const {
     csv.AddRow(header);
     for (const YearReturn& y : m_returns.years) {
         QStringList row{QString::number(y.year)};
-        for (int m = 1; m <= kMonthCols; ++m) {
+        for (int m = 1; m <= performance::kMonthCols; ++m) {
             const auto it =
                 std::find_if(m_returns.months.begin(), m_returns.months.end(),
                              [&](const MonthReturn& r) { return r.year == y.year && r.month == m; });

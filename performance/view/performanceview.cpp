@@ -62,6 +62,7 @@
 #include <cmath>
 #include <utility>
 
+namespace performance {
 namespace {
 
 constexpr int kMaxSlices = 10;
@@ -155,9 +156,11 @@ Period storedPeriodOf(const CProfile& profile, const QString& name) {
 }
 
 } // namespace
+} // namespace performance
 
 CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
-    : CView(parent), m_profile(profile), m_today(QDate::currentDate()), m_period(storedPeriod(profile)) {
+    : CView(parent), m_profile(profile), m_today(QDate::currentDate()),
+      m_period(performance::storedPeriod(profile)) {
     // A window made smaller than its charts and tables need (Tile, a small screen) scrolls them.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -270,7 +273,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
     auto* grid = new QGridLayout(summary);
     grid->setContentsMargins(4, 0, 4, 0);
     grid->setHorizontalSpacing(12);
-    for (const FigureRow& f : kFigureRows) {
+    for (const performance::FigureRow& f : performance::kFigureRows) {
         auto* name = new QLabel(QString::fromUtf16(f.caption) + u':', summary);
         auto* value = new QLabel(summary);
         value->setObjectName(QString::fromUtf16(f.name));
@@ -281,22 +284,23 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
         // A click on the figure explains it.
         const QString clickTip = QStringLiteral("Click to see how it was reached");
         value->setToolTip(value->objectName().endsWith(QLatin1String("per year"))
-                              ? kNoYearlyRateTip + u'\n' + clickTip
+                              ? performance::kNoYearlyRateTip + u'\n' + clickTip
                               : clickTip);
         value->setCursor(Qt::PointingHandCursor);
         value->installEventFilter(this);
         m_figures.append(value);
     }
 
-    m_pHoldings =
-        makeTable({QStringLiteral("Ticker"), QStringLiteral("Shares"), QStringLiteral("Value"),
-                   QStringLiteral("Invested"), QStringLiteral("Unrealised"), QStringLiteral("Realised"),
-                   QStringLiteral("Dividends"), QStringLiteral("Commissions"),
-                   QStringLiteral("TTWROR (period)"), QStringLiteral("IRR (period)")},
-                  this);
-    m_pYears = makeTable({QStringLiteral("Year"), QStringLiteral("Realised"), QStringLiteral("Dividends"),
-                          QStringLiteral("Interest"), QStringLiteral("Commissions")},
-                         this);
+    m_pHoldings = performance::makeTable({QStringLiteral("Ticker"), QStringLiteral("Shares"),
+                                          QStringLiteral("Value"), QStringLiteral("Invested"),
+                                          QStringLiteral("Unrealised"), QStringLiteral("Realised"),
+                                          QStringLiteral("Dividends"), QStringLiteral("Commissions"),
+                                          QStringLiteral("TTWROR (period)"), QStringLiteral("IRR (period)")},
+                                         this);
+    m_pYears = performance::makeTable({QStringLiteral("Year"), QStringLiteral("Realised"),
+                                       QStringLiteral("Dividends"), QStringLiteral("Interest"),
+                                       QStringLiteral("Commissions")},
+                                      this);
     m_pMarket = new CMarketFigures(this);
     auto* marketScroll = new QScrollArea(this);
     marketScroll->setWidgetResizable(true);
@@ -385,7 +389,7 @@ CPerformanceView::CPerformanceView(CProfile& profile, QWidget* parent)
         SetReturnView(index == 1 ? ReturnView::Portfolio : ReturnView::Holdings);
         if (const QString name = PortfolioSettingName(); !name.isEmpty())
             m_profile.WriteProfileString(QString::fromUtf16(Setting::kPerformanceViewOfFile), name,
-                                         kReturnViewNames.at(index == 1 ? 1 : 0));
+                                         performance::kReturnViewNames.at(index == 1 ? 1 : 0));
     });
     connect(m_pBenchmarkEdit, &QLineEdit::editingFinished, this, &CPerformanceView::OnBenchmarkEdited);
     m_benchmark = DefaultText(Setting::kBenchmark);
@@ -420,9 +424,9 @@ void CPerformanceView::OnInitialUpdate() {
     if (CPerformanceDoc* doc = GetDocument(); doc && GetParentFrame())
         RestoreWindowPlacement(m_profile, GetParentFrame(), GetPlacementKey(), false);
     if (const QString name = PortfolioSettingName(); !name.isEmpty()) {
-        m_period = storedPeriodOf(m_profile, name);
+        m_period = performance::storedPeriodOf(m_profile, name);
         m_pPeriodBar->SetCurrent(m_period);
-        const qsizetype view = kReturnViewNames.indexOf(
+        const qsizetype view = performance::kReturnViewNames.indexOf(
             m_profile.GetProfileString(QString::fromUtf16(Setting::kPerformanceViewOfFile), name));
         m_returnView = view == 1 ? ReturnView::Portfolio : ReturnView::Holdings;
         m_pViewChoice->setCurrentIndex(view == 1 ? 1 : 0);
@@ -677,7 +681,7 @@ bool CPerformanceView::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (const qsizetype i = m_figures.indexOf(qobject_cast<QLabel*>(watched));
             i >= 0 && !m_figures.at(i)->hasSelectedText())
-            ExplainFigure(QString::fromUtf16(kFigureRows[size_t(i)].key));
+            ExplainFigure(QString::fromUtf16(performance::kFigureRows[size_t(i)].key));
     }
     return CView::eventFilter(watched, event);
 }
@@ -688,9 +692,10 @@ bool CPerformanceView::ExportTo(const QString& folder, QStringList* written, QSt
     CCsvWriter figures;
     figures.AddRow(
         {QStringLiteral("Group"), QStringLiteral("Figure"), QStringLiteral("Key"), QStringLiteral("Value")});
-    for (size_t i = 0; i < std::size(kFigureRows); ++i)
+    for (size_t i = 0; i < std::size(performance::kFigureRows); ++i)
         figures.AddRow({QStringLiteral("Holdings (securities only)"),
-                        QString::fromUtf16(kFigureRows[i].caption), QString::fromUtf16(kFigureRows[i].key),
+                        QString::fromUtf16(performance::kFigureRows[i].caption),
+                        QString::fromUtf16(performance::kFigureRows[i].key),
                         m_figures.at(qsizetype(i))->text()});
     for (const QStringList& row : m_pMarket->Rows())
         figures.AddRow(row);
@@ -816,24 +821,25 @@ void CPerformanceView::FillSummary() {
     for (const HoldingFigures& h : m_report.holdings)
         atTradePrice = atTradePrice || (m_missing.contains(h.ticker) && AtTradePrice(h));
     // The value rests on the last day's prices, the returns and unrealised gain on every day's.
-    const QString valueMark = atTradePrice ? kAtTradePrice : (m_missing.isEmpty() ? QString() : kIncomplete);
-    const QString returnMark = m_missing.isEmpty() ? QString() : kIncomplete;
+    const QString valueMark = atTradePrice ? performance::kAtTradePrice
+                                           : (m_missing.isEmpty() ? QString() : performance::kIncomplete);
+    const QString returnMark = m_missing.isEmpty() ? QString() : performance::kIncomplete;
     const auto yearly = [&](const std::optional<double>& r, bool solved) -> QString {
         if (m_report.from.daysTo(m_report.to) + 1 <= 365)
-            return kNoYearlyRate;
-        return (solved ? rate(r) : percent(r.value_or(0.0))) + returnMark;
+            return performance::kNoYearlyRate;
+        return (solved ? performance::rate(r) : performance::percent(r.value_or(0.0))) + returnMark;
     };
-    const QStringList texts{shownMoney(f.value) + valueMark,
-                            shownMoney(f.invested),
-                            percent(f.ttwror) + returnMark,
+    const QStringList texts{performance::shownMoney(f.value) + valueMark,
+                            performance::shownMoney(f.invested),
+                            performance::percent(f.ttwror) + returnMark,
                             yearly(f.ttwrorAnnualised, false),
-                            rate(f.irr) + (f.irr ? returnMark : QString()),
+                            performance::rate(f.irr) + (f.irr ? returnMark : QString()),
                             yearly(f.irrAnnualised, true),
-                            shownMoney(f.realised),
-                            shownMoney(f.unrealised) + valueMark,
-                            shownMoney(f.dividends),
-                            shownMoney(f.interest),
-                            shownMoney(f.commissions)};
+                            performance::shownMoney(f.realised),
+                            performance::shownMoney(f.unrealised) + valueMark,
+                            performance::shownMoney(f.dividends),
+                            performance::shownMoney(f.interest),
+                            performance::shownMoney(f.commissions)};
     for (int i = 0; i < texts.size(); ++i)
         m_figures.at(i)->setText(texts.at(i));
 }
@@ -847,33 +853,34 @@ void CPerformanceView::FillHoldings() {
                           const QString& valueMark, const QString& returnMark) {
         return QStringList{name,
                            shares,
-                           shownMoney(f.value) + valueMark,
-                           shownMoney(f.invested),
-                           shownMoney(f.unrealised) + valueMark,
-                           shownMoney(f.realised),
-                           shownMoney(f.dividends),
-                           shownMoney(f.commissions),
-                           percent(f.ttwror) + returnMark,
-                           rate(f.irr) + (f.irr ? returnMark : QString())};
+                           performance::shownMoney(f.value) + valueMark,
+                           performance::shownMoney(f.invested),
+                           performance::shownMoney(f.unrealised) + valueMark,
+                           performance::shownMoney(f.realised),
+                           performance::shownMoney(f.dividends),
+                           performance::shownMoney(f.commissions),
+                           performance::percent(f.ttwror) + returnMark,
+                           performance::rate(f.irr) + (f.irr ? returnMark : QString())};
     };
     bool totalAtTradePrice = false;
     for (const HoldingFigures& h : m_report.holdings) {
         const bool missing = m_missing.contains(h.ticker);
         const bool atTradePrice = missing && AtTradePrice(h);
         totalAtTradePrice = totalAtTradePrice || atTradePrice;
-        const QString valueMark = atTradePrice ? kAtTradePrice : (missing ? kIncomplete : QString());
-        setRow(m_pHoldings, row,
-               texts(h.ticker, CNumberFormat::General(h.shares), h.figures, valueMark,
-                     missing ? kIncomplete : QString()));
+        const QString valueMark =
+            atTradePrice ? performance::kAtTradePrice : (missing ? performance::kIncomplete : QString());
+        performance::setRow(m_pHoldings, row,
+                            texts(h.ticker, CNumberFormat::General(h.shares), h.figures, valueMark,
+                                  missing ? performance::kIncomplete : QString()));
         m_pHoldings->item(row, 0)->setToolTip(
             missing ? h.ticker + QStringLiteral(": ") + m_missing.value(h.ticker) : QString());
         ++row;
     }
-    const QString totalMark = m_missing.isEmpty() ? QString() : kIncomplete;
-    setRow(m_pHoldings, row,
-           texts(QStringLiteral("Total"), QString(), m_report.total,
-                 totalAtTradePrice ? kAtTradePrice : totalMark, totalMark),
-           true);
+    const QString totalMark = m_missing.isEmpty() ? QString() : performance::kIncomplete;
+    performance::setRow(m_pHoldings, row,
+                        texts(QStringLiteral("Total"), QString(), m_report.total,
+                              totalAtTradePrice ? performance::kAtTradePrice : totalMark, totalMark),
+                        true);
     m_pHoldings->resizeColumnsToContents();
     m_pHoldings->setUpdatesEnabled(true);
 }
@@ -883,9 +890,10 @@ void CPerformanceView::FillYears() {
     m_pYears->setRowCount(int(m_report.years.size()));
     int row = 0;
     for (const auto& [year, y] : m_report.years)
-        setRow(m_pYears, row++,
-               {QString::number(year), shownMoney(y.realised), shownMoney(y.dividends),
-                shownMoney(y.interest), shownMoney(y.commissions)});
+        performance::setRow(m_pYears, row++,
+                            {QString::number(year), performance::shownMoney(y.realised),
+                             performance::shownMoney(y.dividends), performance::shownMoney(y.interest),
+                             performance::shownMoney(y.commissions)});
     m_pYears->resizeColumnsToContents();
     m_pYears->setUpdatesEnabled(true);
 }
@@ -922,11 +930,11 @@ void CPerformanceView::FillCharts() {
     }
     std::stable_sort(slices.begin(), slices.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
-    if (slices.size() > size_t(kMaxSlices)) {
+    if (slices.size() > size_t(performance::kMaxSlices)) {
         double rest = 0.0;
-        for (size_t i = kMaxSlices - 1; i < slices.size(); ++i)
+        for (size_t i = performance::kMaxSlices - 1; i < slices.size(); ++i)
             rest += slices[i].second;
-        slices.resize(kMaxSlices - 1);
+        slices.resize(performance::kMaxSlices - 1);
         slices.emplace_back(QStringLiteral("Other"), rest);
     }
     // The allocation is that of the last day, the same for every period: made again only when it changed.
@@ -934,15 +942,16 @@ void CPerformanceView::FillCharts() {
         m_slices = slices;
         m_pPie->clear();
         for (const auto& [name, value] : slices)
-            m_pPie->append(QStringLiteral("%1 %2").arg(name, percent(value / total)), value);
+            m_pPie->append(QStringLiteral("%1 %2").arg(name, performance::percent(value / total)), value);
     }
     // The charts rest on the same prices as the figures: they say so when some are missing.
     bool atTradePrice = false;
     for (const HoldingFigures& h : m_report.holdings)
         atTradePrice = atTradePrice || (m_missing.contains(h.ticker) && AtTradePrice(h));
-    const QString mark = atTradePrice ? kAtTradePrice : (m_missing.isEmpty() ? QString() : kIncomplete);
+    const QString mark = atTradePrice ? performance::kAtTradePrice
+                                      : (m_missing.isEmpty() ? QString() : performance::kIncomplete);
     m_pValueChart->setTitle(QStringLiteral("Market value and money invested") +
-                            (m_missing.isEmpty() ? QString() : kIncomplete));
+                            (m_missing.isEmpty() ? QString() : performance::kIncomplete));
     m_pPieChart->setTitle(total > 0.0 ? QStringLiteral("Allocation by market value") + mark
                                       : QStringLiteral("Allocation by market value: nothing held"));
 }

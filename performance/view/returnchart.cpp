@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+namespace performance {
 namespace {
 
 // Day 0 at 0 %, then each day's return in per cent, thinned like the value chart.
@@ -25,6 +26,7 @@ QList<QPointF> returnPoints(const QDate& from, const std::vector<double>& cumula
 }
 
 } // namespace
+} // namespace performance
 
 // Made with its chart: a chart view made without one makes its own, which setChart would let go of.
 CReturnChart::CReturnChart(QWidget* parent) : QChartView(new QChart, parent) {
@@ -52,8 +54,9 @@ CReturnChart::CReturnChart(QWidget* parent) : QChartView(new QChart, parent) {
 void CReturnChart::SetLines(const QDate& from, const QDate& to, const QString& portfolioName,
                             const std::vector<double>& portfolio, const QString& benchmarkName,
                             const std::vector<double>& benchmark) {
-    const QList<QPointF> mine = returnPoints(from, portfolio);
-    const QList<QPointF> theirs = benchmark.empty() ? QList<QPointF>() : returnPoints(from, benchmark);
+    const QList<QPointF> mine = performance::returnPoints(from, portfolio);
+    const QList<QPointF> theirs =
+        benchmark.empty() ? QList<QPointF>() : performance::returnPoints(from, benchmark);
     m_pPortfolio->setName(portfolioName);
     m_pBenchmark->setName(benchmark.empty() ? benchmarkName + QStringLiteral(" (no closes)") : benchmarkName);
     m_pPortfolio->replace(mine);
