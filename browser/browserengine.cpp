@@ -13,6 +13,7 @@
 // attribute itself cannot be set later; the engine asks only for the context.
 void qt_gl_set_global_share_context(QOpenGLContext* context);
 
+namespace browser {
 namespace {
 
 // The engine draws through graphics contexts shared with one global context and
@@ -56,6 +57,7 @@ CreateBrowserControlFunction LoadEngine(QString* error) {
 }
 
 } // namespace
+} // namespace browser
 
 void SetBrowserSandboxEnvironment() {
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -63,10 +65,10 @@ void SetBrowserSandboxEnvironment() {
 }
 
 IBrowserControl* CreateBrowserControl(QWidget* parent, IBrowserEvents* events, QString* error) {
-    if (Factory())
-        return Factory()(parent, events);
+    if (browser::Factory())
+        return browser::Factory()(parent, events);
     QString why;
-    CreateBrowserControlFunction create = LoadEngine(&why);
+    CreateBrowserControlFunction create = browser::LoadEngine(&why);
     if (!create) {
         if (error)
             *error = why;
@@ -76,9 +78,9 @@ IBrowserControl* CreateBrowserControl(QWidget* parent, IBrowserEvents* events, Q
 }
 
 void SetBrowserControlFactory(BrowserControlFactory factory) {
-    Factory() = std::move(factory);
+    browser::Factory() = std::move(factory);
 }
 
 bool IsBrowserEngineLoaded() {
-    return EngineLibrary().isLoaded();
+    return browser::EngineLibrary().isLoaded();
 }

@@ -8,6 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+namespace browser {
 namespace {
 
 class CWebEngineControl : public IBrowserControl {
@@ -50,8 +51,9 @@ private:
 };
 
 } // namespace
+} // namespace browser
 
 extern "C" Q_DECL_EXPORT IBrowserControl* TavinelCreateBrowserControl(QWidget* parent,
                                                                       IBrowserEvents* events) {
-    return new CWebEngineControl(parent, events);
+    return new browser::CWebEngineControl(parent, events);
 }
