@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace launcher {
 namespace {
 
 const Cli::Texts kTexts{"fennick", "Usage: fennick\n",
@@ -37,16 +38,17 @@ struct Library {
 const Library kLibraries[] = {{"libticora.so", true}, {"libmirabound.so", false}};
 
 } // namespace
+} // namespace launcher
 
 int main(int argc, char** argv) {
     if (const Cli::Request request = Cli::EarlyRequest(argc, argv); request != Cli::Request::Run)
-        return Cli::Answer(kTexts, request);
+        return Cli::Answer(launcher::kTexts, request);
     if (argc > 1)
-        return Cli::WrongUsage(kTexts, QStringLiteral("takes no arguments"));
+        return Cli::WrongUsage(launcher::kTexts, QStringLiteral("takes no arguments"));
     QCoreApplication app(argc, argv);
     const QString dir = QCoreApplication::applicationDirPath();
     int rc = Cli::kOk;
-    for (const Library& library : kLibraries) {
+    for (const launcher::Library& library : launcher::kLibraries) {
         const QString path = dir + u'/' + QLatin1String(library.file);
         if (!library.required && !QFileInfo::exists(path))
             continue;
@@ -54,21 +56,21 @@ int main(int argc, char** argv) {
         const HRESULT hr = CallServerEntry(path, "DllRegisterServer", &error);
         if (!error.isEmpty() || FAILED(hr)) {
             // The loader's own words name the file and what is wrong with it.
-            Cli::Say(kTexts.program, !error.isEmpty()
-                                         ? error
-                                         : QStringLiteral("the registration of %1 failed with 0x%2")
-                                               .arg(path)
-                                               .arg(quint32(hr), 8, 16, QLatin1Char('0')));
+            Cli::Say(launcher::kTexts.program, !error.isEmpty()
+                                                   ? error
+                                                   : QStringLiteral("the registration of %1 failed with 0x%2")
+                                                         .arg(path)
+                                                         .arg(quint32(hr), 8, 16, QLatin1Char('0')));
             rc = Cli::kFailure;
         }
     }
     const QString program = dir + QStringLiteral("/tavinel");
     if (!QFileInfo(program).isExecutable()) {
-        Cli::Say(kTexts.program, QStringLiteral("no Tavinel program beside it: %1").arg(program));
+        Cli::Say(launcher::kTexts.program, QStringLiteral("no Tavinel program beside it: %1").arg(program));
         return Cli::kFailure;
     }
     if (!QProcess::startDetached(program, QStringList(), QDir::currentPath())) {
-        Cli::Say(kTexts.program, QStringLiteral("cannot start %1").arg(program));
+        Cli::Say(launcher::kTexts.program, QStringLiteral("cannot start %1").arg(program));
         return Cli::kFailure;
     }
     return rc;
