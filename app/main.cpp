@@ -24,6 +24,7 @@
 #include <future>
 #include <thread>
 
+namespace app {
 namespace {
 
 const Cli::Texts kTexts{"tavinel", "Usage: tavinel [FILE]...\n",
@@ -73,17 +74,18 @@ void PrepareFonts() {
 }
 
 } // namespace
+} // namespace app
 
 int main(int argc, char** argv) {
     // Answered before anything starts: no display, no socket, no file.
     if (const Cli::Request request = Cli::EarlyRequest(argc, argv); request != Cli::Request::Run)
-        return Cli::Answer(kTexts, request);
+        return Cli::Answer(app::kTexts, request);
     // A file size limit fails the write (the save says the disk is full) instead
     // of ending the program with the change.
     std::signal(SIGXFSZ, SIG_IGN);
     // The first text laid out has fontconfig read its configuration and font caches, some
     // 8 ms; begun on a thread of its own now, that overlaps the connection to the display.
-    std::jthread fonts(PrepareFonts);
+    std::jthread fonts(app::PrepareFonts);
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf16(kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(kApplication));
@@ -93,10 +95,10 @@ int main(int argc, char** argv) {
     QStringList args = QApplication::arguments();
     args.removeFirst();
     QStringList files;
-    if (QString wrong; !FileArguments(args, &files, &wrong)) {
+    if (QString wrong; !app::FileArguments(args, &files, &wrong)) {
         // Not while fontconfig is still being read: the application object would go first.
         fonts.join();
-        return Cli::WrongUsage(kTexts, QStringLiteral("unknown option '%1'").arg(wrong));
+        return Cli::WrongUsage(app::kTexts, QStringLiteral("unknown option '%1'").arg(wrong));
     }
 
     // 1. A second copy brings the first to the front, hands it the files to open

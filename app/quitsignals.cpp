@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace app {
 namespace {
 int g_writeFd = -1;
 
@@ -25,6 +26,7 @@ void Handle(int sig, void (*handler)(int)) {
     ::sigaction(sig, &sa, nullptr);
 }
 } // namespace
+} // namespace app
 
 CQuitSignals::CQuitSignals(std::function<void()> ending, std::function<bool()> quit)
     : m_ending(std::move(ending)), m_quit(std::move(quit)) {
@@ -33,21 +35,21 @@ CQuitSignals::CQuitSignals(std::function<void()> ending, std::function<bool()> q
     QObject::connect(&m_retry, &QTimer::timeout, [this] { Step(); });
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, m_fds) != 0)
         return; // the signals keep their default: the program ends as before
-    g_writeFd = m_fds[0];
+    app::g_writeFd = m_fds[0];
     m_pNotifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
     QObject::connect(m_pNotifier.get(), &QSocketNotifier::activated, m_pNotifier.get(),
                      [this] { OnReadable(); });
-    Handle(SIGTERM, OnSignal);
-    Handle(SIGHUP, OnSignal);
+    app::Handle(SIGTERM, app::OnSignal);
+    app::Handle(SIGHUP, app::OnSignal);
 }
 
 CQuitSignals::~CQuitSignals() {
     if (m_fds[0] < 0)
         return;
-    Handle(SIGTERM, SIG_DFL);
-    Handle(SIGHUP, SIG_DFL);
+    app::Handle(SIGTERM, SIG_DFL);
+    app::Handle(SIGHUP, SIG_DFL);
     m_pNotifier.reset();
-    g_writeFd = -1;
+    app::g_writeFd = -1;
     ::close(m_fds[0]);
     ::close(m_fds[1]);
 }

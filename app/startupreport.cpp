@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+namespace app {
 namespace {
 
 QByteArray ProcFile(const char* name) {
@@ -30,6 +31,7 @@ qint64 ClockNs(clockid_t clock) {
 }
 
 } // namespace
+} // namespace app
 
 void ArmStartupReport(QWidget* mainWindow) {
     const QString path = qEnvironmentVariable("TAVINEL_STARTUP_REPORT");
@@ -38,13 +40,13 @@ void ArmStartupReport(QWidget* mainWindow) {
     // Queued behind the first show and paint of the window.
     QTimer::singleShot(0, mainWindow, [path, mainWindow] {
         mainWindow->repaint();
-        const qint64 shown = ClockNs(CLOCK_MONOTONIC);
-        const qint64 cpu = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
-        const QByteArray maps = ProcFile("maps");
+        const qint64 shown = app::ClockNs(CLOCK_MONOTONIC);
+        const qint64 cpu = app::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+        const QByteArray maps = app::ProcFile("maps");
         // Mesa's drivers are all named *_dri.so; the OpenGL dispatch libraries alone are small.
         const QByteArray line = QByteArray::number(shown) + ' ' +
                                 (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
-                                (maps.contains("_dri.so") ? "1" : "0") + ' ' + PeakMemoryKb() + ' ' +
+                                (maps.contains("_dri.so") ? "1" : "0") + ' ' + app::PeakMemoryKb() + ' ' +
                                 QByteArray::number(cpu / 1000000) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))

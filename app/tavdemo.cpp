@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+namespace app {
 namespace {
 
 const Cli::Texts kTexts{"tavdemo", "Usage: tavdemo\n",
@@ -24,15 +25,16 @@ const Cli::Texts kTexts{"tavdemo", "Usage: tavdemo\n",
                         "  --version      print the version and exit\n"};
 
 } // namespace
+} // namespace app
 
 int main(int argc, char** argv) {
     if (const Cli::Request request = Cli::EarlyRequest(argc, argv); request != Cli::Request::Run)
-        return Cli::Answer(kTexts, request);
+        return Cli::Answer(app::kTexts, request);
     if (argc > 1)
-        return Cli::WrongUsage(kTexts, QStringLiteral("takes no arguments"));
+        return Cli::WrongUsage(app::kTexts, QStringLiteral("takes no arguments"));
     QCoreApplication app(argc, argv);
     CProfile profile;
     for (const QString& path : DemoData::MakeForFirstRun(profile))
         std::printf("Made %s\n", qPrintable(path));
-    return Cli::Finish(kTexts.program, 0);
+    return Cli::Finish(app::kTexts.program, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "profile.h"
 
+namespace app {
 namespace {
 const QString kSection = QString::fromUtf16(Setting::kBrowserViewSection);
 
@@ -9,11 +10,12 @@ QString EntryName(int i) {
     return QStringLiteral("Address%1").arg(i);
 }
 } // namespace
+} // namespace app
 
 void CAddressHistory::Load(const CProfile& profile) {
     m_addresses.clear();
     for (int i = 0; i < kMaxAddresses; ++i) {
-        const QString address = profile.GetProfileString(kSection, EntryName(i));
+        const QString address = profile.GetProfileString(app::kSection, app::EntryName(i));
         if (address.isEmpty())
             break;
         if (IndexOf(address) < 0)
@@ -23,7 +25,7 @@ void CAddressHistory::Load(const CProfile& profile) {
 
 void CAddressHistory::Save(CProfile& profile) const {
     for (int i = 0; i < m_addresses.size(); ++i)
-        profile.WriteProfileString(kSection, EntryName(i), m_addresses[i].left(kMaxAddressChars));
+        profile.WriteProfileString(app::kSection, app::EntryName(i), m_addresses[i].left(kMaxAddressChars));
 }
 
 bool CAddressHistory::Add(const QString& address) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+namespace app {
 namespace {
 
 template <class... F> struct Overload : F... { using F::operator()...; };
@@ -32,31 +33,32 @@ template <class T> T CAppSettings::*MemberOf(const char16_t* section, const char
 }
 
 } // namespace
+} // namespace app
 
 // The settings' names for this table alone: in a unity batch the file scope is shared.
 namespace SettingRows {
 using namespace Setting;
 constexpr CSettingKey kRows[] = {
-    Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
-    Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
-    Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
-    Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
-    Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
-    Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
-    Key(kBrokerText, &CAppSettings::m_strBrokerText),
-    Key(kToolCommand, &CAppSettings::m_strToolCommand),
-    Key(kToolDescription, &CAppSettings::m_strToolDescription),
-    Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
-    Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
-    Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
-    Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
-    Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
-    Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
-    Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
-    Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
-    Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
+    app::Key(kStockViewInterval, &CAppSettings::m_nStockViewInterval),
+    app::Key(kStockWatchInterval, &CAppSettings::m_nStockWatchInterval),
+    app::Key(kAutoUpdate, &CAppSettings::m_bAutoUpdate),
+    app::Key(kSaveWorkspace, &CAppSettings::m_bSaveWorkspace),
+    app::Key(kSaveWindowPosition, &CAppSettings::m_bSaveWindowPosition),
+    app::Key(kBrokerURL, &CAppSettings::m_strBrokerURL),
+    app::Key(kBrokerText, &CAppSettings::m_strBrokerText),
+    app::Key(kToolCommand, &CAppSettings::m_strToolCommand),
+    app::Key(kToolDescription, &CAppSettings::m_strToolDescription),
+    app::Key(kAlarmLowDefault, &CAppSettings::m_bAlarmLowDefault),
+    app::Key(kAlarmHighDefault, &CAppSettings::m_bAlarmHighDefault),
+    app::Key(kAlarmUseSound, &CAppSettings::m_bAlarmUseSound),
+    app::Key(kAlarmLowFile, &CAppSettings::m_strAlarmLowFile),
+    app::Key(kAlarmHighFile, &CAppSettings::m_strAlarmHighFile),
+    app::Key(kAlarmLowColour, &CAppSettings::m_crAlarmLow),
+    app::Key(kAlarmHighColour, &CAppSettings::m_crAlarmHigh),
+    app::Key(kAlarmDisabledColour, &CAppSettings::m_crAlarmDisabled),
+    app::Key(kQuoteServerURL, &CAppSettings::m_strQuoteServerURL),
     // Came after the others; kept last so the earlier places stay as they were.
-    Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
+    app::Key(kAlarmNotify, &CAppSettings::m_bAlarmNotify),
 };
 } // namespace SettingRows
 
@@ -64,12 +66,13 @@ constexpr std::span<const CSettingKey> kSettingKeys{SettingRows::kRows};
 
 CAppSettings::CAppSettings() {
     for (const CSettingKey& key : kSettingKeys) {
-        std::visit(Overload{[&](int CAppSettings::*m) { this->*m = std::get<int>(key.value); },
-                            [&](QString CAppSettings::*m) {
-                                this->*m = QString::fromUtf16(std::get<const char16_t*>(key.value));
-                            },
-                            [&](COLORREF CAppSettings::*m) { this->*m = std::get<COLORREF>(key.value); }},
-                   key.member);
+        std::visit(
+            app::Overload{[&](int CAppSettings::*m) { this->*m = std::get<int>(key.value); },
+                          [&](QString CAppSettings::*m) {
+                              this->*m = QString::fromUtf16(std::get<const char16_t*>(key.value));
+                          },
+                          [&](COLORREF CAppSettings::*m) { this->*m = std::get<COLORREF>(key.value); }},
+            key.member);
     }
 }
 
@@ -78,16 +81,16 @@ void CAppSettings::Read(const CProfile& profile) {
     for (const CSettingKey& key : kSettingKeys) {
         const QString section = QString::fromUtf16(key.section);
         const QString name = QString::fromUtf16(key.name);
-        std::visit(Overload{[&](int CAppSettings::*m) {
-                                this->*m = profile.GetProfileInt(section, name, defaults.*m, key.range);
-                            },
-                            [&](QString CAppSettings::*m) {
-                                this->*m = profile.GetProfileString(section, name, defaults.*m);
-                            },
-                            [&](COLORREF CAppSettings::*m) {
-                                this->*m = COLORREF(
-                                    profile.GetProfileInt(section, name, int(defaults.*m), key.range));
-                            }},
+        std::visit(app::Overload{[&](int CAppSettings::*m) {
+                                     this->*m = profile.GetProfileInt(section, name, defaults.*m, key.range);
+                                 },
+                                 [&](QString CAppSettings::*m) {
+                                     this->*m = profile.GetProfileString(section, name, defaults.*m);
+                                 },
+                                 [&](COLORREF CAppSettings::*m) {
+                                     this->*m = COLORREF(
+                                         profile.GetProfileInt(section, name, int(defaults.*m), key.range));
+                                 }},
                    key.member);
     }
 }
@@ -97,7 +100,7 @@ void CAppSettings::Write(CProfile& profile) const {
         const QString section = QString::fromUtf16(key.section);
         const QString name = QString::fromUtf16(key.name);
         std::visit(
-            Overload{
+            app::Overload{
                 [&](int CAppSettings::*m) { profile.WriteProfileInt(section, name, this->*m); },
                 [&](QString CAppSettings::*m) { profile.WriteProfileString(section, name, this->*m); },
                 [&](COLORREF CAppSettings::*m) { profile.WriteProfileInt(section, name, int(this->*m)); }},
@@ -106,13 +109,13 @@ void CAppSettings::Write(CProfile& profile) const {
 }
 
 int& CAppSettings::Value(const CIntSetting& setting) {
-    return this->*MemberOf<int>(setting.section, setting.name);
+    return this->*app::MemberOf<int>(setting.section, setting.name);
 }
 
 QString& CAppSettings::Value(const CTextSetting& setting) {
-    return this->*MemberOf<QString>(setting.section, setting.name);
+    return this->*app::MemberOf<QString>(setting.section, setting.name);
 }
 
 COLORREF& CAppSettings::Colour(const CIntSetting& setting) {
-    return this->*MemberOf<COLORREF>(setting.section, setting.name);
+    return this->*app::MemberOf<COLORREF>(setting.section, setting.name);
 }

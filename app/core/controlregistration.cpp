@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace app {
 namespace {
 
 struct DamagedRegistry {
@@ -31,11 +32,12 @@ DamagedRegistry SetDamagedRegistryAside() {
 }
 
 } // namespace
+} // namespace app
 
 bool EnsureQuoteControlRegistered(const QString& dir, QString* notice) {
     if (notice)
         notice->clear();
-    const DamagedRegistry damaged = SetDamagedRegistryAside();
+    const app::DamagedRegistry damaged = app::SetDamagedRegistryAside();
     if (!damaged.error.isEmpty() && damaged.aside.isEmpty()) {
         if (notice)
             *notice =

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+namespace app {
 namespace {
 
 constexpr qsizetype kMaxUrlChars = 2047; // the 2048-character buffer with its terminator
@@ -98,6 +99,7 @@ int BuildFolder(const QString& folder, int first, CFavoritesMenu& menu, QStringL
 }
 
 } // namespace
+} // namespace app
 
 CFavoritesMenu::~CFavoritesMenu() {
     for (const Folder& f : folders)
@@ -106,7 +108,7 @@ CFavoritesMenu::~CFavoritesMenu() {
 
 int BuildFavoritesMenu(const QString& folder, int first, CFavoritesMenu& menu, QStringList& urls) {
     QSet<QString> onPath;
-    return BuildFolder(folder, first, menu, urls, onPath);
+    return app::BuildFolder(folder, first, menu, urls, onPath);
 }
 
 QString ReadInternetShortcutUrl(const QString& path) {
@@ -137,7 +139,7 @@ QString ReadInternetShortcutUrl(const QString& path) {
             continue;
         if (line.left(eq).trimmed().compare(QLatin1String("URL"), Qt::CaseInsensitive) != 0)
             continue;
-        return UnquoteValue(line.mid(eq + 1)).left(kMaxUrlChars);
+        return app::UnquoteValue(line.mid(eq + 1)).left(app::kMaxUrlChars);
     }
     return QString();
 }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 
+namespace app {
 namespace {
 
 // Menus take "&" for a mnemonic; a title shows as it is named.
@@ -30,6 +31,7 @@ void Fill(QMenu* menu, const CFavoritesMenu& model, const QFontMetrics& fm,
 }
 
 } // namespace
+} // namespace app
 
 void FillFavoritesMenu(QMenu* menu, const CFavoritesMenu& model, const QFont& font,
                        const CommandActionFactory& makeAction) {
@@ -38,5 +40,5 @@ void FillFavoritesMenu(QMenu* menu, const CFavoritesMenu& model, const QFont& fo
         menu->addAction(QStringLiteral("(Empty)"))->setEnabled(false);
         return;
     }
-    Fill(menu, model, QFontMetrics(font), makeAction);
+    app::Fill(menu, model, QFontMetrics(font), makeAction);
 }

@@ -7,6 +7,7 @@
 #include "mdiframe.h"
 #include "prompt.h"
 
+namespace app {
 namespace {
 
 CBrowserView* FirstBrowserView(CDocument* doc) {
@@ -18,6 +19,7 @@ CBrowserView* FirstBrowserView(CDocument* doc) {
 }
 
 } // namespace
+} // namespace app
 
 CBrowserView* OpenInBuiltInBrowser(CDocTemplate* browserType, CMDIFrameWnd* frame, const QString& address,
                                    BrowserShow show, IPrompt* prompt) {
@@ -34,13 +36,13 @@ CBrowserView* OpenInBuiltInBrowser(CDocTemplate* browserType, CMDIFrameWnd* fram
     CBrowserView* view = nullptr;
     if (!browserType->GetDocuments().empty()) {
         CDocument* doc = browserType->GetDocuments().front();
-        view = FirstBrowserView(doc);
+        view = app::FirstBrowserView(doc);
         if (view && frame && view->GetParentFrame())
             frame->MDIActivate(view->GetParentFrame());
         else if (!view && browserType->CreateNewFrame(doc))
-            view = FirstBrowserView(doc);
+            view = app::FirstBrowserView(doc);
     } else if (CDocument* doc = browserType->OpenDocumentFile(QString())) {
-        view = FirstBrowserView(doc);
+        view = app::FirstBrowserView(doc);
     }
     if (!view)
         return nullptr;

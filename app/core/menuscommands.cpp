@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QUrl>
 
+namespace app {
 namespace {
 
 constexpr UINT kHelpCommandBase = 0x10000; // help context of a menu command
@@ -34,6 +35,7 @@ public:
 };
 
 } // namespace
+} // namespace app
 
 QString ProgramHelpFolder() {
     return QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
@@ -91,7 +93,7 @@ void CFrameCommands::OpenWithShell(const QString& target) {
                 MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CWaitCursor wait;
+    app::CWaitCursor wait;
     m_ctx.shell->Open(target.trimmed());
 }
 
@@ -99,7 +101,7 @@ void CFrameCommands::OnOtherTool() {
     if (!m_ctx.settings || !m_ctx.shell)
         return;
     const CToolLaunch plan = PlanToolCommand(m_ctx.settings->m_strToolCommand);
-    CWaitCursor wait;
+    app::CWaitCursor wait;
     RunToolCommand(plan, *m_ctx.shell, m_ctx.app ? m_ctx.app->GetPrompt() : nullptr, m_ctx.startProgram);
 }
 
@@ -176,7 +178,7 @@ void CFrameCommands::ShowCommandHelp(UINT id) {
         id = ID_WINDOW_CHILD_FIRST;
     else if (id >= ID_FAVORITE_FIRST && id <= ID_FAVORITE_LAST)
         id = ID_FAVORITES;
-    ShowHelp(id == 0 ? 0 : kHelpCommandBase + id);
+    ShowHelp(id == 0 ? 0 : app::kHelpCommandBase + id);
 }
 
 bool CFrameCommands::HelpOnMenuItem(QMenu* menu) {

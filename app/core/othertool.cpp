@@ -70,6 +70,7 @@ QStringList SplitShellWords(const QString& text) {
     return words;
 }
 
+namespace app {
 namespace {
 
 bool IsCalculatorName(const QString& program) {
@@ -92,6 +93,7 @@ CToolLaunch Fail(const QString& message) {
 }
 
 } // namespace
+} // namespace app
 
 CToolLaunch PlanToolCommand(const QString& command, const ProgramFinder& find) {
     CToolLaunch plan;
@@ -112,7 +114,7 @@ CToolLaunch PlanToolCommand(const QString& command, const ProgramFinder& find) {
         }
         return plan;
     }
-    if (LooksLikeAddress(text)) {
+    if (app::LooksLikeAddress(text)) {
         plan.kind = CToolLaunch::Open;
         plan.target = text;
         return plan;
@@ -123,7 +125,7 @@ CToolLaunch PlanToolCommand(const QString& command, const ProgramFinder& find) {
         return plan;
     const QString name = words.takeFirst();
 
-    if (IsCalculatorName(name)) {
+    if (app::IsCalculatorName(name)) {
         for (const QString& calculator : CalculatorPrograms()) {
             const QString path = find(calculator);
             if (!path.isEmpty()) {
@@ -133,16 +135,16 @@ CToolLaunch PlanToolCommand(const QString& command, const ProgramFinder& find) {
                 return plan;
             }
         }
-        return Fail(QStringLiteral("No calculator program was found. Install one (for example "
-                                   "gnome-calculator, kcalc, galculator, qalculate-gtk or xcalc), "
-                                   "or choose another tool on the Menu page of View, Properties."));
+        return app::Fail(QStringLiteral("No calculator program was found. Install one (for example "
+                                        "gnome-calculator, kcalc, galculator, qalculate-gtk or xcalc), "
+                                        "or choose another tool on the Menu page of View, Properties."));
     }
 
     const QString path = find(name);
     if (path.isEmpty())
-        return Fail(QStringLiteral("The program \"%1\" was not found. Check the other tool's command "
-                                   "on the Menu page of View, Properties.")
-                        .arg(name));
+        return app::Fail(QStringLiteral("The program \"%1\" was not found. Check the other tool's command "
+                                        "on the Menu page of View, Properties.")
+                             .arg(name));
     plan.kind = CToolLaunch::Program;
     plan.program = path;
     plan.arguments = words;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace app {
 namespace {
 
 class CColorSwatch : public QWidget {
@@ -38,6 +39,7 @@ private:
 };
 
 } // namespace
+} // namespace app
 
 void SetGreyCustomColors() {
     for (int i = 0; i < 16; ++i)
@@ -58,9 +60,9 @@ CSettingsPage4::CSettingsPage4(IPrompt* prompt, CAppSettings& values)
     COLORREF* high = &values.Colour(Setting::kAlarmHighColour);
     COLORREF* disabled = &values.Colour(Setting::kAlarmDisabledColour);
     setObjectName(QStringLiteral("colorsPage"));
-    m_pLowSwatch = new CColorSwatch(low, QStringLiteral("INTL $ 43.85"), this);
-    m_pHighSwatch = new CColorSwatch(high, QStringLiteral("IBM $ 43.85"), this);
-    m_pDisabledSwatch = new CColorSwatch(disabled, QStringLiteral("DELL $ 43.85"), this);
+    m_pLowSwatch = new app::CColorSwatch(low, QStringLiteral("INTL $ 43.85"), this);
+    m_pHighSwatch = new app::CColorSwatch(high, QStringLiteral("IBM $ 43.85"), this);
+    m_pDisabledSwatch = new app::CColorSwatch(disabled, QStringLiteral("DELL $ 43.85"), this);
     m_pLowSwatch->setObjectName(QStringLiteral("lowSwatch"));
     m_pHighSwatch->setObjectName(QStringLiteral("highSwatch"));
     m_pDisabledSwatch->setObjectName(QStringLiteral("disabledSwatch"));

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QUrl>
 
+namespace app {
 namespace {
 
 CSpinEdit* MakeMinutes(QWidget* parent, const QString& name) {
@@ -39,12 +40,13 @@ void DDX_Minutes(CDataExchange* pDX, CSpinEdit* spin, int& ms) {
 }
 
 } // namespace
+} // namespace app
 
 CSettingsPage1::CSettingsPage1(IPrompt* prompt, CAppSettings& values)
     : CSettingsPage(QStringLiteral("General"), prompt, values) {
     setObjectName(QStringLiteral("generalPage"));
-    m_pPortfolioMinutes = MakeMinutes(this, QStringLiteral("portfolioMinutes"));
-    m_pWatchMinutes = MakeMinutes(this, QStringLiteral("watchMinutes"));
+    m_pPortfolioMinutes = app::MakeMinutes(this, QStringLiteral("portfolioMinutes"));
+    m_pWatchMinutes = app::MakeMinutes(this, QStringLiteral("watchMinutes"));
     m_pPortfolioLabel = new QLabel(QStringLiteral("Portfolio Refresh Interval (min.)"), this);
     m_pWatchLabel = new QLabel(QStringLiteral("Stock Watch Refresh Interval (min.)"), this);
     m_pPortfolioLabel->setBuddy(m_pPortfolioMinutes);
@@ -130,8 +132,8 @@ void CSettingsPage1::ApplyAutoUpdateRule() {
 
 void CSettingsPage1::DoDataExchange(CDataExchange* pDX) {
     CAppSettings& v = Values();
-    DDX_Minutes(pDX, m_pPortfolioMinutes, v.Value(Setting::kStockViewInterval));
-    DDX_Minutes(pDX, m_pWatchMinutes, v.Value(Setting::kStockWatchInterval));
+    app::DDX_Minutes(pDX, m_pPortfolioMinutes, v.Value(Setting::kStockViewInterval));
+    app::DDX_Minutes(pDX, m_pWatchMinutes, v.Value(Setting::kStockWatchInterval));
     DDX_Check(pDX, m_pAutoUpdate, v.Value(Setting::kAutoUpdate));
     DDX_Check(pDX, m_pSaveWorkspace, v.Value(Setting::kSaveWorkspace));
     DDX_Check(pDX, m_pSaveWindowPosition, v.Value(Setting::kSaveWindowPosition));

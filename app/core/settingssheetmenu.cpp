@@ -21,6 +21,7 @@ const std::array<CBrokerEntry, 6> kBrokers{{
     {u"https://us.etrade.com/", u"E*TRADE"},
 }};
 
+namespace app {
 namespace {
 
 QComboBox* MakeList(QWidget* parent, const QString& name, bool visible) {
@@ -49,22 +50,23 @@ QGroupBox* MakeGroup(QWidget* parent, const QString& title, QLineEdit* descripti
 }
 
 } // namespace
+} // namespace app
 
 CSettingsPage2::CSettingsPage2(IPrompt* prompt, CAppSettings& values)
     : CSettingsPage(QStringLiteral("Menu"), prompt, values) {
     setObjectName(QStringLiteral("menuPage"));
     m_pBrokerText = new QLineEdit(this);
     m_pBrokerText->setObjectName(QStringLiteral("brokerText"));
-    m_pBrokerURL = MakeList(this, QStringLiteral("brokerURL"), true);
-    m_pBrokerNames = MakeList(this, QStringLiteral("brokerNames"), false);
+    m_pBrokerURL = app::MakeList(this, QStringLiteral("brokerURL"), true);
+    m_pBrokerNames = app::MakeList(this, QStringLiteral("brokerNames"), false);
     for (const CBrokerEntry& broker : kBrokers) {
         m_pBrokerURL->addItem(QString::fromUtf16(broker.url));
         m_pBrokerNames->addItem(QString::fromUtf16(broker.name));
     }
     m_pToolDescription = new QLineEdit(this);
     m_pToolDescription->setObjectName(QStringLiteral("toolDescription"));
-    m_pToolCommand = MakeList(this, QStringLiteral("toolCommand"), true);
-    m_pToolNames = MakeList(this, QStringLiteral("toolNames"), false);
+    m_pToolCommand = app::MakeList(this, QStringLiteral("toolCommand"), true);
+    m_pToolNames = app::MakeList(this, QStringLiteral("toolNames"), false);
     m_pToolCommand->addItem(DefaultText(Setting::kToolCommand));
     m_pToolNames->addItem(DefaultText(Setting::kToolDescription));
     // Nothing chosen yet: the lists' current texts are empty, as the sheet opens.
@@ -73,9 +75,9 @@ CSettingsPage2::CSettingsPage2(IPrompt* prompt, CAppSettings& values)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        MakeGroup(this, QStringLiteral("Browser"), m_pBrokerText, QStringLiteral("URL:"), m_pBrokerURL));
-    layout->addWidget(MakeGroup(this, QStringLiteral("Other Tool"), m_pToolDescription,
-                                QStringLiteral("Command:"), m_pToolCommand));
+        app::MakeGroup(this, QStringLiteral("Browser"), m_pBrokerText, QStringLiteral("URL:"), m_pBrokerURL));
+    layout->addWidget(app::MakeGroup(this, QStringLiteral("Other Tool"), m_pToolDescription,
+                                     QStringLiteral("Command:"), m_pToolCommand));
     layout->addStretch(1);
 
     connect(m_pBrokerURL, &QComboBox::activated, this,

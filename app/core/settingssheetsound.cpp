@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace app {
 namespace {
 
 QGroupBox* MakeAlarmGroup(QWidget* parent, const QString& title, QCheckBox* useDefault, QLabel* label,
@@ -39,34 +40,35 @@ QCheckBox* MakeCheck(QWidget* parent, const QString& text, const QString& name) 
 }
 
 } // namespace
+} // namespace app
 
 CSettingsPage3::CSettingsPage3(IPrompt* prompt, CAppSettings& values)
     : CSettingsPage(QStringLiteral("Sound"), prompt, values) {
     setObjectName(QStringLiteral("soundPage"));
-    m_pUseSound = MakeCheck(this, QStringLiteral("Use Sound"), QStringLiteral("useSound"));
-    m_pLowDefault = MakeCheck(this, QStringLiteral("&Use Default"), QStringLiteral("lowDefault"));
+    m_pUseSound = app::MakeCheck(this, QStringLiteral("Use Sound"), QStringLiteral("useSound"));
+    m_pLowDefault = app::MakeCheck(this, QStringLiteral("&Use Default"), QStringLiteral("lowDefault"));
     m_pLowLabel = new QLabel(QStringLiteral("&Sound File"), this);
     m_pLowFile = new QLineEdit(this);
     m_pLowFile->setObjectName(QStringLiteral("lowFile"));
     m_pLowBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     m_pLowBrowse->setObjectName(QStringLiteral("lowBrowse"));
-    m_pHighDefault = MakeCheck(this, QStringLiteral("Use &Default"), QStringLiteral("highDefault"));
+    m_pHighDefault = app::MakeCheck(this, QStringLiteral("Use &Default"), QStringLiteral("highDefault"));
     m_pHighLabel = new QLabel(QStringLiteral("Sound &File"), this);
     m_pHighFile = new QLineEdit(this);
     m_pHighFile->setObjectName(QStringLiteral("highFile"));
     m_pHighBrowse = new QPushButton(QStringLiteral("B&rowse..."), this);
     m_pHighBrowse->setObjectName(QStringLiteral("highBrowse"));
-    m_pNotify = MakeCheck(this, QStringLiteral("Show a desktop &notification for each alarm"),
-                          QStringLiteral("alarmNotify"));
+    m_pNotify = app::MakeCheck(this, QStringLiteral("Show a desktop &notification for each alarm"),
+                               QStringLiteral("alarmNotify"));
     for (QPushButton* b : {m_pLowBrowse, m_pHighBrowse})
         b->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pUseSound);
-    layout->addWidget(MakeAlarmGroup(this, QStringLiteral("Alarm Low"), m_pLowDefault, m_pLowLabel,
-                                     m_pLowFile, m_pLowBrowse));
-    layout->addWidget(MakeAlarmGroup(this, QStringLiteral("Alarm High"), m_pHighDefault, m_pHighLabel,
-                                     m_pHighFile, m_pHighBrowse));
+    layout->addWidget(app::MakeAlarmGroup(this, QStringLiteral("Alarm Low"), m_pLowDefault, m_pLowLabel,
+                                          m_pLowFile, m_pLowBrowse));
+    layout->addWidget(app::MakeAlarmGroup(this, QStringLiteral("Alarm High"), m_pHighDefault, m_pHighLabel,
+                                          m_pHighFile, m_pHighBrowse));
     layout->addWidget(m_pNotify);
     layout->addStretch(1);
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+namespace app {
 namespace {
 
 constexpr char kActivate[] = "activate";
@@ -76,6 +77,7 @@ QString RunsAlone(const QString& why) {
 }
 
 } // namespace
+} // namespace app
 
 QString CSingleInstance::ShortRunsAlone() {
     return QStringLiteral("Runs on its own: a second start cannot find this copy");
@@ -98,14 +100,14 @@ CSingleInstance::~CSingleInstance() {
 QString CSingleInstance::DefaultName(QString* problem) {
 #ifdef Q_OS_UNIX
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
-        return runtime + u'/' + QLatin1String(kSocketFile);
-    const QString folder = PrivateTempFolder();
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && app::IsPrivateFolder(runtime))
+        return runtime + u'/' + QLatin1String(app::kSocketFile);
+    const QString folder = app::PrivateTempFolder();
     if (!folder.isEmpty())
-        return folder + u'/' + QLatin1String(kSocketFile);
+        return folder + u'/' + QLatin1String(app::kSocketFile);
     if (problem)
-        *problem = RunsAlone(QStringLiteral("%1 is not a folder of yours alone")
-                                 .arg(QDir::tempPath() + QStringLiteral("/tavinel-%1").arg(::getuid())));
+        *problem = app::RunsAlone(QStringLiteral("%1 is not a folder of yours alone")
+                                      .arg(QDir::tempPath() + QStringLiteral("/tavinel-%1").arg(::getuid())));
     return QString();
 #else
     Q_UNUSED(problem);
@@ -114,9 +116,9 @@ QString CSingleInstance::DefaultName(QString* problem) {
 }
 
 QByteArray CSingleInstance::Request(const QStringList& files) {
-    QByteArray out = QByteArray(kActivate) + '\n';
+    QByteArray out = QByteArray(app::kActivate) + '\n';
     for (const QString& f : files)
-        out += kOpen + f.toUtf8().toBase64() + '\n';
+        out += app::kOpen + f.toUtf8().toBase64() + '\n';
     return out;
 }
 
@@ -125,14 +127,14 @@ QStringList CSingleInstance::FilesOfRequest(const QByteArray& request, bool* act
     if (activate)
         *activate = false;
     for (const QByteArray& line : request.split('\n')) {
-        if (line == kActivate) {
+        if (line == app::kActivate) {
             if (activate)
                 *activate = true;
             continue;
         }
-        if (!line.startsWith(kOpen))
+        if (!line.startsWith(app::kOpen))
             continue;
-        const auto decoded = QByteArray::fromBase64Encoding(line.mid(qsizetype(sizeof kOpen) - 1),
+        const auto decoded = QByteArray::fromBase64Encoding(line.mid(qsizetype(sizeof app::kOpen) - 1),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.contains('\0'))
             continue;
@@ -145,11 +147,11 @@ QStringList CSingleInstance::FilesOfRequest(const QByteArray& request, bool* act
 }
 
 CSingleInstance::Answer CSingleInstance::AskFirstCopy(const QStringList& files) {
-    const QString path = SocketPathOf(m_strName);
+    const QString path = app::SocketPathOf(m_strName);
 #ifdef Q_OS_UNIX
     bool exists = false;
-    if (!SocketFileIsOurs(path, &exists)) {
-        m_strNotice = RunsAlone(QStringLiteral("%1 is not a socket of yours").arg(path));
+    if (!app::SocketFileIsOurs(path, &exists)) {
+        m_strNotice = app::RunsAlone(QStringLiteral("%1 is not a socket of yours").arg(path));
         return Answer::Stranger;
     }
     if (!exists)
@@ -157,21 +159,21 @@ CSingleInstance::Answer CSingleInstance::AskFirstCopy(const QStringList& files) 
 #endif
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(kConnectMs))
+    if (!socket.waitForConnected(app::kConnectMs))
         return Answer::NoAnswer;
 #ifdef Q_OS_UNIX
     // The names of the files go to this user's own copy alone.
-    if (!PeerIsThisUser(socket.socketDescriptor())) {
+    if (!app::PeerIsThisUser(socket.socketDescriptor())) {
         socket.abort();
-        m_strNotice = RunsAlone(QStringLiteral("another user's program listens on %1").arg(path));
+        m_strNotice = app::RunsAlone(QStringLiteral("another user's program listens on %1").arg(path));
         return Answer::Stranger;
     }
 #endif
     socket.write(Request(files));
-    socket.waitForBytesWritten(kConnectMs);
+    socket.waitForBytesWritten(app::kConnectMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectMs);
+        socket.waitForDisconnected(app::kConnectMs);
     return Answer::Asked;
 }
 
@@ -204,7 +206,7 @@ void CSingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
 #ifdef Q_OS_UNIX
         // Another user has no say in what this copy opens.
-        if (!PeerIsThisUser(socket->socketDescriptor())) {
+        if (!app::PeerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -213,7 +215,7 @@ void CSingleInstance::OnNewConnection() {
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
             *buffer += socket->readAll();
-            if (buffer->size() > kMaxRequest) {
+            if (buffer->size() > app::kMaxRequest) {
                 buffer->clear();
                 socket->abort();
             }
@@ -222,7 +224,7 @@ void CSingleInstance::OnNewConnection() {
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
             *buffer += socket->readAll();
             socket->deleteLater();
-            if (buffer->size() > kMaxRequest)
+            if (buffer->size() > app::kMaxRequest)
                 return;
             bool activate = false;
             const QStringList files = FilesOfRequest(*buffer, &activate);

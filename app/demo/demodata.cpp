@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+namespace app {
 namespace {
 
 struct DemoHolding {
@@ -114,6 +115,7 @@ template <class Doc> bool Write(Doc& doc, const QString& path, std::unique_ptr<C
 }
 
 } // namespace
+} // namespace app
 
 bool DemoData::WriteDemoFiles(const QString& folder, QStringList* paths, const QDateTime& now) {
     const QString portfolio = folder + u'/' + kPortfolioFile;
@@ -121,8 +123,8 @@ bool DemoData::WriteDemoFiles(const QString& folder, QStringList* paths, const Q
     CSimulatedMarket market(CSimulatedMarket::kDefaultSeed, {});
     CTavinelDoc portfolioDoc;
     CStockWatchDoc watchDoc;
-    if (!Write(portfolioDoc, portfolio, DemoPortfolio(market, now)) ||
-        !Write(watchDoc, watch, DemoStockWatch(market, now)))
+    if (!app::Write(portfolioDoc, portfolio, app::DemoPortfolio(market, now)) ||
+        !app::Write(watchDoc, watch, app::DemoStockWatch(market, now)))
         return false;
     if (paths)
         *paths = {portfolio, watch};

@@ -7,9 +7,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+namespace app {
 namespace {
 constexpr int kInset = 2; // the sunken edge
-}
+} // namespace
+} // namespace app
 
 CBusyAnimation::CBusyAnimation(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("busyAnimation"));
@@ -23,7 +25,7 @@ CBusyAnimation::CBusyAnimation(QWidget* parent) : QWidget(parent) {
 }
 
 QSize CBusyAnimation::sizeHint() const {
-    return QSize(kBusyFrameSize + 2 * kInset, kBusyFrameSize + 2 * kInset);
+    return QSize(kBusyFrameSize + 2 * app::kInset, kBusyFrameSize + 2 * app::kInset);
 }
 
 void CBusyAnimation::Play() {
@@ -64,5 +66,5 @@ void CBusyAnimation::paintEvent(QPaintEvent*) {
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
     if (m_nFrame < int(m_frames.size()))
-        p.drawPixmap(QPoint(kInset, kInset), Frame(m_nFrame));
+        p.drawPixmap(QPoint(app::kInset, app::kInset), Frame(m_nFrame));
 }

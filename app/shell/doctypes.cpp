@@ -22,6 +22,7 @@
 
 #include <QIcon>
 
+namespace app {
 namespace {
 
 // The framework's Save and Save As for the program's documents: the whole file at
@@ -48,6 +49,7 @@ CDocTemplate::FrameFactory FrameWithIcon(QLatin1String icon) {
 }
 
 } // namespace
+} // namespace app
 
 void CTavinelApp::RegisterDocTemplates() {
     auto portfolio = std::make_unique<CDocTemplate>(
@@ -55,8 +57,8 @@ void CTavinelApp::RegisterDocTemplates() {
         QStringLiteral("Kestrune Stock\nTavine\nTavine\nPortfolio Files (*.tvp)\n.tvp\nTavinel.Document\n"
                        "Tavine Document\n"),
         [this] { return std::make_unique<CTavinelDoc>(&m_newPortfolio); },
-        [this](CDocument*) { return new CTavinelView(this); }, FrameWithIcon(kIconDocPortfolio));
-    portfolio->SetSaveFunction(SaveAccountDoc);
+        [this](CDocument*) { return new CTavinelView(this); }, app::FrameWithIcon(kIconDocPortfolio));
+    portfolio->SetSaveFunction(app::SaveAccountDoc);
     m_pPortfolioTemplate = AddDocTemplate(std::move(portfolio));
 
     auto watch = std::make_unique<CDocTemplate>(
@@ -65,8 +67,8 @@ void CTavinelApp::RegisterDocTemplates() {
                        "StockWatch.Document\nStockWatch Document\n"),
         [] { return std::make_unique<CStockWatchDoc>(); },
         [this](CDocument*) { return new CStockWatchView(GetProfile(), &m_sounds, &m_notifier); },
-        FrameWithIcon(kIconDocStockWatch));
-    watch->SetSaveFunction(SaveAccountDoc);
+        app::FrameWithIcon(kIconDocStockWatch));
+    watch->SetSaveFunction(app::SaveAccountDoc);
     m_pWatchTemplate = AddDocTemplate(std::move(watch));
 
     auto history = std::make_unique<CDocTemplate>(
@@ -75,8 +77,8 @@ void CTavinelApp::RegisterDocTemplates() {
             "Kestrune History\nHistory\nHistory\nStock History Files (*.tvp)\n.tvp\nHistory.Document\n"
             "History Document\n"),
         [] { return std::make_unique<CHistoryDoc>(); },
-        [this](CDocument*) { return new CHistoryView(GetProfile()); }, FrameWithIcon(kIconDocHistory));
-    history->SetSaveFunction(SaveAccountDoc);
+        [this](CDocument*) { return new CHistoryView(GetProfile()); }, app::FrameWithIcon(kIconDocHistory));
+    history->SetSaveFunction(app::SaveAccountDoc);
     m_pHistoryTemplate = AddDocTemplate(std::move(history));
 
     // The browser's window loads the web engine only when it first opens.
@@ -86,7 +88,7 @@ void CTavinelApp::RegisterDocTemplates() {
             "Kestrune Browser\nBrowser\nBrowser\nBrowser Files (*.htm)\n.htm\nBrowser.Document\nBrowser "
             "Document\n"),
         [] { return std::make_unique<CBrowserDoc>(); }, [](CDocument*) { return new CBrowserView; },
-        FrameWithIcon(kIconDocBrowser)));
+        app::FrameWithIcon(kIconDocBrowser)));
 
     // Last, so a .tvp file named anywhere still opens as a portfolio.
     m_pPerformanceTemplate = AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -94,5 +96,6 @@ void CTavinelApp::RegisterDocTemplates() {
         QStringLiteral("Kestrune Performance\nPerformance\nPerformance\nPortfolio Files (*.tvp)\n.tvp\n"
                        "Performance.Document\nPerformance Document\n"),
         [] { return std::make_unique<CPerformanceDoc>(); },
-        [this](CDocument*) { return new CPerformanceView(GetProfile()); }, FrameWithIcon(kIconDocHistory)));
+        [this](CDocument*) { return new CPerformanceView(GetProfile()); },
+        app::FrameWithIcon(kIconDocHistory)));
 }

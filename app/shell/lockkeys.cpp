@@ -4,6 +4,7 @@
 
 #include <X11/XKBlib.h>
 
+namespace app {
 namespace {
 
 bool NamedIndicator(Display* display, const char* name) {
@@ -15,6 +16,7 @@ bool NamedIndicator(Display* display, const char* name) {
 }
 
 } // namespace
+} // namespace app
 
 LockKeys ReadLockKeys() {
     LockKeys keys;
@@ -22,8 +24,8 @@ LockKeys ReadLockKeys() {
     Display* display = x11 ? x11->display() : nullptr;
     if (!display)
         return keys;
-    keys.caps = NamedIndicator(display, "Caps Lock");
-    keys.num = NamedIndicator(display, "Num Lock");
-    keys.scroll = NamedIndicator(display, "Scroll Lock");
+    keys.caps = app::NamedIndicator(display, "Caps Lock");
+    keys.num = app::NamedIndicator(display, "Num Lock");
+    keys.scroll = app::NamedIndicator(display, "Scroll Lock");
     return keys;
 }

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 
+namespace app {
 namespace {
 
 struct ToolButton {
@@ -106,6 +107,7 @@ QIcon ToolIcon(UINT id) {
 }
 
 } // namespace
+} // namespace app
 
 CMainFrame::CMainFrame(CTavinelApp* app, QWidget* parent) : CMDIFrameWnd(app, parent), m_pTavinelApp(app) {
     setObjectName(app->m_strClassName);
@@ -143,7 +145,7 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
 bool CMainFrame::Create() {
     // 1. The saved placement, applied hidden: start-up shows the window afterwards.
     const bool placed = m_pTavinelApp->m_bSaveWindowPosition &&
-                        RestoreWindowPlacement(m_pTavinelApp->GetProfile(), this, kWindowKey, true);
+                        RestoreWindowPlacement(m_pTavinelApp->GetProfile(), this, app::kWindowKey, true);
     if (!placed || width() < 200 || height() < 150)
         SetFirstStartGeometry();
 
@@ -255,13 +257,13 @@ void CMainFrame::CreateToolBar() {
     m_pToolBar->setObjectName(QStringLiteral("ToolBar"));
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_pToolBar->setIconSize(QSize(24, 24));
-    for (const ToolButton& b : kToolButtons) {
+    for (const app::ToolButton& b : app::kToolButtons) {
         if (b.id == 0) {
             m_pToolBar->addSeparator();
             continue;
         }
         QAction* action = CreateCommandAction(b.id, QString::fromUtf16(b.label), m_pToolBar);
-        action->setIcon(ToolIcon(b.id));
+        action->setIcon(app::ToolIcon(b.id));
         action->setToolTip(b.id == ID_FAVORITES
                                ? QString::fromUtf16(b.tip) + QStringLiteral(" (") +
                                      QKeySequence(kFavoritesKey).toString(QKeySequence::NativeText) + u')'
@@ -346,7 +348,7 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
     UpdateClock();
     // A lock key shows at once, not at the next tick of the clock.
-    qApp->installEventFilter(new CLockKeyWatch(this));
+    qApp->installEventFilter(new app::CLockKeyWatch(this));
     m_nClockTimer = startTimer(kClockIntervalMs);
 }
 
@@ -565,7 +567,7 @@ void CMainFrame::RestoreBarState() {
 }
 
 void CMainFrame::SavePlacement() {
-    SaveWindowPlacement(m_pTavinelApp->GetProfile(), this, kWindowKey);
+    SaveWindowPlacement(m_pTavinelApp->GetProfile(), this, app::kWindowKey);
 }
 
 bool CMainFrame::OnClose() {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 
+namespace app {
 namespace {
 
 QMenu* FileMenu(CMDIFrameWnd* f, UINT resource) {
@@ -110,11 +111,12 @@ QMenu* HelpMenu(CMDIFrameWnd* f) {
 }
 
 } // namespace
+} // namespace app
 
 QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
-    QList<QMenu*> bar{FileMenu(f, resource)};
+    QList<QMenu*> bar{app::FileMenu(f, resource)};
     if (resource != IDR_MAINFRAME)
-        bar.append(EditMenu(f));
+        bar.append(app::EditMenu(f));
     switch (resource) {
     case IDR_PORTFOLIO:
         bar.append(
@@ -142,9 +144,9 @@ QList<QMenu*> BuildMenuBar(CMDIFrameWnd* f, UINT resource) {
     default:
         break;
     }
-    bar.append(ViewMenu(f, resource));
+    bar.append(app::ViewMenu(f, resource));
     if (resource != IDR_MAINFRAME)
-        bar.append(WindowMenu(f));
-    bar.append(HelpMenu(f));
+        bar.append(app::WindowMenu(f));
+    bar.append(app::HelpMenu(f));
     return bar;
 }

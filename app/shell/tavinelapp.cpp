@@ -25,6 +25,7 @@
 #include <QSessionManager>
 #include <QStatusBar>
 
+namespace app {
 namespace {
 
 // The status bar's note of which gateway serves; the full story goes to its tool tip.
@@ -32,6 +33,7 @@ const QString kGatewayNote = QStringLiteral("gateway");
 const QString kGatewayStoppedNote = QStringLiteral("No quotes: the quote gateway is not running");
 
 } // namespace
+} // namespace app
 
 CTavinelApp::CTavinelApp(CProfile& profile, IPrompt& prompt) : CWinApp(profile, prompt) {
     // A command whose document type is not part of the build stays disabled.
@@ -161,21 +163,21 @@ void CTavinelApp::StartQuoteGate() {
     if (!m_strQuoteGateAddress.isEmpty())
         m_pQuoteGate->SetDefaultAddress(m_strQuoteGateAddress);
     CQuoteGateProcess* gate = m_pQuoteGate.get();
-    m_pMainFrame->SetStatusNote(kGatewayNote, QString(), QString());
+    m_pMainFrame->SetStatusNote(app::kGatewayNote, QString(), QString());
     CServingGateway& serving = CServingGateway::Instance();
     // Nothing is fetched until it is known which server serves this run.
     serving.Hold();
     QObject::connect(gate, &CQuoteGateProcess::Ready, m_pMainFrame, [this, gate] {
         CServingGateway::Instance().Serve(gate->ServingAddress(), gate->ServingSource());
         ShowServingSource();
-        m_pMainFrame->SetStatusNote(kGatewayNote, gate->ShortNotice(), gate->Notice());
+        m_pMainFrame->SetStatusNote(app::kGatewayNote, gate->ShortNotice(), gate->Notice());
     });
     QObject::connect(gate, &CQuoteGateProcess::Failed, m_pMainFrame, [this](const QString& message) {
         // No gateway of ours serves the default address: whatever else answers there (another
         // user's, one started later) is not known to serve the settings' source, so none is used.
         CServingGateway::Instance().Block(message);
         ShowServingSource();
-        m_pMainFrame->SetStatusNote(kGatewayNote, kGatewayStoppedNote, message);
+        m_pMainFrame->SetStatusNote(app::kGatewayNote, app::kGatewayStoppedNote, message);
     });
     gate->Start(m_strQuoteServerURL, QuoteSource());
     if (gate->GetState() == CQuoteGateProcess::State::NotNeeded) {

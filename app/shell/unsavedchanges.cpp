@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+namespace app {
 namespace {
 
 // The buttons of the question, in their order.
@@ -35,6 +36,7 @@ QString WhyUnsaved(CAccountDoc* doc) {
 }
 
 } // namespace
+} // namespace app
 
 QString CTavinelApp::UnsavedChangesQuestion(const QString& path, const QString& why) {
     return QStringLiteral("The changes made in this window to %1 are not saved: %2.\n\n"
@@ -71,22 +73,23 @@ bool CTavinelApp::CanCloseDocument(CDocument* doc) {
 bool CTavinelApp::AskAboutUnsavedChanges(CAccountDoc* doc) {
     ActivateDocument(doc);
     for (;;) {
-        const int choice = GetPrompt()->Choose(UnsavedChangesQuestion(doc->GetPathName(), WhyUnsaved(doc)),
-                                               {QStringLiteral("&Save Now"), QStringLiteral("Save &As..."),
-                                                QStringLiteral("&Discard"), QStringLiteral("Cancel")},
-                                               MB_ICONEXCLAMATION);
+        const int choice =
+            GetPrompt()->Choose(UnsavedChangesQuestion(doc->GetPathName(), app::WhyUnsaved(doc)),
+                                {QStringLiteral("&Save Now"), QStringLiteral("Save &As..."),
+                                 QStringLiteral("&Discard"), QStringLiteral("Cancel")},
+                                MB_ICONEXCLAMATION);
         switch (choice) {
-        case kSaveNow:
+        case app::kSaveNow:
             if (doc->SaveToFile() && !doc->HasUnsavedChanges())
                 return true;
             break; // asked again, with the reason as it is now
-        case kSaveAs:
+        case app::kSaveAs:
             if (CDocTemplate* tmpl = TemplateOf(doc))
                 tmpl->OnDocumentCommand(doc, ID_FILE_SAVE_AS);
             if (!doc->HasUnsavedChanges())
                 return true;
             break;
-        case kDiscard:
+        case app::kDiscard:
             doc->ForgetUnsavedChanges();
             return true;
         default:

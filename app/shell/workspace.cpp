@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+namespace app {
 namespace {
 QString RecentSection() {
     return QString::fromUtf16(CRecentFileList::kSection);
@@ -23,6 +24,7 @@ QString RecentEntry(int n) {
     return QString::fromUtf16(CRecentFileList::kEntryFormat).arg(n);
 }
 } // namespace
+} // namespace app
 
 bool CTavinelApp::SaveAllModified() {
     SaveWorkspace();
@@ -37,9 +39,9 @@ bool CTavinelApp::SaveAllModified() {
 void CTavinelApp::RemoveRecentEntries(int first) {
     CProfile& profile = GetProfile();
     for (int n = first; n <= kMaxWorkspaceEntry; ++n) {
-        if (!profile.HasEntry(RecentSection(), RecentEntry(n)))
+        if (!profile.HasEntry(app::RecentSection(), app::RecentEntry(n)))
             break;
-        profile.RemoveEntry(RecentSection(), RecentEntry(n));
+        profile.RemoveEntry(app::RecentSection(), app::RecentEntry(n));
     }
 }
 
@@ -113,13 +115,13 @@ void CTavinelApp::TrimRecentFileList() {
 }
 
 void CTavinelApp::RestoreWorkspace() {
-    if (GetProfileString(RecentSection(), RecentEntry(1)).isEmpty()) {
+    if (GetProfileString(app::RecentSection(), app::RecentEntry(1)).isEmpty()) {
         RestorePerformanceWindows();
         return;
     }
     QStringList entries;
     for (int n = 1; n <= kMaxWorkspaceEntry; ++n) {
-        const QString entry = GetProfileString(RecentSection(), RecentEntry(n));
+        const QString entry = GetProfileString(app::RecentSection(), app::RecentEntry(n));
         if (entry.isEmpty())
             break;
         entries.append(entry);
