@@ -25,6 +25,7 @@
 
 #include <cstdio>
 
+namespace tools {
 namespace {
 
 QString Code(long hr) {
@@ -225,9 +226,10 @@ int Run(QCoreApplication& app) {
 }
 
 } // namespace
+} // namespace tools
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
-    return Cli::Finish(kProgram, Run(app));
+    QCoreApplication::setApplicationName(QString::fromLatin1(tools::kProgram));
+    return Cli::Finish(tools::kProgram, tools::Run(app));
 }

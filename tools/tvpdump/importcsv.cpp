@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <new>
 
+namespace tools {
 namespace {
 
 int Fail(const QString& text, int status) {
@@ -72,7 +73,9 @@ bool ApplyTypeMap(const QString& mapping, CsvImportSettings* s, QString* error) 
 }
 
 } // namespace
+} // namespace tools
 
+namespace tools {
 namespace {
 
 int ImportBytes(QByteArray bytes, const QStringList& args, const QString& portfolioPath) {
@@ -183,10 +186,11 @@ int ImportBytes(QByteArray bytes, const QStringList& args, const QString& portfo
 }
 
 } // namespace
+} // namespace tools
 
 int ImportCsvCommand(const QStringList& args) {
     if (args.size() < 2)
-        return Fail(QStringLiteral("--import-csv wants FILE.csv PORTFOLIO.tvp"), 2);
+        return tools::Fail(QStringLiteral("--import-csv wants FILE.csv PORTFOLIO.tvp"), 2);
     const QString csvPath = args[0];
     const QString portfolioPath = args[1];
     // A running program's window may hold the portfolio: books go in under our
@@ -195,16 +199,16 @@ int ImportCsvCommand(const QStringList& args) {
     CFileLock::Holder holder;
     const std::shared_ptr<CFileLock> lock = CFileLock::Acquire(portfolioPath, &lockResult, &holder);
     if (lockResult == CFileLock::HeldByOther)
-        return Fail(
+        return tools::Fail(
             QStringLiteral("nothing was imported: %1 is in use by %2").arg(portfolioPath, holder.Describe()),
             1);
     QFile csv(csvPath);
     if (!csv.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()), 1);
+        return tools::Fail(QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()), 1);
     try {
-        return ImportBytes(csv.readAll(), args, portfolioPath);
+        return tools::ImportBytes(csv.readAll(), args, portfolioPath);
     } catch (const std::bad_alloc&) {
-        return Fail(
+        return tools::Fail(
             QStringLiteral("nothing was imported: the file is too large to import with the memory this "
                            "computer has."),
             1);

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 
+namespace tools {
 namespace {
 
 int dump(const QStringList& args) {
@@ -132,10 +133,11 @@ const char* const kAbout =
     "already in the history are left out and counted) and 2 for dates that read two ways.\n";
 
 } // namespace
+} // namespace tools
 
 int main(int argc, char** argv) {
-    static const QByteArray use = Use();
-    static const QByteArray help = use + '\n' + kAbout;
+    static const QByteArray use = tools::Use();
+    static const QByteArray help = use + '\n' + tools::kAbout;
     const Cli::Texts texts{"tvpdump", use.constData(), help.constData()};
     // A file size limit fails the write with its message instead of killing the restore.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     if (argv[1] == QByteArrayView("--version"))
         return Cli::Answer(texts, Cli::Request::Version);
 
-    for (const Command& c : kCommands) {
+    for (const tools::Command& c : tools::kCommands) {
         const bool named = c.option ? argv[1] == QByteArrayView(c.option) : argv[1][0] != '-';
         if (!named)
             continue;

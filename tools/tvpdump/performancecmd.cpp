@@ -22,6 +22,7 @@
 
 #include <cstdio>
 
+namespace tools {
 namespace {
 
 bool parseDate(const QString& text, const char* what, QDate* date) {
@@ -48,6 +49,7 @@ QString SettingsSource(const QSettings& settings) {
 }
 
 } // namespace
+} // namespace tools
 
 const QString kPerformanceUsage = QStringLiteral(
     "usage: tvpdump --performance FILE [--from DATE] [--to DATE] [--server URL] [--benchmark TICKER] "
@@ -60,10 +62,10 @@ int PerformanceCommand(const QStringList& arguments) {
         const QString& a = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
         if (a == QLatin1String("--from") && hasValue) {
-            if (!parseDate(arguments.at(++i), "--from", &from))
+            if (!tools::parseDate(arguments.at(++i), "--from", &from))
                 return 2;
         } else if (a == QLatin1String("--to") && hasValue) {
-            if (!parseDate(arguments.at(++i), "--to", &to))
+            if (!tools::parseDate(arguments.at(++i), "--to", &to))
                 return 2;
         } else if (a == QLatin1String("--server") && hasValue) {
             serverText = arguments.at(++i);
@@ -125,7 +127,7 @@ int PerformanceCommand(const QStringList& arguments) {
     // The settings' gateway on this machine is used as Tavinel uses it: only when it is this user's
     // and serves the source the settings ask for. Another user's is never asked at all.
     const QString hostPort = QStringLiteral("%1:%2").arg(server.host()).arg(server.port(80));
-    const bool bLocalSettingsServer = bSettingsServer && IsLoopbackServer(server);
+    const bool bLocalSettingsServer = bSettingsServer && tools::IsLoopbackServer(server);
     const ListenerOwner::Owner owner = bLocalSettingsServer ? ListenerOwner::OfPort(quint16(server.port(80)))
                                                             : ListenerOwner::Owner::Unknown;
     if (owner == ListenerOwner::Owner::Other) {
@@ -135,8 +137,8 @@ int PerformanceCommand(const QStringList& arguments) {
     }
     const CQuoteSourceId source = CGatewayStatus::AskNow(server);
     // Nothing listening there is not refused: the fetch fails and says so.
-    if (owner == ListenerOwner::Owner::Mine && !source.Serves(SettingsSource(settings))) {
-        const QString wanted = CQuoteSourceId(SettingsSource(settings)).Describe();
+    if (owner == ListenerOwner::Owner::Mine && !source.Serves(tools::SettingsSource(settings))) {
+        const QString wanted = CQuoteSourceId(tools::SettingsSource(settings)).Describe();
         SayOnStderr(
             source.IsEmpty()
                 ? QStringLiteral("the server at %1 does not say which quote source it serves; its prices "

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+namespace tools {
 namespace {
 
 // ---- writing: by hand, so that fields keep their stored order
@@ -248,6 +249,7 @@ public:
 };
 
 } // namespace
+} // namespace tools
 
 QByteArray DocumentToJson(const CAccountDoc& doc) {
     if (!doc.m_pUserObj)
@@ -257,15 +259,15 @@ QByteArray DocumentToJson(const CAccountDoc& doc) {
     // A record takes about 900 bytes.
     out.reserve(qsizetype(256 + (u.m_holdings.GetCount() + qint64(u.m_history.GetCount())) * 960));
     out += "{\n  \"version\": 1,\n  \"reserved\": ";
-    putString(out, doc.m_strReserved);
+    tools::putString(out, doc.m_strReserved);
     out += ",\n  \"name\": ";
-    putString(out, u.m_strName);
+    tools::putString(out, u.m_strName);
     out += ",\n  \"cash\": ";
-    putDouble(out, u.m_dCash);
+    tools::putDouble(out, u.m_dCash);
     out += ",\n";
-    putList(out, "holdings", u.m_holdings);
+    tools::putList(out, "holdings", u.m_holdings);
     out += ",\n";
-    putList(out, "history", u.m_history);
+    tools::putList(out, "history", u.m_history);
     out += "\n}\n";
     return out;
 }
@@ -287,7 +289,7 @@ bool DocumentFromJson(const QByteArray& json, CAccountDoc* doc, bool* empty, QSt
     if (*empty)
         return true;
 
-    Reader rd;
+    tools::Reader rd;
     static const QSet<QString> known{QStringLiteral("version"),  QStringLiteral("reserved"),
                                      QStringLiteral("name"),     QStringLiteral("cash"),
                                      QStringLiteral("holdings"), QStringLiteral("history")};
