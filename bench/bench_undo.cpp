@@ -1,7 +1,8 @@
 // Undo and Redo in a portfolio window: the memory the program holds over 40
 // Redo+Undo cycles of one change on a 4.5 MB portfolio (it must stay flat), and
-// the time of one Undo on a portfolio of 100,000 holdings, from the command to
-// the rows rebuilt, beside a raw write and fsync of the same file's bytes.
+// the time of one booking (Other Entry), one Undo and one Redo on a portfolio of
+// 100,000 holdings, each from the command to the file saved and the window painted
+// again, beside a raw write and fsync of the same file's bytes.
 
 #include "tavineldoc.h"
 #include "tavinelview.h"
@@ -78,6 +79,13 @@ void Answer(CTavinelView* view, UINT command, const QString& cash) {
     view->OnCommand(command);
 }
 
+// The window painted with what the last command changed: a list laid out again waits for
+// its next paint, which belongs to the command that changed it.
+void Painted(CTavinelView* view) {
+    QCoreApplication::processEvents();
+    view->GetParentFrame()->repaint();
+}
+
 CTavinelView* Open(CUndoBenchApp& app, const QString& path) {
     CDocument* doc = app.m_pType->OpenDocumentFile(path);
     auto* view = doc ? dynamic_cast<CTavinelView*>(doc->GetViews().first()) : nullptr;
@@ -140,9 +148,18 @@ int main(int argc, char** argv) {
         }();
         std::vector<double> undo, redo, booking, raw;
         for (int i = 0; i < 9; ++i) {
-            booking.push_back(Time([&] { Answer(view, ID_OTHER_ENTRY, QString::number(10 + i)); }));
-            undo.push_back(Time([&] { view->OnCommand(ID_EDIT_UNDO); }));
-            redo.push_back(Time([&] { view->OnCommand(ID_EDIT_REDO); }));
+            booking.push_back(Time([&] {
+                Answer(view, ID_OTHER_ENTRY, QString::number(10 + i));
+                Painted(view);
+            }));
+            undo.push_back(Time([&] {
+                view->OnCommand(ID_EDIT_UNDO);
+                Painted(view);
+            }));
+            redo.push_back(Time([&] {
+                view->OnCommand(ID_EDIT_REDO);
+                Painted(view);
+            }));
             raw.push_back(RawWriteAndSync(bench.dir.filePath(QStringLiteral("raw.tvp")), bytes));
         }
         std::printf(
