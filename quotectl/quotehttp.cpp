@@ -328,7 +328,7 @@ bool CQuoteHttpGet::ReadBody() {
             } else {
                 bool ok = false;
                 const qsizetype semicolon = line.indexOf(';');
-                m_nLeft = line.left(semicolon).trimmed().toLongLong(&ok, 16);
+                m_nLeft = (semicolon < 0 ? line : line.left(semicolon)).trimmed().toLongLong(&ok, 16);
                 if (!ok || m_nLeft < 0) {
                     Fail(INET_E_DOWNLOAD_FAILURE);
                     return false;
