@@ -32,6 +32,9 @@ public:
             if (owner && owner->thread() != QThread::currentThread())
                 owner = nullptr;
             idle = new CIdleConnections(owner);
+            // A thread of its own: the connections go with the thread.
+            if (!owner)
+                connect(QThread::currentThread(), &QThread::finished, idle, &QObject::deleteLater);
         }
         return idle;
     }
