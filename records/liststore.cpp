@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,8 +52,18 @@ public:
         m_base = m_ar.Extend(m_room);
 
         std::vector<std::thread> threads;
-        for (unsigned i = 0; i < helpers; ++i)
-            threads.emplace_back([this] { StoreParts(); });
+        try {
+            for (unsigned i = 0; i < helpers; ++i)
+                threads.emplace_back([this] { StoreParts(); });
+        } catch (const std::system_error&) {
+            // Fewer helpers then; with none, every record is stored here.
+        }
+        if (threads.empty()) {
+            m_ar.Truncate(m_start);
+            for (const auto& r : m_list)
+                r->Serialize(m_ar);
+            return;
+        }
         std::exception_ptr failure;
         int passed = 0;
         for (; passed < m_nParts && !failure; ++passed) {

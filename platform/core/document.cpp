@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include <cerrno>
@@ -298,15 +299,27 @@ bool CDocument::SaveWholeFile(const QString& path, const std::function<void(CWho
         write(file);
         if (whileFlushing) {
             std::exception_ptr failure;
-            std::thread flush([&file, &failure] {
-                try {
-                    file.Commit();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            whileFlushing();
-            flush.join();
+            std::thread flush;
+            try {
+                flush = std::thread([&file, &failure] {
+                    try {
+                        file.Commit();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                file.Commit(); // no thread to spare: flushed here first
+            }
+            try {
+                whileFlushing();
+            } catch (...) {
+                if (flush.joinable())
+                    flush.join();
+                throw;
+            }
+            if (flush.joinable())
+                flush.join();
             if (failure)
                 std::rethrow_exception(failure);
         } else {
