@@ -1,5 +1,7 @@
 #include "startupreport.h"
 
+#include "startupclock.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
@@ -40,6 +42,7 @@ void ArmStartupReport(QWidget* mainWindow) {
     // Queued behind the first show and paint of the window.
     QTimer::singleShot(0, mainWindow, [path, mainWindow] {
         mainWindow->repaint();
+        NoteStartupStep("painted");
         const qint64 shown = app::ClockNs(CLOCK_MONOTONIC);
         const qint64 cpu = app::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
         const QByteArray maps = app::ProcFile("maps");
@@ -50,7 +53,7 @@ void ArmStartupReport(QWidget* mainWindow) {
                                 QByteArray::number(cpu / 1000000) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(line);
+            out.write(line + StartupStepLines());
         out.close();
         mainWindow->close();
     });
