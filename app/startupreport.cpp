@@ -50,7 +50,7 @@ void ArmStartupReport(QWidget* mainWindow) {
         const QByteArray line = QByteArray::number(shown) + ' ' +
                                 (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
                                 (maps.contains("_dri.so") ? "1" : "0") + ' ' + app::PeakMemoryKb() + ' ' +
-                                QByteArray::number(cpu / 1000000) + '\n';
+                                QByteArray::number(cpu / 1e6, 'f', 2) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(line + StartupStepLines());
