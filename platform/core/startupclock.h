@@ -1,7 +1,7 @@
 #pragma once
 // The start's own clock, for the start-up benchmark: while TAVINEL_STARTUP_REPORT names a file,
 // each step of the start notes its name with the wall and processor time reached; the report
-// writes them below its line. Without the variable a step costs one look at the environment.
+// writes them below its line. Without the variable a step only looks at a flag read once.
 
 #include <QByteArray>
 #include <QtGlobal>
