@@ -1,0 +1,496 @@
+// Reply parsing: a block of the reply is scanned 64 bytes at a time for the places of
+// its field ends and line feeds, then each line of the block is stored from them. A
+// line in the server's form (eight commas, at most 99 bytes, quotes and carriage
+// returns only at the ends of fields) takes a few steps; any other line is read byte
+// by byte as the reply rules say.
+
+#include "quoteitems.h"
+
+#include "cp1252.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quotectl {
+namespace {
+
+// Bytes classified at a time: one bit each in a 64-bit mask.
+constexpr size_t kScanWord = 64;
+// A stored reply is followed by this much room of zero bytes: a block's last word is
+// read where it lies, and a field's bytes may be read and written 16 at a time.
+constexpr size_t kTextRoom = kScanWord;
+// A reply is scanned this many bytes at a time, so its positions stay in the cache
+// (the fuzz build makes it small, for its short inputs to cross blocks).
+#if defined(QUOTECTL_SCAN_BLOCK)
+constexpr size_t kScanBlock = QUOTECTL_SCAN_BLOCK;
+#else
+constexpr size_t kScanBlock = 8192;
+#endif
+// Field ends written for each word whether it has them or not (more are rare).
+constexpr int kEndsPerWord = 12;
+// The longest line of the server's form read from its positions alone: every field of
+// it fits the stored length.
+constexpr qint32 kPlainLine = CQuoteItems::kMaxFieldLength;
+// The shortest line of a server reply, for the item list's first room.
+constexpr size_t kShortLine = 48;
+
+// One 64-byte word of a reply: the field ends (comma, line feed), the line feeds, the
+// dropped bytes (double quote, carriage return) and whether a zero byte may be there.
+struct ReplyWord {
+    quint64 ends;
+    quint64 feeds;
+    quint64 drops;
+    int endCount;
+    bool zero;
+};
+
+inline ReplyWord ClassifyReplyWord(const unsigned char* p) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r');
+    __m128i least = _mm_set1_epi8(-1);
+    __m128i counts = _mm_setzero_si128();
+    ReplyWord w{0, 0, 0, 0, false};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i f = _mm_cmpeq_epi8(v, feed);
+        const __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, comma), f);
+        const __m128i d = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, cr));
+        least = _mm_min_epu8(least, v);
+        counts = _mm_sub_epi8(counts, e);
+        w.ends |= quint64(unsigned(_mm_movemask_epi8(e))) << (16 * i);
+        w.feeds |= quint64(unsigned(_mm_movemask_epi8(f))) << (16 * i);
+        w.drops |= quint64(unsigned(_mm_movemask_epi8(d))) << (16 * i);
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    w.endCount = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    w.zero = _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
+    return w;
+#else
+    ReplyWord w{0, 0, 0, 0, false};
+    for (size_t i = 0; i < kScanWord; ++i) {
+        const unsigned char c = p[i];
+        const quint64 bit = quint64(1) << i;
+        if (c == ',' || c == '\n') {
+            w.ends |= bit;
+            ++w.endCount;
+        }
+        if (c == '\n')
+            w.feeds |= bit;
+        if (c == '"' || c == '\r')
+            w.drops |= bit;
+        w.zero |= c == 0;
+    }
+    return w;
+#endif
+}
+
+// The zero bytes of a word.
+quint64 ReplyZeros(const unsigned char* p) {
+    quint64 zeros = 0;
+    for (size_t i = 0; i < kScanWord; ++i)
+        zeros |= quint64(p[i] == 0) << i;
+    return zeros;
+}
+
+// Bits 0..n-1 (n <= 64).
+inline quint64 LowBits(size_t n) {
+    return n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
+}
+
+// The lowest set bit of a word that is not zero, or 63 for zero (a harmless place
+// where a position is written before the count says whether it counts).
+inline qint32 LowestOr63(quint64 w) {
+    return qint32(__builtin_ctzll(w | (quint64(1) << 63)));
+}
+
+inline int CountBits(quint64 w) {
+    int n = 0;
+    for (; w; w &= w - 1)
+        ++n;
+    return n;
+}
+
+inline bool IsDroppedByte(char c) {
+    return c == '"' || c == '\r';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The longest volume: 19 digits (the 64-bit range) and their 6 commas.
+constexpr int kMaxDigits = 19;
+constexpr int kMaxGrouped = kMaxDigits + (kMaxDigits - 1) / 3;
+// In a grouping, the position that stands for the comma.
+constexpr quint8 kComma = kMaxDigits;
+
+// For a number of n digits (1 to kMaxDigits): the length of its grouped text and, for
+// each character, the digit it shows (kComma for the comma).
+struct CGrouping {
+    quint8 length;
+    quint8 from[kMaxGrouped];
+};
+
+constexpr std::array<CGrouping, kMaxDigits + 1> MakeGroupings() {
+    std::array<CGrouping, kMaxDigits + 1> table{};
+    for (int n = 1; n <= kMaxDigits; ++n) {
+        CGrouping& g = table[size_t(n)];
+        int w = 0;
+        for (int k = 0; k < n; ++k) {
+            g.from[w++] = quint8(k);
+            const int left = n - 1 - k;
+            if (left > 0 && left % 3 == 0)
+                g.from[w++] = kComma;
+        }
+        g.length = quint8(w);
+        while (w < kMaxGrouped)
+            g.from[w++] = kComma;
+    }
+    return table;
+}
+
+constexpr auto kGroupings = MakeGroupings();
+
+// Writes the regrouped volume of [p, p + n) into out (kVolumeRoom characters of room;
+// those after the returned length are left undefined).
+int FormatVolumeInto(const char* p, size_t n, char* out) {
+    size_t i = 0;
+    while (i < n && IsBlank(p[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (p[i] == '+' || p[i] == '-')) {
+        negative = p[i] == '-';
+        ++i;
+    }
+    while (i < n && p[i] == '0')
+        ++i;
+    // The digits as they stand (one more than fits is enough to see the overflow),
+    // unless they leave the 64-bit range.
+    char digits[kMaxDigits + 1] = {};
+    size_t nd = 0;
+    for (; i < n && unsigned(p[i] - '0') <= 9; ++i, ++nd) {
+        if (nd < size_t(kMaxDigits))
+            digits[nd] = p[i];
+    }
+    const char* limit = negative ? "9223372036854775808" : "9223372036854775807";
+    if (nd > size_t(kMaxDigits) || (nd == size_t(kMaxDigits) && std::memcmp(digits, limit, kMaxDigits) > 0)) {
+        std::memcpy(digits, limit, kMaxDigits);
+        nd = kMaxDigits;
+    }
+    if (nd == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    digits[kComma] = ',';
+    char* w = out;
+    if (negative)
+        *w++ = '-';
+    const CGrouping& g = kGroupings[nd];
+    for (int k = 0; k < kMaxGrouped; ++k)
+        w[k] = digits[g.from[k]];
+    return int(w - out) + g.length;
+}
+
+// FormatVolumeInto for a field whose bytes are followed by at least 16 readable ones
+// (the stored text keeps that much room): a plain number of up to nine digits, the
+// common case, is checked in one step and written a group at a time.
+int FormatStoredVolumeInto(const char* p, size_t n, char* out) {
+#if defined(__SSE2__)
+    if (n > 0 && n <= 9 && p[0] != '0') {
+        const __m128i v =
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+        const unsigned digits =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v)));
+        const unsigned all = (1u << n) - 1;
+        if ((digits & all) == all) {
+            // The leading one to three digits, then a comma and three digits at a time
+            // (four bytes read from the digit before the group, its place taken by
+            // the comma; x86 is little-endian).
+            const size_t head = n - 3 * ((n - 1) / 3);
+            std::memcpy(out, p, 4);
+            size_t w = head;
+            for (size_t i = head; i < n; i += 3, w += 4) {
+                quint32 group;
+                std::memcpy(&group, p + i - 1, 4);
+                group = (group & ~quint32(0xFF)) | quint32(',');
+                std::memcpy(out + w, &group, 4);
+            }
+            return int(w);
+        }
+    }
+#endif
+    return FormatVolumeInto(p, n, out);
+}
+
+// Upper-cases the n bytes at p in place, 16 bytes at a time when they are plain ASCII
+// (p has 16 bytes of room). Quotes and carriage returns stay as they are.
+void FoldTicker(char* p, size_t n) {
+#if defined(__SSE2__)
+    if (n <= 16) {
+        static constexpr signed char kLanes[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                   -1, -1, -1, -1, -1, 0,  0,  0,  0,  0,  0,
+                                                   0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+        auto* at = reinterpret_cast<__m128i*>(p);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanes + 16 - n));
+        if (_mm_movemask_epi8(_mm_and_si128(v, lanes)) == 0) {
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+            const __m128i fold = _mm_and_si128(_mm_and_si128(lower, lanes), _mm_set1_epi8(0x20));
+            _mm_storeu_si128(at, _mm_sub_epi8(v, fold));
+            return;
+        }
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        p[i] = char(UpperCp1252(static_cast<unsigned char>(p[i])));
+}
+
+// The scan of a block: the places of its field ends (after one before the block, -1,
+// the line feed before its first line), of its line feeds and of its misplaced dropped
+// bytes (a quote or carriage return that is neither the first nor the last byte of its
+// field), each relative to the block's start and followed by places no line has.
+struct CBlockScan {
+    qint32* ends;
+    qint32* feeds;
+    qint32* misplaced;
+    size_t feedCount = 0;
+    // Where the text ends within the block, when a zero byte ends it there.
+    size_t zeroAt = size_t(-1);
+};
+
+// Room of each list for a block: one place per byte, the one before the block, the
+// places written ahead and those after the last.
+constexpr size_t kScanList = kScanBlock + 1 + kEndsPerWord + 16;
+
+// Scans the n bytes at p (readable up to the next whole word).
+void ScanReplyBlock(const unsigned char* p, size_t n, CBlockScan& scan) {
+    qint32* ends = scan.ends;
+    *ends++ = -1;
+    qint32* feeds = scan.feeds;
+    qint32* misplaced = scan.misplaced;
+    // The byte before the block ends a line; a misplaced byte at a word's last place
+    // is known only with the next word's first.
+    quint64 endBefore = 1;
+    bool lastMisplaced = false;
+    for (size_t at = 0; at < n; at += kScanWord) {
+        ReplyWord w = ClassifyReplyWord(p + at);
+        const size_t valid = n - at;
+        bool stop = false;
+        if (valid < kScanWord || w.zero) {
+            quint64 keep = LowBits(valid);
+            if (const quint64 zeros = ReplyZeros(p + at) & keep) {
+                const size_t z = size_t(__builtin_ctzll(zeros));
+                keep &= LowBits(z);
+                scan.zeroAt = at + z;
+                stop = true;
+            }
+            w.ends &= keep;
+            w.feeds &= keep;
+            w.drops &= keep;
+            w.endCount = CountBits(w.ends);
+        }
+        const qint32 base = qint32(at);
+
+        quint64 e = w.ends;
+        for (int k = 0; k < kEndsPerWord; ++k, e &= e - 1)
+            ends[k] = base + LowestOr63(e);
+        if (w.endCount > kEndsPerWord) {
+            for (int k = kEndsPerWord; e; ++k, e &= e - 1)
+                ends[k] = base + LowestOr63(e);
+        }
+        ends += w.endCount;
+
+        const quint64 f0 = w.feeds;
+        const quint64 f1 = f0 & (f0 - 1);
+        feeds[0] = base + LowestOr63(f0);
+        feeds[1] = base + LowestOr63(f1);
+        feeds += int(f0 != 0) + int(f1 != 0);
+        for (quint64 f = f1 & (f1 - 1); f; f &= f - 1)
+            *feeds++ = base + LowestOr63(f);
+
+        if (lastMisplaced && !(w.ends & 1))
+            *misplaced++ = base - 1;
+        const quint64 odd = w.drops & ~((w.ends << 1) | endBefore) & ~(w.ends >> 1);
+        lastMisplaced = (odd >> 63) != 0;
+        for (quint64 m = odd & LowBits(63); m; m &= m - 1)
+            *misplaced++ = base + LowestOr63(m);
+        endBefore = w.ends >> 63;
+        if (stop)
+            break;
+    }
+    // A misplaced byte at the block's last place belongs to a line that goes on past it.
+    scan.feedCount = size_t(feeds - scan.feeds);
+    for (int k = 0; k < 10; ++k)
+        ends[k] = -2;
+    *misplaced = std::numeric_limits<qint32>::max();
+}
+
+} // namespace
+} // namespace quotectl
+
+void CQuoteItems::ParseReply(const char* text, qsizetype size) {
+    if (!text || size <= 0 || text[0] == 0)
+        return;
+    const size_t total = size_t(size);
+
+    // Room for the lines of a server reply; the list grows by halves of itself over
+    // the batches of a request.
+    const size_t needed = m_items.size() + total / quotectl::kShortLine + 1;
+    if (needed > m_items.capacity())
+        m_items.reserve(std::max(needed, m_items.capacity() + m_items.capacity() / 2));
+    if (m_scan.empty())
+        m_scan.resize(3 * quotectl::kScanList);
+
+    // The reply is kept whole, in one copy, made a block ahead of the scan.
+    const size_t base = m_nTextSize;
+    ReserveText(base + total + quotectl::kTextRoom);
+    char* const buf = m_text.get();
+    size_t end = base + total;
+    std::memset(buf + end, 0, quotectl::kTextRoom);
+    size_t copied = base;
+    size_t from = base;
+    while (from < end) {
+        const size_t blockEnd = std::min(end, from + quotectl::kScanBlock);
+        const size_t ahead = std::min(end, blockEnd + quotectl::kScanWord);
+        copied = std::max(copied, from);
+        if (copied < ahead) {
+            std::memcpy(buf + copied, text + (copied - base), ahead - copied);
+            copied = ahead;
+        }
+        const size_t next = ParseBlock(text, base, from, blockEnd, end);
+        if (next == from) {
+            // No line ends in the block: a line longer than it, or the text's last.
+            if (blockEnd >= end)
+                break;
+            size_t commas = 0;
+            const size_t feed = ParseLineByBytes(text, base, from, end, &commas);
+            if (feed == size_t(-1))
+                break;
+            from = feed + 1;
+        } else {
+            from = next;
+        }
+    }
+    // The line the text ends in is not stored: a last line without a line feed, or
+    // the one a zero byte cuts.
+    m_nTextSize = from;
+    m_bIndexed = false;
+}
+
+size_t CQuoteItems::ParseBlock(const char* reply, size_t base, size_t from, size_t blockEnd, size_t& end) {
+    using namespace quotectl;
+    char* const buf = m_text.get();
+    CBlockScan scan{m_scan.data(), m_scan.data() + kScanList, m_scan.data() + 2 * kScanList};
+    ScanReplyBlock(reinterpret_cast<const unsigned char*>(buf + from), blockEnd - from, scan);
+    if (scan.zeroAt != size_t(-1))
+        end = from + scan.zeroAt;
+
+    const qint32* ends = scan.ends + 1;
+    const qint32* misplaced = scan.misplaced;
+    char* const block = buf + from;
+    for (size_t j = 0; j < scan.feedCount; ++j) {
+        const qint32 feed = scan.feeds[j];
+        const qint32 start = ends[-1] + 1;
+        if (ends[8] == feed && feed - start <= kPlainLine && *misplaced > feed) {
+            // Eight commas, then the line feed: fields 1 to 8 lie between the places
+            // of the ends, the volume after the last comma.
+            Item& item = m_items.emplace_back();
+            item.start = qsizetype(from + size_t(start));
+#if defined(__SSE2__)
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i first = _mm_set1_epi32(start);
+            const __m128i before0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends - 1));
+            const __m128i before1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + 3));
+            const __m128i at0 = _mm_add_epi32(before0, one);
+            const __m128i at1 = _mm_add_epi32(before1, one);
+            const __m128i end0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends));
+            const __m128i end1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(item.off),
+                             _mm_packs_epi32(_mm_sub_epi32(at0, first), _mm_sub_epi32(at1, first)));
+            const __m128i lens = _mm_packs_epi32(_mm_sub_epi32(end0, at0), _mm_sub_epi32(end1, at1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(item.len), _mm_packus_epi16(lens, lens));
+#else
+            for (int k = 0; k < 8; ++k) {
+                item.off[k] = quint16(ends[k - 1] + 1 - start);
+                item.len[k] = quint8(ends[k] - ends[k - 1] - 1);
+            }
+#endif
+            item.count = 8;
+            FoldTicker(block + start, size_t(ends[0] - start));
+            const char* volume = block + ends[7] + 1;
+            size_t n = size_t(feed - ends[7] - 1);
+            if (n && IsDroppedByte(volume[0])) {
+                ++volume;
+                --n;
+            }
+            if (n && IsDroppedByte(volume[n - 1]))
+                --n;
+            item.volLen = quint8(FormatStoredVolumeInto(volume, n, item.vol));
+            ends += 9;
+        } else {
+            size_t commas = 0;
+            ParseLineByBytes(reply, base, from + size_t(start), from + size_t(feed) + 1, &commas);
+            ends += commas + 1;
+            while (*misplaced < feed)
+                ++misplaced;
+        }
+    }
+    return scan.feedCount ? from + size_t(scan.feeds[scan.feedCount - 1]) + 1 : from;
+}
+
+size_t CQuoteItems::ParseLineByBytes(const char* reply, size_t base, size_t from, size_t end,
+                                     size_t* commas) {
+    char* const buf = m_text.get();
+    Item item;
+    item.start = qsizetype(from);
+    size_t w = from;
+    size_t fieldStart = from;
+    size_t fieldLen = 0;
+    size_t k = 0;
+    for (size_t r = from; r < end; ++r) {
+        const char c = reply[r - base];
+        if (c == 0)
+            return size_t(-1);
+        if (c == '"' || c == '\r')
+            continue;
+        if (c == ',') {
+            if (k < 8) {
+                item.off[k] = quint16(fieldStart - from);
+                item.len[k] = quint8(fieldLen);
+                item.count = quint8(k + 1);
+                fieldStart = w;
+            } else {
+                // The ninth field and later ones: only the line's last one stays, as
+                // the volume.
+                w = fieldStart;
+            }
+            ++k;
+            fieldLen = 0;
+        } else if (c == '\n') {
+            item.volLen = quint8(quotectl::FormatVolumeInto(buf + fieldStart, fieldLen, item.vol));
+            m_items.push_back(item);
+            *commas = k;
+            return r;
+        } else if (fieldLen < size_t(kMaxFieldLength)) {
+            buf[w++] = k == 0 ? char(UpperCp1252(static_cast<unsigned char>(c))) : c;
+            ++fieldLen;
+        }
+    }
+    return size_t(-1);
+}
+
+QByteArray FormatVolume(QByteArrayView text) {
+    char out[CQuoteItems::kVolumeRoom];
+    const int n = quotectl::FormatVolumeInto(text.data(), size_t(text.size()), out);
+    return QByteArray(out, n);
+}
