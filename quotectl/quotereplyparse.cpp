@@ -7,11 +7,11 @@
 #include "quoteitems.h"
 
 #include "cp1252.h"
+#include "quotereplyscan.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,104 +20,22 @@
 namespace quotectl {
 namespace {
 
-// Bytes classified at a time: one bit each in a 64-bit mask.
-constexpr size_t kScanWord = 64;
-// A stored reply is followed by this much room of zero bytes: a block's last word is
-// read where it lies, and a field's bytes may be read and written 16 at a time.
-constexpr size_t kTextRoom = kScanWord;
-// A reply is scanned this many bytes at a time, so its positions stay in the cache
-// (the fuzz build makes it small, for its short inputs to cross blocks).
+// A stored reply is followed by this much room of zero bytes: a block's last 64 bytes
+// are scanned where they lie, and a field's bytes may be read and written 16 at a time.
+constexpr size_t kTextRoom = 64;
+// A reply is scanned this many bytes at a time, so its places stay in the cache (the
+// fuzz build makes it small, for its short inputs to cross blocks).
 #if defined(QUOTECTL_SCAN_BLOCK)
 constexpr size_t kScanBlock = QUOTECTL_SCAN_BLOCK;
 #else
 constexpr size_t kScanBlock = 8192;
 #endif
-// Field ends written for each word whether it has them or not (more are rare).
-constexpr int kEndsPerWord = 12;
-// The longest line of the server's form read from its positions alone: every field of
-// it fits the stored length.
+constexpr size_t kScanList = ReplyScanRoom(kScanBlock);
+// The longest line of the server's form read from its places alone: every field of it
+// fits the stored length.
 constexpr qint32 kPlainLine = CQuoteItems::kMaxFieldLength;
 // The shortest line of a server reply, for the item list's first room.
 constexpr size_t kShortLine = 48;
-
-// One 64-byte word of a reply: the field ends (comma, line feed), the line feeds, the
-// dropped bytes (double quote, carriage return) and whether a zero byte may be there.
-struct ReplyWord {
-    quint64 ends;
-    quint64 feeds;
-    quint64 drops;
-    int endCount;
-    bool zero;
-};
-
-inline ReplyWord ClassifyReplyWord(const unsigned char* p) {
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    __m128i least = _mm_set1_epi8(-1);
-    __m128i counts = _mm_setzero_si128();
-    ReplyWord w{0, 0, 0, 0, false};
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const __m128i f = _mm_cmpeq_epi8(v, feed);
-        const __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, comma), f);
-        const __m128i d = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, cr));
-        least = _mm_min_epu8(least, v);
-        counts = _mm_sub_epi8(counts, e);
-        w.ends |= quint64(unsigned(_mm_movemask_epi8(e))) << (16 * i);
-        w.feeds |= quint64(unsigned(_mm_movemask_epi8(f))) << (16 * i);
-        w.drops |= quint64(unsigned(_mm_movemask_epi8(d))) << (16 * i);
-    }
-    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    w.endCount = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    w.zero = _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
-    return w;
-#else
-    ReplyWord w{0, 0, 0, 0, false};
-    for (size_t i = 0; i < kScanWord; ++i) {
-        const unsigned char c = p[i];
-        const quint64 bit = quint64(1) << i;
-        if (c == ',' || c == '\n') {
-            w.ends |= bit;
-            ++w.endCount;
-        }
-        if (c == '\n')
-            w.feeds |= bit;
-        if (c == '"' || c == '\r')
-            w.drops |= bit;
-        w.zero |= c == 0;
-    }
-    return w;
-#endif
-}
-
-// The zero bytes of a word.
-quint64 ReplyZeros(const unsigned char* p) {
-    quint64 zeros = 0;
-    for (size_t i = 0; i < kScanWord; ++i)
-        zeros |= quint64(p[i] == 0) << i;
-    return zeros;
-}
-
-// Bits 0..n-1 (n <= 64).
-inline quint64 LowBits(size_t n) {
-    return n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
-}
-
-// The lowest set bit of a word that is not zero, or 63 for zero (a harmless place
-// where a position is written before the count says whether it counts).
-inline qint32 LowestOr63(quint64 w) {
-    return qint32(__builtin_ctzll(w | (quint64(1) << 63)));
-}
-
-inline int CountBits(quint64 w) {
-    int n = 0;
-    for (; w; w &= w - 1)
-        ++n;
-    return n;
-}
 
 inline bool IsDroppedByte(char c) {
     return c == '"' || c == '\r';
@@ -255,86 +173,6 @@ void FoldTicker(char* p, size_t n) {
         p[i] = char(UpperCp1252(static_cast<unsigned char>(p[i])));
 }
 
-// The scan of a block: the places of its field ends (after one before the block, -1,
-// the line feed before its first line), of its line feeds and of its misplaced dropped
-// bytes (a quote or carriage return that is neither the first nor the last byte of its
-// field), each relative to the block's start and followed by places no line has.
-struct CBlockScan {
-    qint32* ends;
-    qint32* feeds;
-    qint32* misplaced;
-    size_t feedCount = 0;
-    // Where the text ends within the block, when a zero byte ends it there.
-    size_t zeroAt = size_t(-1);
-};
-
-// Room of each list for a block: one place per byte, the one before the block, the
-// places written ahead and those after the last.
-constexpr size_t kScanList = kScanBlock + 1 + kEndsPerWord + 16;
-
-// Scans the n bytes at p (readable up to the next whole word).
-void ScanReplyBlock(const unsigned char* p, size_t n, CBlockScan& scan) {
-    qint32* ends = scan.ends;
-    *ends++ = -1;
-    qint32* feeds = scan.feeds;
-    qint32* misplaced = scan.misplaced;
-    // The byte before the block ends a line; a misplaced byte at a word's last place
-    // is known only with the next word's first.
-    quint64 endBefore = 1;
-    bool lastMisplaced = false;
-    for (size_t at = 0; at < n; at += kScanWord) {
-        ReplyWord w = ClassifyReplyWord(p + at);
-        const size_t valid = n - at;
-        bool stop = false;
-        if (valid < kScanWord || w.zero) {
-            quint64 keep = LowBits(valid);
-            if (const quint64 zeros = ReplyZeros(p + at) & keep) {
-                const size_t z = size_t(__builtin_ctzll(zeros));
-                keep &= LowBits(z);
-                scan.zeroAt = at + z;
-                stop = true;
-            }
-            w.ends &= keep;
-            w.feeds &= keep;
-            w.drops &= keep;
-            w.endCount = CountBits(w.ends);
-        }
-        const qint32 base = qint32(at);
-
-        quint64 e = w.ends;
-        for (int k = 0; k < kEndsPerWord; ++k, e &= e - 1)
-            ends[k] = base + LowestOr63(e);
-        if (w.endCount > kEndsPerWord) {
-            for (int k = kEndsPerWord; e; ++k, e &= e - 1)
-                ends[k] = base + LowestOr63(e);
-        }
-        ends += w.endCount;
-
-        const quint64 f0 = w.feeds;
-        const quint64 f1 = f0 & (f0 - 1);
-        feeds[0] = base + LowestOr63(f0);
-        feeds[1] = base + LowestOr63(f1);
-        feeds += int(f0 != 0) + int(f1 != 0);
-        for (quint64 f = f1 & (f1 - 1); f; f &= f - 1)
-            *feeds++ = base + LowestOr63(f);
-
-        if (lastMisplaced && !(w.ends & 1))
-            *misplaced++ = base - 1;
-        const quint64 odd = w.drops & ~((w.ends << 1) | endBefore) & ~(w.ends >> 1);
-        lastMisplaced = (odd >> 63) != 0;
-        for (quint64 m = odd & LowBits(63); m; m &= m - 1)
-            *misplaced++ = base + LowestOr63(m);
-        endBefore = w.ends >> 63;
-        if (stop)
-            break;
-    }
-    // A misplaced byte at the block's last place belongs to a line that goes on past it.
-    scan.feedCount = size_t(feeds - scan.feeds);
-    for (int k = 0; k < 10; ++k)
-        ends[k] = -2;
-    *misplaced = std::numeric_limits<qint32>::max();
-}
-
 } // namespace
 } // namespace quotectl
 
@@ -361,7 +199,7 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     size_t from = base;
     while (from < end) {
         const size_t blockEnd = std::min(end, from + quotectl::kScanBlock);
-        const size_t ahead = std::min(end, blockEnd + quotectl::kScanWord);
+        const size_t ahead = std::min(end, blockEnd + quotectl::kTextRoom);
         copied = std::max(copied, from);
         if (copied < ahead) {
             std::memcpy(buf + copied, text + (copied - base), ahead - copied);
@@ -390,7 +228,7 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
 size_t CQuoteItems::ParseBlock(const char* reply, size_t base, size_t from, size_t blockEnd, size_t& end) {
     using namespace quotectl;
     char* const buf = m_text.get();
-    CBlockScan scan{m_scan.data(), m_scan.data() + kScanList, m_scan.data() + 2 * kScanList};
+    CReplyScan scan{m_scan.data(), m_scan.data() + kScanList, m_scan.data() + 2 * kScanList};
     ScanReplyBlock(reinterpret_cast<const unsigned char*>(buf + from), blockEnd - from, scan);
     if (scan.zeroAt != size_t(-1))
         end = from + scan.zeroAt;
