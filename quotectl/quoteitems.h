@@ -53,10 +53,12 @@ private:
         quint8 volLen = 1;
         char vol[kVolumeRoom] = {'0'};
     };
-    // The lines of the stored text from `from` on that end before blockEnd; end is
-    // where the text ends (moved to its first zero byte when the block holds one).
-    // Returns where the first line not parsed starts.
-    size_t ParseBlock(const char* reply, size_t base, size_t from, size_t blockEnd, size_t& end);
+    // The lines from `from` on that end before blockEnd, copied from reply (the bytes
+    // stored from base up to textEnd) and stored; end is where the text ends (moved to
+    // its first zero byte when the block holds one). Returns where the first line not
+    // parsed starts.
+    size_t ParseBlock(const char* reply, size_t base, size_t textEnd, size_t from, size_t blockEnd,
+                      size_t& end);
     // The line at `from`, byte by byte as the reply rules read it, stored packed.
     // Returns the place of its line feed and its comma count, or npos when the text
     // ends first.

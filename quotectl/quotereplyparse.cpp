@@ -189,23 +189,19 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     if (m_scan.empty())
         m_scan.resize(3 * quotectl::kScanList);
 
-    // The reply is kept whole, in one copy, made a block ahead of the scan.
+    // The reply is kept whole, in one copy, made by the scan of each block.
     const size_t base = m_nTextSize;
     ReserveText(base + total + quotectl::kTextRoom);
     char* const buf = m_text.get();
     size_t end = base + total;
     std::memset(buf + end, 0, quotectl::kTextRoom);
-    size_t copied = base;
     size_t from = base;
     while (from < end) {
         const size_t blockEnd = std::min(end, from + quotectl::kScanBlock);
-        const size_t ahead = std::min(end, blockEnd + quotectl::kTextRoom);
-        copied = std::max(copied, from);
-        if (copied < ahead) {
-            std::memcpy(buf + copied, text + (copied - base), ahead - copied);
-            copied = ahead;
-        }
-        const size_t next = ParseBlock(text, base, from, blockEnd, end);
+        // The bytes after the block, which the reading of its last line may look into.
+        const size_t after = std::min(end, blockEnd + quotectl::kTextRoom);
+        std::memcpy(buf + blockEnd, text + (blockEnd - base), after - blockEnd);
+        const size_t next = ParseBlock(text, base, base + total, from, blockEnd, end);
         if (next == from) {
             // No line ends in the block: a line longer than it, or the text's last.
             if (blockEnd >= end)
@@ -225,11 +221,13 @@ void CQuoteItems::ParseReply(const char* text, qsizetype size) {
     m_bIndexed = false;
 }
 
-size_t CQuoteItems::ParseBlock(const char* reply, size_t base, size_t from, size_t blockEnd, size_t& end) {
+size_t CQuoteItems::ParseBlock(const char* reply, size_t base, size_t textEnd, size_t from, size_t blockEnd,
+                               size_t& end) {
     using namespace quotectl;
     char* const buf = m_text.get();
     CReplyScan scan{m_scan.data(), m_scan.data() + kScanList, m_scan.data() + 2 * kScanList};
-    ScanReplyBlock(reinterpret_cast<const unsigned char*>(buf + from), blockEnd - from, scan);
+    ScanReplyBlock(reinterpret_cast<const unsigned char*>(reply + (from - base)), textEnd - from,
+                   reinterpret_cast<unsigned char*>(buf + from), blockEnd - from, scan);
     if (scan.zeroAt != size_t(-1))
         end = from + scan.zeroAt;
 

@@ -13,7 +13,7 @@ namespace quotectl {
 namespace {
 
 struct ReplyWordSse2 {
-    static ReplyScanWord Classify(const unsigned char* p) {
+    static ReplyScanWord Classify(const unsigned char* p, unsigned char* copy) {
         ReplyScanWord w{0, 0, 0, false};
 #if defined(__SSE2__)
         const __m128i comma = _mm_set1_epi8(',');
@@ -23,6 +23,7 @@ struct ReplyWordSse2 {
         __m128i least = _mm_set1_epi8(-1);
         for (int i = 0; i < 4; ++i) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 16 * i), v);
             const __m128i f = _mm_cmpeq_epi8(v, feed);
             const __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, comma), f);
             const __m128i d = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, cr));
@@ -35,6 +36,7 @@ struct ReplyWordSse2 {
 #else
         for (size_t i = 0; i < 64; ++i) {
             const unsigned char c = p[i];
+            copy[i] = c;
             const uint64_t bit = uint64_t(1) << i;
             if (c == ',' || c == '\n')
                 w.ends |= bit;
@@ -72,13 +74,15 @@ bool ReplyScanAvx2Runs() {
 #endif
 }
 
-void ScanReplyBlockSse2(const unsigned char* p, size_t n, CReplyScan& scan) {
-    ScanReplyWith<ReplyWordSse2>(p, n, scan);
+void ScanReplyBlockSse2(const unsigned char* p, size_t readable, unsigned char* copy, size_t n,
+                        CReplyScan& scan) {
+    ScanReplyWith<ReplyWordSse2>(p, readable, copy, n, scan);
 }
 
-void ScanReplyBlock(const unsigned char* p, size_t n, CReplyScan& scan) {
+void ScanReplyBlock(const unsigned char* p, size_t readable, unsigned char* copy, size_t n,
+                    CReplyScan& scan) {
     static const auto chosen = ReplyScanAvx2Runs() ? ScanReplyBlockAvx2 : ScanReplyBlockSse2;
-    chosen(p, n, scan);
+    chosen(p, readable, copy, n, scan);
 }
 
 } // namespace quotectl

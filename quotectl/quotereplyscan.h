@@ -29,15 +29,19 @@ constexpr size_t ReplyScanRoom(size_t n) {
     return n + 32;
 }
 
-// Scans the n bytes at p, a line's start; the bytes up to the next multiple of 64 past
-// p + n must be readable (they are not looked at). Runs the widest scan the processor has.
-void ScanReplyBlock(const unsigned char* p, size_t n, CReplyScan& scan);
+// Scans the n bytes at p, a line's start, and copies them to copy, 64 bytes at a time:
+// the bytes up to the next multiple of 64 past n are copied too (not looked at) as far as
+// p has readable ones (readable >= n), zeros after them; copy must have room for them all.
+// Runs the widest scan the processor has.
+void ScanReplyBlock(const unsigned char* p, size_t readable, unsigned char* copy, size_t n, CReplyScan& scan);
 
 // The scans themselves: 16 bytes at a time (any x86-64), and 32 bytes at a time, to be
 // run only where ReplyScanAvx2Runs() (the same scan as the first where the build has no
 // AVX2).
-void ScanReplyBlockSse2(const unsigned char* p, size_t n, CReplyScan& scan);
-void ScanReplyBlockAvx2(const unsigned char* p, size_t n, CReplyScan& scan);
+void ScanReplyBlockSse2(const unsigned char* p, size_t readable, unsigned char* copy, size_t n,
+                        CReplyScan& scan);
+void ScanReplyBlockAvx2(const unsigned char* p, size_t readable, unsigned char* copy, size_t n,
+                        CReplyScan& scan);
 bool ReplyScanAvx2Runs();
 // Whether the second scan was built with AVX2 (its file has the instructions).
 extern const bool kReplyScanAvx2Built;

@@ -15,13 +15,15 @@ namespace quotectl {
 namespace {
 
 struct ReplyWordAvx2 {
-    static ReplyScanWord Classify(const unsigned char* p) {
+    static ReplyScanWord Classify(const unsigned char* p, unsigned char* copy) {
         const __m256i comma = _mm256_set1_epi8(',');
         const __m256i feed = _mm256_set1_epi8('\n');
         const __m256i quote = _mm256_set1_epi8('"');
         const __m256i cr = _mm256_set1_epi8('\r');
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy), v0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 32), v1);
         const __m256i f0 = _mm256_cmpeq_epi8(v0, feed);
         const __m256i f1 = _mm256_cmpeq_epi8(v1, feed);
         const __m256i e0 = _mm256_or_si256(_mm256_cmpeq_epi8(v0, comma), f0);
@@ -48,8 +50,9 @@ struct ReplyWordAvx2 {
 
 extern const bool kReplyScanAvx2Built = true;
 
-void ScanReplyBlockAvx2(const unsigned char* p, size_t n, CReplyScan& scan) {
-    ScanReplyWith<ReplyWordAvx2>(p, n, scan);
+void ScanReplyBlockAvx2(const unsigned char* p, size_t readable, unsigned char* copy, size_t n,
+                        CReplyScan& scan) {
+    ScanReplyWith<ReplyWordAvx2>(p, readable, copy, n, scan);
 }
 
 } // namespace quotectl
@@ -60,8 +63,9 @@ namespace quotectl {
 
 extern const bool kReplyScanAvx2Built = false;
 
-void ScanReplyBlockAvx2(const unsigned char* p, size_t n, CReplyScan& scan) {
-    ScanReplyBlockSse2(p, n, scan);
+void ScanReplyBlockAvx2(const unsigned char* p, size_t readable, unsigned char* copy, size_t n,
+                        CReplyScan& scan) {
+    ScanReplyBlockSse2(p, readable, copy, n, scan);
 }
 
 } // namespace quotectl

@@ -67,15 +67,16 @@ void Reference(const unsigned char* p, size_t n, std::vector<Line>& out) {
 void CheckScansAgree(const uint8_t* data, size_t size) {
     if (!ReplyScanAvx2Runs())
         return;
-    std::vector<unsigned char> bytes(data, data + size);
-    bytes.resize(size + 64, ',');
     const size_t room = ReplyScanRoom(size);
     std::vector<int32_t> narrow(3 * room), wide(3 * room);
+    std::vector<unsigned char> copyA(size + 64), copyB(size + 64);
     CReplyScan a{narrow.data(), narrow.data() + room, narrow.data() + 2 * room};
     CReplyScan b{wide.data(), wide.data() + room, wide.data() + 2 * room};
-    ScanReplyBlockSse2(bytes.data(), size, a);
-    ScanReplyBlockAvx2(bytes.data(), size, b);
+    ScanReplyBlockSse2(data, size, copyA.data(), size, a);
+    ScanReplyBlockAvx2(data, size, copyB.data(), size, b);
     Check(a.feedCount == b.feedCount && a.zeroAt == b.zeroAt);
+    const size_t copied = std::min(size, a.zeroAt);
+    Check(std::equal(data, data + copied, copyA.data()) && std::equal(data, data + copied, copyB.data()));
     Check(std::equal(a.feeds, a.feeds + a.feedCount, b.feeds));
     size_t k = 0;
     for (; a.ends[k] != -2; ++k)

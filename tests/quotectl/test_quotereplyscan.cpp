@@ -1,11 +1,12 @@
 // The scan of a reply block ahead of its lines: both widths find the places a plain
-// reading of the bytes gives, wherever the bytes stand against the 16-, 32- and 64-byte
-// steps of the scans.
+// reading of the bytes gives and copy the bytes, wherever they stand against the 16-,
+// 32- and 64-byte steps of the scans and however far the readable bytes go past them.
 
 #include "quotereplyscan.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -51,17 +52,22 @@ Places Plain(const QByteArray& block) {
     return p;
 }
 
-// One scan of the block placed at offset bytes past a 64-byte boundary, with the bytes
-// after it up to the next boundary and beyond filled with commas (never looked at).
-Places Scan(void (*scan)(const unsigned char*, size_t, quotectl::CReplyScan&), const QByteArray& block,
-            int offset) {
-    alignas(64) static unsigned char buffer[4096];
-    std::memset(buffer, ',', sizeof buffer);
-    std::memcpy(buffer + offset, block.constData(), size_t(block.size()));
-    const size_t room = quotectl::ReplyScanRoom(size_t(block.size()));
+using ScanFn = void (*)(const unsigned char*, size_t, unsigned char*, size_t, quotectl::CReplyScan&);
+
+// One scan of the block placed at offset bytes past a 64-byte boundary, with `more`
+// readable bytes after it (commas, never looked at). The copy holds the block's bytes,
+// then up to the next 64-byte step the readable ones, zeros after them.
+Places Scan(ScanFn scan, const QByteArray& block, int offset, int more) {
+    alignas(64) static unsigned char source[4096];
+    alignas(64) static unsigned char copy[4096];
+    std::memset(source, ',', sizeof source);
+    std::memset(copy, 0xEE, sizeof copy);
+    const size_t n = size_t(block.size());
+    std::memcpy(source + offset, block.constData(), n);
+    const size_t room = quotectl::ReplyScanRoom(n);
     std::vector<int32_t> lists(3 * room, 7);
     quotectl::CReplyScan s{lists.data(), lists.data() + room, lists.data() + 2 * room};
-    scan(buffer + offset, size_t(block.size()), s);
+    scan(source + offset, n + size_t(more), copy, n, s);
 
     Places p;
     p.zeroAt = s.zeroAt;
@@ -75,6 +81,15 @@ Places Scan(void (*scan)(const unsigned char*, size_t, quotectl::CReplyScan&), c
     p.feeds.assign(s.feeds, s.feeds + s.feedCount);
     for (k = 0; s.misplaced[k] != INT32_MAX; ++k)
         p.misplaced.push_back(s.misplaced[k]);
+    // Up to a zero byte the copy is the block; a wrong copy shows as a place of its own.
+    const size_t copied = std::min(n, p.zeroAt);
+    if (std::memcmp(copy, block.constData(), copied) != 0)
+        p.misplaced.push_back(-99);
+    if (copied == n) {
+        for (size_t i = n; i < (n + 63) / 64 * 64; ++i)
+            if (copy[i] != (i < n + size_t(more) ? ',' : 0))
+                p.misplaced.push_back(-98);
+    }
     return p;
 }
 
@@ -137,10 +152,12 @@ private slots:
         QFETCH(QByteArray, block);
         const Places expected = Plain(block);
         for (int offset : {0, 1, 15, 16, 31, 33, 63}) {
-            QCOMPARE(Scan(quotectl::ScanReplyBlockSse2, block, offset), expected);
-            if (quotectl::ReplyScanAvx2Runs())
-                QCOMPARE(Scan(quotectl::ScanReplyBlockAvx2, block, offset), expected);
-            QCOMPARE(Scan(quotectl::ScanReplyBlock, block, offset), expected);
+            for (int more : {0, 5, 64}) {
+                QCOMPARE(Scan(quotectl::ScanReplyBlockSse2, block, offset, more), expected);
+                if (quotectl::ReplyScanAvx2Runs())
+                    QCOMPARE(Scan(quotectl::ScanReplyBlockAvx2, block, offset, more), expected);
+                QCOMPARE(Scan(quotectl::ScanReplyBlock, block, offset, more), expected);
+            }
         }
     }
 };
