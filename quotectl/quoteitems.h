@@ -41,10 +41,10 @@ private:
     // The replies are kept as they came; a line's fields are read where they lie, so
     // field k of the line at `start` is the len[k] bytes at start + off[k] (k < count),
     // less a double quote or carriage return at either end of them (the quotes around a
-    // field). A line with a quote or carriage return inside a field, an overlong field
-    // or not eight commas is stored packed instead: its fields one after another from
-    // its start, without the bytes the rules drop. Fields the line did not reach keep
-    // their value before it.
+    // field). A line not in the server's form (eight commas, at most 99 bytes, no quote
+    // or carriage return inside a field) is stored packed instead: its fields one after
+    // another from its start, without the bytes the rules drop. Fields the line did not
+    // reach keep their value before it.
     struct Item {
         qsizetype start = 0;
         quint16 off[8] = {};

@@ -1,8 +1,8 @@
-// Reply parsing: a block of the reply is scanned 64 bytes at a time for the places of
-// its field ends and line feeds, then each line of the block is stored from them. A
-// line in the server's form (eight commas, at most 99 bytes, quotes and carriage
-// returns only at the ends of fields) takes a few steps; any other line is read byte
-// by byte as the reply rules say.
+// Reply parsing: each block of the reply is copied into the stored text by a scan that
+// lists the places of its field ends and line feeds, then each line of the block is
+// stored from them. A line in the server's form (eight commas, at most 99 bytes, quotes
+// and carriage returns only at the ends of fields) takes a few steps; any other line is
+// read byte by byte as the reply rules say.
 
 #include "quoteitems.h"
 
