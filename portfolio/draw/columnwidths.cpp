@@ -6,6 +6,7 @@
 #include "rowpainter.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -13,11 +14,19 @@
 namespace portfolio {
 namespace {
 
-QString Widest(const QFontMetrics& fm, const QStringList& texts) {
-    QString widest;
+// The width of the widest text in the font. The widths are remembered per font: every
+// window of a kind measures the same texts, and laying them out is most of what making
+// a window's list costs.
+int WidestAdvance(const QFont& font, const QStringList& texts) {
+    static QHash<QString, QHash<QString, int>> s_known;
+    QHash<QString, int>& known = s_known[font.key()];
+    const QFontMetrics fm(font);
+    int widest = 0;
     for (const QString& t : texts) {
-        if (fm.horizontalAdvance(t) > fm.horizontalAdvance(widest))
-            widest = t;
+        auto it = known.constFind(t);
+        if (it == known.constEnd())
+            it = known.insert(t, fm.horizontalAdvance(t));
+        widest = std::max(widest, *it);
     }
     return widest;
 }
@@ -36,11 +45,10 @@ QStringList DateTimeTexts() {
 } // namespace portfolio
 
 int DefaultColumnWidth(const CListColumn& column, int index, const CListCtrl& list) {
-    const QFontMetrics fm(list.font());
     QStringList texts = QString::fromUtf16(column.widest).split(u'\n', Qt::SkipEmptyParts);
     if (column.dateTime)
         texts << portfolio::DateTimeTexts();
-    const int text = fm.horizontalAdvance(portfolio::Widest(fm, texts));
+    const int text = portfolio::WidestAdvance(list.font(), texts);
     int cell = text + CRowPainter::kCellMargin;
     if (index == 0) {
         const int icon = list.GetImageList() ? list.GetImageList()->GetImageSize().width() : 0;
