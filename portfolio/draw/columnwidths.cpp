@@ -7,6 +7,8 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -41,6 +43,23 @@ QStringList DateTimeTexts() {
     return texts;
 }
 
+// What a list's default widths depend on beside its column table: fonts, style, icon, locale.
+struct SWidthsKey {
+    const CListColumn* columns;
+    size_t count;
+    QFont font;
+    QFont headerFont;
+    quintptr style;
+    int icon;
+    QLocale locale;
+    bool operator==(const SWidthsKey&) const = default;
+};
+
+size_t qHash(const SWidthsKey& key, size_t seed = 0) {
+    return qHashMulti(seed, quintptr(key.columns), key.count, key.font, key.headerFont, key.style, key.icon,
+                      key.locale);
+}
+
 } // namespace
 } // namespace portfolio
 
@@ -59,9 +78,21 @@ int DefaultColumnWidth(const CListColumn& column, int index, const CListCtrl& li
 }
 
 std::vector<int> DefaultColumnWidths(std::span<const CListColumn> columns, const CListCtrl& list) {
+    // Every window of a kind asks the same: measured once.
+    static QHash<portfolio::SWidthsKey, std::vector<int>> s_known;
+    const portfolio::SWidthsKey key{columns.data(),
+                                    columns.size(),
+                                    list.font(),
+                                    list.header()->font(),
+                                    quintptr(list.style()),
+                                    list.GetImageList() ? list.GetImageList()->GetImageSize().width() : 0,
+                                    QLocale()};
+    if (auto it = s_known.constFind(key); it != s_known.constEnd())
+        return *it;
     std::vector<int> widths;
     widths.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i)
         widths.push_back(DefaultColumnWidth(columns[i], int(i), list));
+    s_known.insert(key, widths);
     return widths;
 }
