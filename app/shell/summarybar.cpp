@@ -50,6 +50,8 @@ void CSummaryBar::ShowSummary(const CSummary& summary) {
             texts[1] = row->m_strValue;
         });
     m_rows = std::move(rows);
+    // A new summary shows from its first row, as when its rows were added one by one.
+    m_pList->scrollToTop();
 }
 
 void CSummaryBar::Clear() {
