@@ -1,5 +1,7 @@
 #include "startupreport.h"
 
+#include "startupclock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -62,6 +64,7 @@ void ArmStartupReport(QWidget* mainWindow) {
     if (path.isEmpty() || !mainWindow)
         return;
     new app::CFirstPaintWatch(mainWindow, [path, mainWindow] {
+        NoteStartupStep("painted");
         const qint64 shown = app::ClockNs(CLOCK_MONOTONIC);
         const qint64 cpu = app::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
         const QByteArray maps = app::ProcFile("maps");
@@ -69,10 +72,10 @@ void ArmStartupReport(QWidget* mainWindow) {
         const QByteArray line = QByteArray::number(shown) + ' ' +
                                 (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
                                 (maps.contains("_dri.so") ? "1" : "0") + ' ' + app::PeakMemoryKb() + ' ' +
-                                QByteArray::number(cpu / 1000000) + '\n';
+                                QByteArray::number(cpu / 1e6, 'f', 2) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(line);
+            out.write(line + StartupStepLines());
         out.close();
         mainWindow->close();
     });

@@ -8,8 +8,8 @@
 #include "childframe.h"
 #include "columnsort.h"
 #include "commandids.h"
-#include "holdingchart.h"
 #include "mdiframe.h"
+#include "performancemodule.h"
 #include "portfoliocolumns.h"
 #include "prompt.h"
 #include "tavineldoc.h"
@@ -259,7 +259,7 @@ void CTavinelView::OnPerformance() {
 void CTavinelView::OnChart() {
     const CTickerObj* h = SelectedHolding();
     if (CUserObj* user = GetUserObj(); h && user)
-        ShowHoldingChart(this, m_profile, h->m_strTicker, TradesOf(*user));
+        OpenHoldingChart(this, m_pPrompt, m_profile, h->m_strTicker, TradesOf(*user));
 }
 
 void CTavinelView::OnImportCsv() {

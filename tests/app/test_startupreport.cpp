@@ -52,7 +52,7 @@ private slots:
         qunsetenv("TAVINEL_STARTUP_REPORT");
         QFile f(report);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
+        const QList<QByteArray> parts = f.readLine().trimmed().split(' ');
         QCOMPARE(parts.size(), 5);
         // The child was painted, and before the moment the report gives.
         QVERIFY(inside->m_nFirstPaint > 0);
