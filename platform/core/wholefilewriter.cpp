@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -98,12 +99,21 @@ void CWholeFileWriter::Write(const char* bytes, qsizetype size) {
         throw CFileException(CFileException::genericException, m_strPath);
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t n = ::write(m_fd, bytes + done, size_t(size - done));
+        // In pieces, each handed to the disk as soon as it is written, so the disk
+        // works while the rest is written (and made) and Commit waits for the last
+        // piece only. A hint: Commit's flush is what makes the file safe.
+        const qint64 piece = std::min<qint64>(size - done, kStartWritingEvery - (m_written - m_startedTo));
+        const ssize_t n = ::write(m_fd, bytes + done, size_t(piece));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             Fail(n < 0 ? errno : ENOSPC);
         done += qsizetype(n);
+        m_written += qint64(n);
+        if (m_written - m_startedTo >= kStartWritingEvery) {
+            ::sync_file_range(m_fd, m_startedTo, m_written - m_startedTo, SYNC_FILE_RANGE_WRITE);
+            m_startedTo = m_written;
+        }
     }
 }
 

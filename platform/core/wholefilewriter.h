@@ -34,4 +34,8 @@ private:
     QByteArray m_temp;  // the new file's name
     QByteArray m_final; // the name it takes
     int m_fd = -1;
+    // Written bytes are handed to the disk in pieces of this size.
+    static constexpr qint64 kStartWritingEvery = qint64(2) << 20;
+    qint64 m_written = 0;
+    qint64 m_startedTo = 0; // the disk asked to write the bytes up to here
 };
