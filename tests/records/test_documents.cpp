@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,14 +35,14 @@ void addKinds() {
     QTest::addColumn<int>("kind");
 }
 
-// Makes writes beyond 4096 bytes fail as on a full disk while it lives.
+// Makes writes beyond bytes (4096 unless told) fail as on a full disk while it lives.
 class FileSizeLimit {
 public:
-    FileSizeLimit() {
+    explicit FileSizeLimit(rlim_t bytes = 4096) {
         m_previous = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_saved);
         rlimit low = m_saved;
-        low.rlim_cur = 4096;
+        low.rlim_cur = std::min(bytes, m_saved.rlim_max);
         ::setrlimit(RLIMIT_FSIZE, &low);
     }
     ~FileSizeLimit() {
@@ -354,10 +355,18 @@ private slots:
         QCOMPARE(prompt.texts().size(), 2);
     }
 
+    void largeSaveThatFailsLeavesTheOldFile_data() {
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("at the first bytes") << qint64(4096);
+        // Several pieces of the new file were handed to the disk before the write failed.
+        QTest::newRow("after 5 MB") << qint64(5) * 1024 * 1024;
+    }
+
     // A large portfolio is written while it is stored, in parts: a write that fails
     // half way (a full disk) leaves the old file whole and nothing beside it, and the
     // next save writes exactly the bytes the portfolio stores.
     void largeSaveThatFailsLeavesTheOldFile() {
+        QFETCH(qint64, limit);
         QTemporaryDir dir;
         const QString p = dir.filePath(QStringLiteral("big.tvp"));
         CScriptedPrompt prompt;
@@ -374,9 +383,10 @@ private slots:
         QVERIFY(doc.SaveToFile());
         const QByteArray old = contents(p);
         QCOMPARE(old, doc.StoreToBytes());
+        QVERIFY(old.size() > limit * 2);
         doc.m_pUserObj->m_holdings.GetAt(20000)->m_strComment = QStringLiteral("sold half");
         {
-            FileSizeLimit limit;
+            FileSizeLimit full(static_cast<rlim_t>(limit));
             QVERIFY(!doc.SaveToFile());
         }
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("Destination disk drive is full.")});
