@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+class CSharedTexts;
 
 class CArchive {
 public:
@@ -27,6 +30,10 @@ public:
     explicit CArchive(const QString& fileName = QString());
     // A loading archive over data, which must outlive it.
     CArchive(QByteArrayView data, const QString& fileName);
+    // A loading archive that reads the open file fd (size bytes when opened) as it
+    // goes, about a megabyte at a time: a large file is never held whole, and the
+    // bytes are parsed where the read put them. Read errors throw as CFileException.
+    CArchive(int fd, qint64 size, const QString& fileName);
 
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -50,8 +57,10 @@ public:
         m_size = 0;
         return std::move(m_buffer);
     }
-    // Loading: bytes not read yet.
-    qint64 BytesLeft() const { return m_data.size() - m_pos; }
+    // Loading: bytes not read yet (from a file: as many as it had when opened).
+    qint64 BytesLeft() const { return m_data.size() - m_pos + m_nUnread; }
+    // Loading: false when nothing is left, not even in a file read as it goes.
+    bool AtEnd();
 
     void Write(const void* bytes, qint64 size);
     void Read(void* bytes, qint64 size);
@@ -92,6 +101,10 @@ public:
         return *this >> value.m_dt;
     }
     CArchive& operator>>(QString& value);
+    // Loading: a string as >> reads it, made once for equal bytes while texts are
+    // given (a load's tickers).
+    void SetSharedTexts(CSharedTexts* texts) { m_pSharedTexts = texts; }
+    CArchive& ReadShared(QString& value);
 
     // Reads a 32-bit record count and checks that the bytes left can hold that many
     // records of at least minRecordSize bytes each.
@@ -107,8 +120,8 @@ public:
 private:
     // Fixed-size little-endian values, inlined where the stream is parsed.
     template <typename T> T ReadLE() {
-        if (qint64(sizeof(T)) > BytesLeft())
-            ThrowEndOfFile();
+        if (qint64(sizeof(T)) > m_data.size() - m_pos)
+            Fill(qint64(sizeof(T)));
         T v;
         std::memcpy(&v, m_data.data() + m_pos, sizeof(T));
         m_pos += qint64(sizeof(T));
@@ -128,8 +141,17 @@ private:
         return at;
     }
 
+    // Loading: makes the next n bytes lie at m_data + m_pos, reading on in a file
+    // read as it goes; the end-of-file error when there are not that many.
+    void Fill(qint64 n);
     void WriteLength(quint32 n);
     quint32 ReadLength(quint8 first);
+    // Reads a string's length prefix and checks its text is there: its character
+    // count and its size in bytes. wide, when given, says whether it is UTF-16.
+    std::pair<quint32, qint64> StringHeader(bool* wide);
+    // The text of a string whose header was just read (equal narrow texts made once
+    // when shared is given).
+    QString TextAt(quint32 n, qint64 bytes, bool wide, CSharedTexts* shared);
 
     Mode m_mode;
     QString m_strFileName;
@@ -137,4 +159,8 @@ private:
     qsizetype m_size = 0;
     QByteArrayView m_data;
     qint64 m_pos = 0;
+    CSharedTexts* m_pSharedTexts = nullptr;
+    int m_fd = -1;        // loading from a file as it goes
+    qint64 m_nUnread = 0; // of its size when opened, bytes not read into m_window yet
+    QByteArray m_window;  // what m_data views then
 };

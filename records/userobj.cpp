@@ -2,6 +2,9 @@
 
 #include "archive.h"
 #include "numberformat.h"
+#include "sharedtexts.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -92,6 +95,9 @@ void loadList(CArchive& ar, CTickerList& list) {
     // The count is checked against the bytes left; records are made one by one.
     const quint32 count = ar.ReadCount(CTickerObj::kMinStoredSize);
     list.Reserve(list.GetCount() + qsizetype(count));
+    CSharedTexts tickers;
+    ar.SetSharedTexts(&tickers);
+    const auto unset = qScopeGuard([&] { ar.SetSharedTexts(nullptr); });
     for (quint32 i = 0; i < count; ++i) {
         auto r = std::make_unique<CTickerObj>();
         r->Serialize(ar);
