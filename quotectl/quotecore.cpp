@@ -77,14 +77,18 @@ HRESULT CQuoteCore::GetQuote(QStringView tickers) {
     m_batches = CutIntoBatches(list);
     m_nBatchCount = int(m_batches.size());
     m_nNextBatch = 1;
-    return StartBatch(0, true);
+    // A settings store is read once a request, not once a batch.
+    m_strRequestServer = m_strServerBase.isEmpty() ? QuoteServerFromSettings() : QString();
+    return StartBatch(0);
 }
 
-HRESULT CQuoteCore::StartBatch(int n, bool fromGetQuote) {
+HRESULT CQuoteCore::StartBatch(int n) {
     m_hrErrorCode = S_OK;
     if (m_bClosing || n < 0 || n >= m_batches.size() || m_batches[n].isEmpty())
         return S_FALSE;
-    m_url = BuildQuoteUrl(ServerBase(), m_batches[n]);
+    if (m_strServerBase.isEmpty() && m_strRequestServer.isEmpty())
+        m_strRequestServer = QuoteServerFromSettings();
+    m_url = BuildQuoteUrl(m_strServerBase.isEmpty() ? m_strRequestServer : m_strServerBase, m_batches[n]);
 
     HRESULT result = S_OK;
     if (m_pDownload) {
@@ -102,8 +106,6 @@ HRESULT CQuoteCore::StartBatch(int n, bool fromGetQuote) {
     // The start failed: the request ends here.
     m_pDownload = nullptr;
     m_bBusy = false;
-    if (!fromGetQuote && !m_bClosing)
-        m_pHost->FireOnQuote(m_hrErrorCode);
     return result;
 }
 
@@ -135,15 +137,22 @@ long CQuoteCore::OnReplyReady() {
     if (!m_pHost->AmbientUserMode() || !m_pHost->IsInPlaceActive())
         return 0;
     const QByteArray reply = std::exchange(m_reply, QByteArray());
-    m_items.ParseReply(reply.constData(), reply.size());
     if (m_nNextBatch >= m_nBatchCount) {
+        m_items.ParseReply(reply.constData(), reply.size());
         m_bBusy = false;
         if (!m_bClosing)
             m_pHost->FireOnQuote(S_OK);
-    } else if (!m_bClosing) {
-        const int n = m_nNextBatch++;
-        StartBatch(n, false);
+        return 0;
     }
+    // The next batch is asked for before this reply is parsed, so the parsing runs while
+    // the server answers; still one download at a time, and only after this one succeeded.
+    const bool ask = !m_bClosing;
+    if (ask)
+        StartBatch(m_nNextBatch++);
+    m_items.ParseReply(reply.constData(), reply.size());
+    // A batch that could not start ends the request once the quotes before it are in.
+    if (ask && !m_bBusy && !m_bClosing)
+        m_pHost->FireOnQuote(m_hrErrorCode);
     return 0;
 }
 

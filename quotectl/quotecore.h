@@ -62,8 +62,8 @@ public:
     void OnInPlaceDeactivating();
     CQuoteWindow* Window() const { return m_pWindow; }
 
-    // The quote server: the base set here, else the "Settings\Quote Server" "URL"
-    // value of the program's settings, read at every batch.
+    // The quote server: the base set here (at each batch's start), else the
+    // "Settings\Quote Server" "URL" value of the program's settings, read once a request.
     void SetServerBase(const QString& base) { m_strServerBase = base; }
     QString ServerBase() const;
     void SetTimeout(int ms) { m_nTimeoutMs = ms; }
@@ -77,7 +77,8 @@ public:
     long OnReplyReady() override;
 
 private:
-    HRESULT StartBatch(int n, bool fromGetQuote);
+    // A failed start ends the request (m_bBusy cleared) and raises nothing.
+    HRESULT StartBatch(int n);
     void StopDownload();
     void DestroyWindow();
     // Gone too when its parent was destroyed first.
@@ -105,6 +106,7 @@ private:
     QPointer<CQuoteWindow> m_pWindow;
 
     QString m_strServerBase;
+    QString m_strRequestServer; // the settings' server, as the request began
     int m_nTimeoutMs = CQuoteDownload::kDefaultTimeoutMs;
     qint64 m_nMaxReplyBytes = CQuoteDownload::kDefaultMaxReplyBytes;
 };

@@ -1,5 +1,6 @@
 #include "quotedownload.h"
 
+#include "quotehttp.h"
 #include "unknown.h"
 
 #include <QCoreApplication>
@@ -77,10 +78,26 @@ CQuoteDownload::~CQuoteDownload() {
 }
 
 HRESULT CQuoteDownload::Start(const QUrl& url, QNetworkAccessManager* network) {
-    if (!url.isValid() || url.isEmpty() || !network) {
+    const bool own = url.isValid() && QuoteHttpCanGet(url);
+    if (!url.isValid() || url.isEmpty() || (!own && !network)) {
         m_bSuppressEnd = true;
         End(INET_E_INVALID_URL);
         return INET_E_INVALID_URL;
+    }
+    if (m_nTimeoutMs > 0)
+        m_timeout.start(m_nTimeoutMs);
+    if (own) {
+        m_pHttp = new CQuoteHttpGet(this);
+        m_pHttp->onHead = [this](int status) { m_nStatus = status; };
+        m_pHttp->onBody = [this](const char* data, qint64 size) { return Deliver(data, size, m_nStatus); };
+        m_pHttp->onEnd = [this](HRESULT hr) {
+            if (FAILED(hr))
+                End(hr);
+            else
+                End(quotectl::ResultOfStatus(m_nStatus));
+        };
+        m_pHttp->Start(url);
+        return S_OK;
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -92,8 +109,6 @@ HRESULT CQuoteDownload::Start(const QUrl& url, QNetworkAccessManager* network) {
     m_reply = network->get(request);
     connect(m_reply, &QIODevice::readyRead, this, &CQuoteDownload::OnReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &CQuoteDownload::OnFinished);
-    if (m_nTimeoutMs > 0)
-        m_timeout.start(m_nTimeoutMs);
     return S_OK;
 }
 
@@ -101,32 +116,37 @@ void CQuoteDownload::Abort() {
     End(E_ABORT);
 }
 
-bool CQuoteDownload::Deliver() {
-    const QByteArray bytes = m_reply->readAll();
-    if (bytes.isEmpty())
+bool CQuoteDownload::Deliver(const char* data, qint64 size, int status) {
+    if (m_bEnded)
+        return false;
+    if (size <= 0)
         return true;
-    m_nBytes += bytes.size();
+    m_nBytes += size;
     if (m_nBytes > m_nMaxBytes) {
         End(INET_E_DOWNLOAD_FAILURE);
         return false;
     }
     // The page of an error status is no part of the reply; the end reports the failure.
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (FAILED(quotectl::ResultOfStatus(status)))
         return true;
-    m_pSink->OnDownloadData(this, bytes.constData(), bytes.size());
+    m_pSink->OnDownloadData(this, data, size);
     return !m_bEnded;
 }
 
 void CQuoteDownload::OnReadyRead() {
-    if (!m_bEnded)
-        Deliver();
+    if (m_bEnded)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    Deliver(bytes.constData(), bytes.size(),
+            m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
 }
 
 void CQuoteDownload::OnFinished() {
     if (m_bEnded)
         return;
-    if (Deliver())
+    const QByteArray bytes = m_reply->readAll();
+    if (Deliver(bytes.constData(), bytes.size(),
+                m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
         End(QuoteReplyResult(m_reply));
 }
 
@@ -135,6 +155,8 @@ void CQuoteDownload::End(HRESULT hr) {
         return;
     m_bEnded = true;
     m_timeout.stop();
+    if (m_pHttp)
+        m_pHttp->Abort();
     if (m_reply) {
         m_reply->disconnect(this);
         // A reply that already failed (an error status) needs no abort.

@@ -1,7 +1,8 @@
 #pragma once
-// One download of one quote URL over the network access of the control's thread:
-// always fresh from the server, nothing cached, and no redirect to another server
-// followed. It hands every piece of the reply to its sink as it arrives and ends
+// One download of one quote URL on the control's thread: over plain HTTP by a
+// connection of the thread's own (quotehttp.h), else by the network access of the
+// thread; always fresh from the server, nothing cached, and no redirect to another
+// server followed. It hands every piece of the reply to its sink as it arrives and ends
 // exactly once with a result code, which the sink gets too unless m_bSuppressEnd is
 // set. While it runs it holds a counted reference to the control, so the control
 // outlives the end of its download.
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+class CQuoteHttpGet;
 class QNetworkAccessManager;
 class QNetworkReply;
 struct IUnknown;
@@ -40,8 +42,9 @@ public:
     CQuoteDownload(IQuoteDownloadSink* sink, IUnknown* control, int timeoutMs = kDefaultTimeoutMs,
                    qint64 maxReplyBytes = kDefaultMaxReplyBytes);
 
-    // Starts the transfer. On failure the object is gone when this returns, having
-    // reported nothing; the result says why (INET_E_INVALID_URL for a bad address).
+    // Starts the transfer (network is used for what CQuoteHttpGet does not speak). On
+    // failure the object is gone when this returns, having reported nothing; the
+    // result says why (INET_E_INVALID_URL for a bad address).
     HRESULT Start(const QUrl& url, QNetworkAccessManager* network);
     // Cancels the transfer: it ends with E_ABORT.
     void Abort();
@@ -54,12 +57,15 @@ private:
     ~CQuoteDownload() override;
     void OnReadyRead();
     void OnFinished();
-    bool Deliver();
+    // Hands on a piece of the reply; false once the download has ended.
+    bool Deliver(const char* data, qint64 size, int status);
     void End(HRESULT hr);
 
     IQuoteDownloadSink* m_pSink;
     IUnknown* m_pControl;
     QPointer<QNetworkReply> m_reply;
+    CQuoteHttpGet* m_pHttp = nullptr;
+    int m_nStatus = 0;
     QTimer m_timeout;
     int m_nTimeoutMs;
     qint64 m_nMaxBytes;

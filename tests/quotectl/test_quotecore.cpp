@@ -467,6 +467,36 @@ private slots:
         QCOMPARE(m_core->Items().Count(), 50);
     }
 
+    // The batches of a request follow one another on one kept connection.
+    void batchesShareOneConnection() {
+        m_core->GetQuote(Tickers(150).join(QLatin1Char(',')));
+        WaitForQuote();
+        QCOMPARE(m_host->m_quotes, QList<LONG>{0});
+        QCOMPARE(m_server->RequestCount(), 3);
+        QCOMPARE(m_server->ConnectionCount(), 1);
+    }
+
+    // The program's settings are read as a request begins: a change while it runs
+    // counts from the next request on.
+    void settingsReadOncePerRequest() {
+        QSettings store(u"Kestrune Development"_qs, u"Vavud Azidazo"_qs);
+        store.setValue(u"Tavinel/Settings/Quote Server/URL"_qs, m_server->BaseUrl());
+        store.sync();
+        m_core->SetServerBase(QString());
+        m_server->QueueAnswer(CTestQuoteServer::Answer::Late(50));
+        QSignalSpy requests(m_server.get(), &CTestQuoteServer::RequestReceived);
+        QCOMPARE(m_core->GetQuote(Tickers(150).join(QLatin1Char(','))), S_OK);
+        QVERIFY(requests.wait(30000));
+        store.setValue(u"Tavinel/Settings/Quote Server/URL"_qs, u"not a server"_qs);
+        store.sync();
+        WaitForQuote();
+        QCOMPARE(m_host->m_quotes, QList<LONG>{0});
+        QCOMPARE(m_server->RequestCount(), 3);
+        QCOMPARE(m_core->Items().Count(), 150);
+        QCOMPARE(m_core->GetQuote(u"IBM"_qs), INET_E_INVALID_URL);
+        store.remove(u"Tavinel/Settings/Quote Server/URL"_qs);
+    }
+
     void serverFromSettingsByDefault() {
         m_core->SetServerBase(QString());
         QCOMPARE(m_core->ServerBase(), QuoteServerFromSettings());
