@@ -10,6 +10,7 @@
 #include "qtprompt.h"
 #include "quitsignals.h"
 #include "singleinstance.h"
+#include "startupclock.h"
 #include "startupreport.h"
 #include "tavinelapp.h"
 #include "userlocale.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     // Answered before anything starts: no display, no socket, no file.
     if (const Cli::Request request = Cli::EarlyRequest(argc, argv); request != Cli::Request::Run)
         return Cli::Answer(app::kTexts, request);
+    NoteStartupStep("main");
     // A file size limit fails the write (the save says the disk is full) instead
     // of ending the program with the change.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     // 8 ms; begun on a thread of its own now, that overlaps the connection to the display.
     std::jthread fonts(app::PrepareFonts);
     QApplication qapp(argc, argv);
+    NoteStartupStep("application");
     QApplication::setOrganizationName(QString::fromUtf16(kOrganization));
     QApplication::setApplicationName(QString::fromUtf16(kApplication));
     // No display name: the platform would append it to every window's title.
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
     CSingleInstance single;
     if (!single.Start(files))
         return 0;
+    NoteStartupStep("single-instance");
     // 2. Numbers in the user's own form from here on.
     SetUserLocale();
     // 3. The quote control of this installation, on a first start without Fennick
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
                                                 QApplication::applicationDirPath(), &registryNotice);
 
     fonts.join();
+    NoteStartupStep("fonts-joined");
     CProfile profile;
     CQtPrompt prompt;
     CTavinelApp app(profile, prompt);
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
     };
     if (!app.InitInstance(files, registered))
         return 0;
+    NoteStartupStep("init-instance");
 
     CMainFrame* frame = app.GetMainFrame();
     if (app.m_bSaveWindowPosition &&
@@ -152,6 +158,7 @@ int main(int argc, char** argv) {
         frame->showMaximized();
     else
         frame->show();
+    NoteStartupStep("shown");
     ArmStartupReport(frame);
     if (!single.Notice().isEmpty())
         frame->SetStatusNote(QStringLiteral("instance"), single.ShortNotice(), single.Notice());

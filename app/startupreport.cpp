@@ -1,5 +1,7 @@
 #include "startupreport.h"
 
+#include "startupclock.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
@@ -40,6 +42,7 @@ void ArmStartupReport(QWidget* mainWindow) {
     // Queued behind the first show and paint of the window.
     QTimer::singleShot(0, mainWindow, [path, mainWindow] {
         mainWindow->repaint();
+        NoteStartupStep("painted");
         const qint64 shown = app::ClockNs(CLOCK_MONOTONIC);
         const qint64 cpu = app::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
         const QByteArray maps = app::ProcFile("maps");
@@ -47,10 +50,10 @@ void ArmStartupReport(QWidget* mainWindow) {
         const QByteArray line = QByteArray::number(shown) + ' ' +
                                 (maps.contains("libQt6WebEngineCore") ? "1" : "0") + ' ' +
                                 (maps.contains("_dri.so") ? "1" : "0") + ' ' + app::PeakMemoryKb() + ' ' +
-                                QByteArray::number(cpu / 1000000) + '\n';
+                                QByteArray::number(cpu / 1e6, 'f', 2) + '\n';
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(line);
+            out.write(line + StartupStepLines());
         out.close();
         mainWindow->close();
     });

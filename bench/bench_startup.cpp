@@ -6,7 +6,7 @@
 // moment they were shown (TAVINEL_STARTUP_REPORT). The cases take turns run by
 // run; each line gives the medians of its runs.
 //
-//   bench_startup [--large] [runs] [path/to/tavinel]
+//   bench_startup [--large] [--steps] [runs] [path/to/tavinel]
 //   bench_startup --bare-window     (the reference window, started by the benchmark)
 
 #include "appnames.h"
@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -151,6 +153,9 @@ struct SStart {
     double cpuMs = 0;
     bool webEngine = false;
     bool graphicsDriver = false;
+    // The program's own steps (NoteStartupStep): name, wall and processor milliseconds since the
+    // process was started.
+    std::vector<std::tuple<QByteArray, double, double>> steps;
 };
 
 // One start: from starting the process to the painted window; ms is -1 on failure.
@@ -178,9 +183,16 @@ SStart StartOnce(const QString& program, const QStringList& args, const QString&
     QFile f(report);
     if (!f.open(QIODevice::ReadOnly))
         return start;
-    const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    const QList<QByteArray> parts = lines.constFirst().split(' ');
     if (parts.size() != 5)
         return start;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> step = lines[i].split(' ');
+        if (step.size() == 3)
+            start.steps.emplace_back(step[0], double(step[1].toLongLong() - started) / 1e6,
+                                     step[2].toDouble() / 1e6);
+    }
     start.webEngine = parts[1] == "1";
     start.graphicsDriver = parts[2] == "1";
     start.peakMb = parts[3].toDouble() / 1024;
@@ -205,12 +217,15 @@ struct SCase {
     std::vector<double> ms;
     std::vector<double> peakMb;
     std::vector<double> cpuMs;
+    std::map<QByteArray, std::pair<std::vector<double>, std::vector<double>>> steps;
+    std::vector<QByteArray> stepOrder;
     SStart last;
     bool failed = false;
 };
 
 // The cases take turns, run by run, so that a change in the machine's load falls on all of them alike.
-void RunPlatform(const char* title, const QString& program, int runs, const CXServer* x, bool large) {
+void RunPlatform(const char* title, const QString& program, int runs, const CXServer* x, bool large,
+                 bool steps) {
     std::printf("%s\n", title);
     std::vector<SCase> cases;
     cases.emplace_back("bare Qt main window", QCoreApplication::applicationFilePath(),
@@ -232,6 +247,12 @@ void RunPlatform(const char* title, const QString& program, int runs, const CXSe
             c.ms.push_back(c.last.ms);
             c.peakMb.push_back(c.last.peakMb);
             c.cpuMs.push_back(c.last.cpuMs);
+            for (const auto& [name, ms, cpu] : c.last.steps) {
+                if (!c.steps.count(name))
+                    c.stepOrder.push_back(name);
+                c.steps[name].first.push_back(ms);
+                c.steps[name].second.push_back(cpu);
+            }
         }
     }
     for (const SCase& c : cases) {
@@ -245,6 +266,14 @@ void RunPlatform(const char* title, const QString& program, int runs, const CXSe
             c.name, Median(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
             *std::max_element(c.ms.begin(), c.ms.end()), Median(c.cpuMs), Median(c.peakMb), runs,
             c.last.graphicsDriver ? "yes" : "no", c.last.webEngine ? "yes" : "no");
+    }
+    // Where the start with nothing open spends its time, by its own clock.
+    if (steps && !cases[1].failed) {
+        std::printf("  no workspace, steps (medians since the process was started): wall ms, processor ms\n");
+        for (const QByteArray& name : cases[1].stepOrder) {
+            const auto& [ms, cpu] = cases[1].steps.at(name);
+            std::printf("    %-20s %7.1f %7.1f\n", name.constData(), Median(ms), Median(cpu));
+        }
     }
     // Processor time is what the machine's load changes least.
     if (!cases[0].failed && !cases[1].failed)
@@ -284,13 +313,15 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     // A workspace of one portfolio of a million holdings too (its file is 210 MB).
     const bool large = args.removeAll(QStringLiteral("--large")) > 0;
+    // The program's steps of the start with nothing open too.
+    const bool steps = args.removeAll(QStringLiteral("--steps")) > 0;
     const int runs = args.size() > 1 ? qMax(1, args[1].toInt()) : 5;
     const QString program =
         args.size() > 2 ? args[2] : QCoreApplication::applicationDirPath() + QStringLiteral("/tavinel");
-    RunPlatform("offscreen", program, runs, nullptr, large);
+    RunPlatform("offscreen", program, runs, nullptr, large, steps);
     CXServer x;
     if (x.Start())
-        RunPlatform("X server (Xvfb)", program, runs, &x, large);
+        RunPlatform("X server (Xvfb)", program, runs, &x, large, steps);
     else
         std::printf("X server (Xvfb): not measured (Xvfb or xauth missing, or the server did not start)\n");
     return 0;

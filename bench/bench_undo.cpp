@@ -1,7 +1,8 @@
 // Undo and Redo in a portfolio window: the memory the program holds over 40
 // Redo+Undo cycles of one change on a 4.5 MB portfolio (it must stay flat), and
-// the time of one Undo on a portfolio of 100,000 holdings, from the command to
-// the rows rebuilt, beside a raw write and fsync of the same file's bytes.
+// the time of one booking (Other Entry), one Undo and one Redo on a portfolio of
+// 100,000 holdings, each from the command to the file saved and the window painted
+// again, beside a raw write and fsync of the same file's bytes.
 
 #include "tavineldoc.h"
 #include "tavinelview.h"
@@ -65,17 +66,30 @@ double ResidentMb() {
     return 0;
 }
 
-// A command whose dialog takes an amount (Portfolio Properties: the cash; Other Entry:
-// the entry's amount), answered as a user would.
-void Answer(CTavinelView* view, UINT command, const QString& cash) {
-    QTimer::singleShot(0, [cash] {
+// A command whose dialog's fields (by their numbers) get texts, answered as a user would.
+void Answer(CTavinelView* view, UINT command, const QList<std::pair<QString, QString>>& fields) {
+    QTimer::singleShot(0, [fields] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
-        dlg->findChild<QLineEdit*>(QStringLiteral("1012"))->setText(cash);
+        for (const auto& [field, text] : fields)
+            dlg->findChild<QLineEdit*>(field)->setText(text);
         dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     view->OnCommand(command);
+}
+
+// A command whose dialog takes an amount (Portfolio Properties: the cash; Other Entry:
+// the entry's amount).
+void Answer(CTavinelView* view, UINT command, const QString& cash) {
+    Answer(view, command, {{QStringLiteral("1012"), cash}});
+}
+
+// The window painted with what the last command changed: a list laid out again waits for
+// its next paint, which belongs to the command that changed it.
+void Painted(CTavinelView* view) {
+    QCoreApplication::processEvents();
+    view->GetParentFrame()->repaint();
 }
 
 CTavinelView* Open(CUndoBenchApp& app, const QString& path) {
@@ -138,19 +152,39 @@ int main(int argc, char** argv) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        std::vector<double> undo, redo, booking, raw;
+        std::vector<double> undo, redo, booking, purchase, raw;
         for (int i = 0; i < 9; ++i) {
-            booking.push_back(Time([&] { Answer(view, ID_OTHER_ENTRY, QString::number(10 + i)); }));
-            undo.push_back(Time([&] { view->OnCommand(ID_EDIT_UNDO); }));
-            redo.push_back(Time([&] { view->OnCommand(ID_EDIT_REDO); }));
+            // A purchase of a ticker the portfolio does not hold, taken back again.
+            purchase.push_back(Time([&] {
+                Answer(view, ID_STOCK_PURCHASE,
+                       {{QStringLiteral("1014"), QStringLiteral("NEW%1").arg(i)},
+                        {QStringLiteral("1015"), QStringLiteral("10")},
+                        {QStringLiteral("1016"), QStringLiteral("5")}});
+                Painted(view);
+            }));
+            view->OnCommand(ID_EDIT_UNDO);
+            Painted(view);
+            booking.push_back(Time([&] {
+                Answer(view, ID_OTHER_ENTRY, QString::number(10 + i));
+                Painted(view);
+            }));
+            undo.push_back(Time([&] {
+                view->OnCommand(ID_EDIT_UNDO);
+                Painted(view);
+            }));
+            redo.push_back(Time([&] {
+                view->OnCommand(ID_EDIT_REDO);
+                Painted(view);
+            }));
             raw.push_back(RawWriteAndSync(bench.dir.filePath(QStringLiteral("raw.tvp")), bytes));
         }
         std::printf(
             "100,000 holdings (%.1f MB), medians of 9: raw write + fsync of the file %.0f ms; one booking "
-            "(Other Entry, its dialog answered at once) %.0f ms (%.2fx); Undo %.0f ms (%.2fx), Redo %.0f ms; "
-            "heap %.0f MB\n",
+            "(Other Entry, its dialog answered at once) %.0f ms (%.2fx); a purchase %.0f ms (%.2fx); "
+            "Undo %.0f ms (%.2fx), Redo %.0f ms; heap %.0f MB\n",
             double(bytes.size()) / (1 << 20), Median(raw), Median(booking), Median(booking) / Median(raw),
-            Median(undo), Median(undo) / Median(raw), Median(redo), HeapMb());
+            Median(purchase), Median(purchase) / Median(raw), Median(undo), Median(undo) / Median(raw),
+            Median(redo), HeapMb());
         // The parts of an Undo: the records read from the bytes, the file written, the rows built.
         CTavinelDoc* doc = view->GetDocument();
         std::vector<double> read, write, rows;

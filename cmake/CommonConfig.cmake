@@ -36,7 +36,8 @@ function(tavinel_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # A test is mostly one file and the precompiled header: batching gains it nothing.
-    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
+    # Exported symbols as the program has them, so a module a test loads shares its framework.
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF ENABLE_EXPORTS ON)
     target_link_libraries(${T_NAME} PRIVATE tavinel_common Qt6::Test ${T_LIBS})
     # The helpers tests share (tests/support), each a header.
     target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)

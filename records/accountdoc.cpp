@@ -1,11 +1,14 @@
 #include "accountdoc.h"
 
+#include "wholefilewriter.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -78,14 +81,16 @@ void CAccountDoc::RowsShown(const IView* view) {
     }
 }
 
-QByteArray CAccountDoc::StoreToBytes() {
+QByteArray CAccountDoc::StoreToBytes(const CArchive::Sink& sink) {
     CArchive ar(GetPathName());
+    ar.SetSink(sink);
     if (m_pUserObj) {
         // Most records take a little over the 187 bytes of a record with empty texts.
         const qint64 records = m_pUserObj->m_holdings.GetCount() + m_pUserObj->m_history.GetCount();
         ar.Reserve(qsizetype(64 + records * 240));
     }
     Serialize(ar);
+    ar.Pass();
     return ar.TakeBuffer();
 }
 
@@ -131,6 +136,7 @@ QByteArray CAccountDoc::ReadBackLastBytes() {
 }
 
 bool CAccountDoc::SaveToFile() {
+    const auto whileFlushing = std::exchange(m_whileFlushing, {});
     const QString path = SavePath();
     if (path.isEmpty())
         return false;
@@ -142,8 +148,15 @@ bool CAccountDoc::SaveToFile() {
     case SaveCheck::Refused:
         return false;
     }
-    QByteArray bytes = StoreToBytes();
-    if (!SaveWholeFile(path, bytes))
+    // Written as it is stored: the file's first parts go out while later ones are made.
+    QByteArray bytes;
+    const bool saved = SaveWholeFile(
+        path,
+        [&](CWholeFileWriter& file) {
+            bytes = StoreToBytes([&file](const char* data, qsizetype size) { file.Write(data, size); });
+        },
+        whileFlushing ? std::function<void()>([&] { whileFlushing(bytes); }) : std::function<void()>());
+    if (!saved)
         return false;
     m_lastFileBytes = std::move(bytes);
     return true;

@@ -27,9 +27,15 @@ public:
 
     // Writes the whole document to its path now (atomically); false when it could not.
     virtual bool SaveToFile();
+    // Work for the next save of this document while its file is flushed to the disk,
+    // given the bytes written (on this thread; it must not throw). Once: the save takes it.
+    void WhileNextSaveFlushes(std::function<void(const QByteArray&)> work) {
+        m_whileFlushing = std::move(work);
+    }
 
-    // The file's bytes as SaveToFile writes them.
-    QByteArray StoreToBytes();
+    // The file's bytes as SaveToFile writes them; sink, when given, gets them in order
+    // as they are made.
+    QByteArray StoreToBytes(const CArchive::Sink& sink = {});
     // Loads the document from a file's bytes, as open does; throws CFileException.
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName);
 
@@ -126,5 +132,6 @@ private:
     quint64 m_nGeneration = 0;
     QByteArray m_lastFileBytes;      // as last written; empty after a read
     bool m_bLastBytesOnDisk = false; // the last bytes are the file as read (its stamp noted)
+    std::function<void(const QByteArray&)> m_whileFlushing;
     quint64 m_nUndoMark = 0;
 };

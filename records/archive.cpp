@@ -93,6 +93,15 @@ void CArchive::Write(const void* bytes, qint64 size) {
         std::memcpy(Grow(qsizetype(size)), bytes, size_t(size));
 }
 
+void CArchive::Pass(qsizetype end) {
+    end = end < 0 ? m_size : std::min(end, m_size);
+    if (!m_sink || end <= m_passed)
+        return;
+    const qsizetype from = m_passed;
+    m_passed = end;
+    m_sink(m_buffer.constData() + from, end - from);
+}
+
 void CArchive::Read(void* bytes, qint64 size) {
     if (size < 0 || size > BytesLeft())
         ThrowEndOfFile();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 class CSharedTexts;
@@ -55,8 +56,29 @@ public:
     QByteArray TakeBuffer() {
         m_buffer.truncate(m_size);
         m_size = 0;
+        m_passed = 0;
         return std::move(m_buffer);
     }
+    // Storing: starts again from nothing, keeping the room.
+    void Rewind() {
+        m_size = 0;
+        m_passed = 0;
+    }
+    // Storing: the bytes stored so far.
+    qsizetype Size() const { return m_size; }
+    // Storing: size bytes added at the end, to be filled in place (by helper threads);
+    // the pointer holds until the next store.
+    char* Extend(qsizetype size) { return Grow(size); }
+    // Storing: the room left before the buffer must grow, and the stored bytes cut back to size.
+    qsizetype Room() const { return m_buffer.size() - m_size; }
+    void Truncate(qsizetype size) { m_size = std::clamp(size, m_passed, m_size); }
+    // Storing: where the stored bytes go as they are made (a file being written), so a
+    // large document is written while its later parts are still being stored.
+    using Sink = std::function<void(const char*, qsizetype)>;
+    void SetSink(Sink sink) { m_sink = std::move(sink); }
+    // Hands the sink the bytes stored since the last pass, up to end (all of them when
+    // -1); those bytes must not change after. Throws what the sink throws.
+    void Pass(qsizetype end = -1);
     // Loading: bytes not read yet (from a file: as many as it had when opened).
     qint64 BytesLeft() const { return m_data.size() - m_pos + m_nUnread; }
     // Loading: false when nothing is left, not even in a file read as it goes.
@@ -157,6 +179,8 @@ private:
     QString m_strFileName;
     QByteArray m_buffer; // storing: m_size bytes used
     qsizetype m_size = 0;
+    Sink m_sink;
+    qsizetype m_passed = 0; // storing: bytes handed to the sink
     QByteArrayView m_data;
     qint64 m_pos = 0;
     CSharedTexts* m_pSharedTexts = nullptr;

@@ -1,8 +1,8 @@
 #include "undohistory.h"
 
-void CUndoHistory::Append(const QByteArray& content) {
+void CUndoHistory::Append(const QByteArray& content, const CByteDelta* back) {
     State& current = At(m_nCursor);
-    current.change = CByteDelta::Between(content, current.whole);
+    current.change = back ? *back : CByteDelta::Between(content, current.whole);
     m_nChangeBytes += current.change.Size();
     current.whole = QByteArray();
     m_states.push_back({content, CByteDelta()});
@@ -37,7 +37,8 @@ void CUndoHistory::DropOldest() {
     }
 }
 
-void CUndoHistory::Push(const QString& name, const QByteArray& before, const QByteArray& after) {
+void CUndoHistory::Push(const QString& name, const QByteArray& before, const QByteArray& after,
+                        const Prepared* prepared) {
     if (before == after)
         return;
     m_redo.clear();
@@ -56,8 +57,10 @@ void CUndoHistory::Push(const QString& name, const QByteArray& before, const QBy
         // The content changed between the steps (quotes saved): both are kept.
         Append(before);
     }
+    // The cursor's content is before's now, so a change prepared from before to these bytes fits.
     const qint64 from = m_nCursor;
-    Append(after);
+    const bool fits = prepared && prepared->after.isSharedWith(after);
+    Append(after, fits ? &prepared->back : nullptr);
     m_undo.push_back({name, from, m_nCursor});
     while (m_undo.size() > 1 && (m_undo.size() > kMaxSteps || m_nChangeBytes > kMaxBytes))
         DropOldest();

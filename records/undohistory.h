@@ -18,8 +18,21 @@ public:
     // What the kept changes may take together; past it the oldest steps go too (the last one stays).
     static constexpr qsizetype kMaxBytes = qsizetype(64) << 20;
 
+    // The change from after back to before, made beforehand (while a save's file is
+    // flushed to the disk), for the Push of the same after.
+    struct Prepared {
+        QByteArray after;
+        CByteDelta back;
+    };
+    // What Push keeps of that change; before must be the content the step starts from.
+    static Prepared Prepare(const QByteArray& before, const QByteArray& after) {
+        return {after, CByteDelta::Between(after, before)};
+    }
+
     // A change named name ("Stock Purchase"); nothing when before equals after. Clears the steps to redo.
-    void Push(const QString& name, const QByteArray& before, const QByteArray& after);
+    // prepared, when it was made from these very bytes of after, spares finding the change again.
+    void Push(const QString& name, const QByteArray& before, const QByteArray& after,
+              const Prepared* prepared = nullptr);
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     // "Undo Stock Purchase", or "Undo" with nothing to take back; the same for Redo.
@@ -55,8 +68,9 @@ private:
     qint64 Last() const { return m_nFirst + qint64(m_states.size()) - 1; }
     // Makes state the whole one, and returns it.
     const QByteArray& MoveTo(qint64 state);
-    // A new last state after the cursor's, which must be the last.
-    void Append(const QByteArray& content);
+    // A new last state after the cursor's, which must be the last; back, when given, is
+    // the change from content to the cursor's.
+    void Append(const QByteArray& content, const CByteDelta* back = nullptr);
     void DropOldest();
 
     std::deque<State> m_states;

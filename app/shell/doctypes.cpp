@@ -13,7 +13,8 @@
 #include "historyview.h"
 #include "mainmenus.h"
 #include "performancedoc.h"
-#include "performanceview.h"
+#include "performancemodule.h"
+#include "prompt.h"
 #include "resources.h"
 #include "stockwatchdoc.h"
 #include "stockwatchview.h"
@@ -96,6 +97,14 @@ void CTavinelApp::RegisterDocTemplates() {
         QStringLiteral("Kestrune Performance\nPerformance\nPerformance\nPortfolio Files (*.tvp)\n.tvp\n"
                        "Performance.Document\nPerformance Document\n"),
         [] { return std::make_unique<CPerformanceDoc>(); },
-        [this](CDocument*) { return new CPerformanceView(GetProfile()); },
+        [this](CDocument*) {
+            QString error;
+            CView* view = MakePerformanceView(GetProfile(), &error);
+            if (!view)
+                GetPrompt()->MessageBox(
+                    QStringLiteral("The Performance window cannot be opened: %1").arg(error),
+                    MB_OK | MB_ICONEXCLAMATION);
+            return view;
+        },
         app::FrameWithIcon(kIconDocHistory)));
 }

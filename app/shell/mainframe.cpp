@@ -12,6 +12,7 @@
 #include "profile.h"
 #include "resources.h"
 #include "shellopen.h"
+#include "startupclock.h"
 #include "statusnotepane.h"
 #include "summarybar.h"
 #include "tavinelapp.h"
@@ -150,15 +151,22 @@ bool CMainFrame::Create() {
         SetFirstStartGeometry();
 
     // 2. The tool bar and the busy animation side by side, the address box below.
+    NoteStartupStep("frame-placed");
     CreateToolBar();
+    NoteStartupStep("tool-bar");
     CreateAnimation();
+    NoteStartupStep("animation");
     CreateAddressBar();
+    NoteStartupStep("address-bar");
     // 3. The status bar and its clock.
     CreateStatusBar();
+    NoteStartupStep("status-bar");
     // 4. The summary bar.
     CreateSummaryBar();
+    NoteStartupStep("summary-bar");
     CreateAccelerators();
     UpdateMenuBar();
+    NoteStartupStep("menus");
     // 5. The bars as the user left them.
     if (m_pTavinelApp->m_bSaveWorkspace)
         RestoreBarState();

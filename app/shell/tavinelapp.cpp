@@ -16,6 +16,7 @@
 #include "servinggateway.h"
 #include "shellopen.h"
 #include "soundservice.h"
+#include "startupclock.h"
 #include "view.h"
 
 #include <QDir>
@@ -71,14 +72,18 @@ bool CTavinelApp::InitInstance(const QStringList& args, const std::function<void
     LoadStdProfileSettings(10);
     RegisterDocTemplates();
     Read(GetProfile());
+    NoteStartupStep("settings");
 
     m_pMainFrame = new CMainFrame(this);
     SetMainWnd(m_pMainFrame);
     if (!m_pMainFrame->Create())
         return false;
+    NoteStartupStep("main-frame");
     StartQuoteGate();
+    NoteStartupStep("quote-gate");
     if (beforeDocuments)
         beforeDocuments();
+    NoteStartupStep("registered");
 
     // A file named on the command line opens instead of the workspace; one that
     // cannot be opened ends start-up after its message.

@@ -1,15 +1,18 @@
 #include "document.h"
 
 #include "prompt.h"
+#include "wholefilewriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -283,110 +286,17 @@ QByteArray CDocument::ReadWholeFile(const QString& path, CFileStamp* stamp) {
     return bytes;
 }
 
-namespace platform {
-namespace {
-
-// The temporary file a save writes before it renames it over the file:
-// ".Name.tvp.saving-<pid>" beside it, so a save killed half way is known by name
-// and its writer can be asked after.
-QString SavingPrefix(const QFileInfo& target) {
-    return QStringLiteral(".") + target.fileName() + QStringLiteral(".saving-");
-}
-
-bool ProcessRuns(qint64 pid) {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
-}
-
-// Removes what saves of this file left behind: the temporary files of this
-// process (no save of its own is running now) and of processes that ended.
-void RemoveStaleSaves(const QFileInfo& target) {
-    const QString prefix = SavingPrefix(target);
-    const QDir dir = target.absoluteDir();
-    const QStringList names =
-        dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    const qint64 self = QCoreApplication::applicationPid();
-    for (const QString& name : names) {
-        bool ok = false;
-        const qint64 pid = QStringView(name).mid(prefix.size()).toLongLong(&ok);
-        if (!ok || pid <= 0 || QString::number(pid) != name.mid(prefix.size()))
-            continue; // not a name a save gives
-        if (pid == self || !ProcessRuns(pid))
-            QFile::remove(dir.filePath(name));
-    }
-}
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-} // namespace
-} // namespace platform
-
 void CDocument::RemoveStaleSaveFiles(const QString& path) {
     const QFileInfo info(path);
     const QFileInfo target(info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath());
     if (!target.fileName().isEmpty())
-        platform::RemoveStaleSaves(target);
+        CWholeFileWriter::RemoveStaleSaves(target);
 }
 
 void CDocument::WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty() || QFile::encodeName(path).contains('\0'))
-        throw CFileException(CFileException::badPath, path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw CFileException(CFileException::accessDenied, path);
-    const QFileInfo dir(info.absolutePath());
-    if (!dir.exists())
-        throw CFileException(CFileException::fileNotFound, path);
-    if (!dir.isDir())
-        throw CFileException(CFileException::badPath, path);
-
-    // A link stays a link: its target is replaced.
-    const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath()
-                                                             : info.absoluteFilePath());
-    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
-    struct stat old {};
-    const bool exists = ::stat(finalName.constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        throw CFileException(CFileException::notAFile, path);
-    // A read-only file stays as it is, though its folder would let a rename replace it.
-    if (exists && ::access(finalName.constData(), W_OK) != 0)
-        throw CFileException(CFileException::CauseFromErrno(errno, true), path);
-
-    platform::RemoveStaleSaves(target);
-    const QByteArray temp = QFile::encodeName(target.absolutePath() + u'/' + platform::SavingPrefix(target) +
-                                              QString::number(QCoreApplication::applicationPid()));
-    platform::Descriptor fd{::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (fd.fd < 0)
-        throw CFileException(CFileException::CauseFromErrno(errno, true), path);
-    const auto fail = [&](int err) {
-        ::unlink(temp.constData());
-        throw CFileException(CFileException::CauseFromErrno(err, true), path);
-    };
-    if (exists && ::fchmod(fd.fd, old.st_mode & 07777) != 0)
-        fail(errno);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail(n < 0 ? errno : ENOSPC);
-        done += qsizetype(n);
-    }
-    // On the disk before the rename, so a crash leaves the old file or the whole new one.
-    if (::fsync(fd.fd) != 0)
-        fail(errno);
-    const int closing = fd.fd;
-    fd.fd = -1;
-    if (::close(closing) != 0)
-        fail(errno);
-    if (::rename(temp.constData(), finalName.constData()) != 0)
-        fail(errno);
+    CWholeFileWriter file(path);
+    file.Write(bytes.constData(), bytes.size());
+    file.Commit();
 }
 
 void CDocument::ReportFileException(const CFileException& e) {
@@ -402,8 +312,43 @@ void CDocument::ReportSaveFailure(const CFileException& e) {
 }
 
 bool CDocument::SaveWholeFile(const QString& path, const QByteArray& bytes) {
+    return SaveWholeFile(path,
+                         [&bytes](CWholeFileWriter& file) { file.Write(bytes.constData(), bytes.size()); });
+}
+
+bool CDocument::SaveWholeFile(const QString& path, const std::function<void(CWholeFileWriter&)>& write,
+                              const std::function<void()>& whileFlushing) {
     try {
-        WriteWholeFile(path, bytes);
+        CWholeFileWriter file(path);
+        write(file);
+        if (whileFlushing) {
+            std::exception_ptr failure;
+            std::thread flush;
+            try {
+                flush = std::thread([&file, &failure] {
+                    try {
+                        file.Commit();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                file.Commit(); // no thread to spare: flushed here first
+            }
+            try {
+                whileFlushing();
+            } catch (...) {
+                if (flush.joinable())
+                    flush.join();
+                throw;
+            }
+            if (flush.joinable())
+                flush.join();
+            if (failure)
+                std::rethrow_exception(failure);
+        } else {
+            file.Commit();
+        }
     } catch (const CFileException& e) {
         m_bUnsaved = true;
         ReportSaveFailure(e);

@@ -11,8 +11,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class CWholeFileWriter;
 class IPrompt;
 
 class IView {
@@ -133,6 +135,12 @@ protected:
     // WriteWholeFile for a document's own save: on failure the cause is reported
     // once (ReportSaveFailure) and false returned; success clears that state.
     bool SaveWholeFile(const QString& path, const QByteArray& bytes);
+    // The same with the bytes handed to the file by write as they are made; a
+    // CFileException from it fails the save as one of the file's own does.
+    // whileFlushing, when given, runs on this thread while the file is flushed to the
+    // disk (a wait the processor can use); it must not throw.
+    bool SaveWholeFile(const QString& path, const std::function<void(CWholeFileWriter&)>& write,
+                       const std::function<void()>& whileFlushing = {});
     bool HasReportedSaveFailure() const { return m_bSaveFailureReported; }
     // Remembers the state of the file at path just read or written.
     void NoteFileStamp(const QString& path, const CFileStamp& stamp);

@@ -8,5 +8,12 @@
 #include <span>
 
 class CListCtrl;
+class CTickerObj;
 
 void SortRowsByColumn(CListCtrl& list, std::span<const CListColumn> columns, int column, int direction);
+
+// The row where a new record goes so that a list sorted this way stays sorted, where
+// SortRowsByColumn would put it had it been inserted at the top: after the rows it
+// sorts behind, before those it ties with. Looks at a few rows, not all of them.
+int SortedRowFor(const CListCtrl& list, std::span<const CListColumn> columns, int column, int direction,
+                 const CTickerObj& record);

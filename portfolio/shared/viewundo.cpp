@@ -19,10 +19,10 @@ bool CViewUndo::DropStepsThatNoLongerFit() {
     return m_document() != nullptr;
 }
 
-void CViewUndo::Push(const QString& name, const QByteArray& before) {
+void CViewUndo::Push(const QString& name, const QByteArray& before, const CUndoHistory::Prepared* prepared) {
     if (before.isEmpty() || !DropStepsThatNoLongerFit() || !m_document()->m_pUserObj)
         return;
-    m_history.Push(name, before, Snapshot());
+    m_history.Push(name, before, Snapshot(), prepared);
     m_nGeneration = m_document()->Generation();
     m_nMark = m_document()->NextUndoMark();
 }

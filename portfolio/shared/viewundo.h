@@ -21,8 +21,10 @@ public:
     // The document's content now, to pass to Push after the change; empty without one.
     QByteArray Snapshot();
     CAccountDoc* Document() const { return m_document(); }
-    // The change named name is done (and saved): a step from before to now.
-    void Push(const QString& name, const QByteArray& before);
+    // The change named name is done (and saved): a step from before to now. prepared:
+    // as CUndoHistory::Push takes it.
+    void Push(const QString& name, const QByteArray& before,
+              const CUndoHistory::Prepared* prepared = nullptr);
 
     // Restore the content before the last step, or after the one last taken back;
     // false when there was nothing to restore.

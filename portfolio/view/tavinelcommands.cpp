@@ -8,8 +8,8 @@
 #include "childframe.h"
 #include "columnsort.h"
 #include "commandids.h"
-#include "holdingchart.h"
 #include "mdiframe.h"
+#include "performancemodule.h"
 #include "portfoliocolumns.h"
 #include "prompt.h"
 #include "tavineldoc.h"
@@ -128,13 +128,22 @@ bool CTavinelView::AddPurchase(std::unique_ptr<CTickerObj> r, bool offerCancelAl
         SendSummaryIfActive();
         return true;
     }
-    BuildTickerList();
-    list.InsertItem(0, h->m_strTicker, h);
+    // The new holding is the last one: its ticker goes at the end of the tickers asked for,
+    // as BuildTickerList joins them.
+    if (m_nHoldingsCount + 1 == u->m_holdings.GetCount() && u->m_holdings.GetTail() == h) {
+        if (m_nHoldingsCount > 0)
+            m_strTickerList += QLatin1Char(',');
+        m_strTickerList += h->m_strTicker;
+        ++m_nHoldingsCount;
+    } else {
+        BuildTickerList();
+    }
     h->UpdateValues();
-    SetRowTextsBeforeQuote(0, *h);
-    // In its place of the sort order, chosen.
-    SortRowsByColumn(list, kPortfolioColumns, m_nSortColumn, SortDirection());
-    list.SelectOnly(RowOf(h));
+    // In its place of the sort order, chosen; the other rows stay as they are.
+    const int row = list.InsertItem(SortedRowFor(list, kPortfolioColumns, m_nSortColumn, SortDirection(), *h),
+                                    h->m_strTicker, h);
+    SetRowTextsBeforeQuote(row, *h);
+    list.SelectOnly(row);
     // The cash is lower now; the summary bar must not wait for a refresh that may not come.
     SendSummaryIfActive();
     Cycle().ArmSoon();
@@ -259,7 +268,7 @@ void CTavinelView::OnPerformance() {
 void CTavinelView::OnChart() {
     const CTickerObj* h = SelectedHolding();
     if (CUserObj* user = GetUserObj(); h && user)
-        ShowHoldingChart(this, m_profile, h->m_strTicker, TradesOf(*user));
+        OpenHoldingChart(this, m_pPrompt, m_profile, h->m_strTicker, TradesOf(*user));
 }
 
 void CTavinelView::OnImportCsv() {

@@ -260,6 +260,11 @@ if grep -qE 'libQt6Multimedia|libpulse' "/proc/$tavinel_pid/maps"; then
     fail "sound libraries are loaded at start: $(grep -oE '[^/]*(libQt6Multimedia|libpulse)[^/]*$' "/proc/$tavinel_pid/maps" | sort -u | tr '\n' ' ')"
 fi
 
+# No chart is open, so neither Qt Charts nor the Performance module is loaded yet.
+if grep -qE 'libQt6Charts|libtavinel_performance' "/proc/$tavinel_pid/maps"; then
+    fail "the charts are loaded at start: $(grep -oE '[^/]*(libQt6Charts|libtavinel_performance)[^/]*$' "/proc/$tavinel_pid/maps" | sort -u | tr '\n' ' ')"
+fi
+
 # --- 5. File > New Portfolio: name, cash, OK.
 step="New Portfolio"
 name="Growth Fund"
@@ -317,6 +322,18 @@ wait_for 60 "a quote in $portfolio" has_quotes
 more_requests_than 0 || fail "quotegate served no request"
 shot 4-portfolio-quotes
 log "quote: IBM at $(record_field "$(dump "$portfolio")" holdings m_dLastTrade)"
+
+# --- 7b. Portfolio > Performance...: the window comes from its module, with Qt Charts; closed
+# again (Ctrl+F4), the portfolio window is the active one.
+step="Performance"
+keys alt+p f
+wait_window "Tavinel - Performance: $name$simulated" >/dev/null
+grep -q 'libtavinel_performance' "/proc/$tavinel_pid/maps" || fail "the Performance window did not load its module"
+grep -q 'libQt6Charts' "/proc/$tavinel_pid/maps" || fail "the Performance window did not load Qt Charts"
+shot 4b-performance
+keys ctrl+F4
+main=$(wait_window "Tavinel - Portfolio: $name$simulated")
+log "Performance window opened and closed"
 
 # --- 8. Portfolio > History...
 step="History"

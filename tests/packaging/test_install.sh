@@ -24,6 +24,9 @@ for program in tavinel fennick quotegate tvpdump ticora-query; do
 done
 [[ -f $app/libticora.so ]] || fail "$appdir/libticora.so missing"
 [[ -f $app/libtavinel_webengine.so ]] || fail "$appdir/libtavinel_webengine.so (the browser's web engine) missing"
+[[ -f $app/libtavinel_sound.so ]] || fail "$appdir/libtavinel_sound.so (the sound players) missing"
+[[ -f $app/libtavinel_performance.so ]] ||
+    fail "$appdir/libtavinel_performance.so (the Performance window and the charts) missing"
 [[ -f $app/default.htm ]] || fail "help page default.htm missing"
 for page in mainwindow portfolio stockwatch history browser settings files quotes tools; do
     [[ -f $app/guide/$page.htm ]] || fail "help page guide/$page.htm missing"

@@ -1,11 +1,15 @@
 // A window's undo steps fit only the account record they were made on: once the
 // document read its file again they end, even when a new record lands where a
-// freed one was; and no record is freed while a dialog waits.
+// freed one was; no record is freed while a dialog waits; and what a booking saves
+// and takes back is what the portfolio holds.
 
+#include "bookchange.h"
 #include "tavineldoc.h"
 #include "viewundo.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +62,55 @@ private slots:
         window.exec();
         QCOMPARE(keptInDialog, size_t(1));
         QCOMPARE(doc.ReplacedRecordCount(), size_t(0));
+    }
+
+    // Bookings on a portfolio large enough to be stored in parts while its file is
+    // written: after each booking, Undo and Redo the file holds exactly what the
+    // portfolio stores now, and Undo gives back the very bytes before the booking.
+    void bookingsOnALargePortfolioSaveWhatIsInMemory() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Large.tvp"_s);
+        CTavinelDoc doc;
+        QVERIFY(doc.OnNewDocument());
+        doc.SetPathName(path);
+        for (int i = 0; i < 30000; ++i) {
+            CTickerObj* h = (i % 3 ? doc.m_pUserObj->m_holdings : doc.m_pUserObj->m_history).AddNew();
+            h->m_strTicker = u"T%1"_s.arg(i);
+            h->m_strComment = i % 5 ? QString() : u"bought for the long run, %1 €"_s.arg(i);
+            h->m_dShares = i;
+        }
+        QVERIFY(doc.SaveToFile());
+        CViewUndo undo([&doc] { return static_cast<CAccountDoc*>(&doc); });
+        const auto file = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray first = file();
+        QCOMPARE(first, doc.StoreToBytes());
+
+        BookChange(undo, u"Stock Properties"_s,
+                   [&] { doc.m_pUserObj->m_holdings.GetAt(12345)->m_dShares = 7; });
+        const QByteArray edited = file();
+        QCOMPARE(edited, doc.StoreToBytes());
+        QVERIFY(edited != first);
+        BookChange(undo, u"Other Entry"_s, [&] {
+            CTickerObj* e = doc.m_pUserObj->m_history.AddNew();
+            e->m_nType = CTickerObj::Other;
+            e->m_dProfit = 12.5;
+            doc.m_pUserObj->m_dCash += 12.5;
+        });
+        const QByteArray booked = file();
+        QCOMPARE(booked, doc.StoreToBytes());
+        QVERIFY(undo.Undo());
+        QCOMPARE(file(), edited);
+        QCOMPARE(doc.StoreToBytes(), edited);
+        QVERIFY(undo.Redo());
+        QCOMPARE(file(), booked);
+        QCOMPARE(doc.StoreToBytes(), booked);
+        QVERIFY(undo.Undo());
+        QVERIFY(undo.Undo());
+        QCOMPARE(file(), first);
+        QCOMPARE(doc.StoreToBytes(), first);
     }
 };
 

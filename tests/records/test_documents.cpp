@@ -404,6 +404,42 @@ private slots:
         QCOMPARE(prompt.texts().size(), 2);
     }
 
+    // A large portfolio is written while it is stored, in parts: a write that fails
+    // half way (a full disk) leaves the old file whole and nothing beside it, and the
+    // next save writes exactly the bytes the portfolio stores.
+    void largeSaveThatFailsLeavesTheOldFile() {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("big.tvp"));
+        CScriptedPrompt prompt;
+        CTavinelDoc doc;
+        doc.SetPrompt(&prompt);
+        QVERIFY(doc.OnNewDocument());
+        doc.SetPathName(p);
+        for (int i = 0; i < 60000; ++i) {
+            CTickerObj* r = (i % 2 ? doc.m_pUserObj->m_history : doc.m_pUserObj->m_holdings).AddNew();
+            r->m_strTicker = QStringLiteral("T%1").arg(i);
+            r->m_strCompany = QStringLiteral("Company %1").arg(i);
+            r->m_dShares = i;
+        }
+        QVERIFY(doc.SaveToFile());
+        const QByteArray old = contents(p);
+        QCOMPARE(old, doc.StoreToBytes());
+        doc.m_pUserObj->m_holdings.GetAt(20000)->m_strComment = QStringLiteral("sold half");
+        {
+            FileSizeLimit limit;
+            QVERIFY(!doc.SaveToFile());
+        }
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("Destination disk drive is full.")});
+        QVERIFY(doc.HasUnsavedChanges());
+        QCOMPARE(contents(p), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("big.tvp")});
+        QVERIFY(doc.SaveToFile());
+        QVERIFY(!doc.HasUnsavedChanges());
+        QCOMPARE(contents(p), doc.StoreToBytes());
+        QVERIFY(contents(p) != old);
+    }
+
     void portfolioWithoutPathGoesToTheDataFolder() {
         CTavinelDoc doc;
         doc.OnNewDocument();

@@ -111,6 +111,31 @@ private slots:
         QCOMPARE(history.Redo(), b);
     }
 
+    // A change found while the file was flushed is taken only for the very bytes it was
+    // found from: a step pushed with other bytes of after finds its own.
+    void preparedChangeFitsOnlyItsOwnBytes_data() {
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the bytes it was found from") << true;
+        QTest::newRow("other bytes") << false;
+    }
+    void preparedChangeFitsOnlyItsOwnBytes() {
+        QFETCH(bool, same);
+        const QByteArray a = Noise(50000, 11);
+        QByteArray b = a;
+        b.replace(20, 8, "CASH0001");
+        b.append("entry");
+        QByteArray other = a; // what a failed save stores again, not what was prepared from
+        other.append("other");
+        const QByteArray after = same ? b : other;
+        const CUndoHistory::Prepared prepared = CUndoHistory::Prepare(a, b);
+
+        CUndoHistory history;
+        history.Push(u"Other Entry"_s, a, after, &prepared);
+        QCOMPARE(history.Undo(), a);
+        QCOMPARE(history.Redo(), after);
+        QCOMPARE(history.Undo(), a);
+    }
+
     void fiftyStepsAtMost() {
         CUndoHistory history;
         QByteArray content = "start";

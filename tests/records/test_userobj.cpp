@@ -55,14 +55,24 @@ private slots:
         QCOMPARE(store(back), bytes);
     }
 
-    // Long lists are written in parts side by side; the file is the same, record after record.
+    // Long lists are written in parts side by side; the file is the same, record after
+    // record, also where records take more room than most (long comments) and the
+    // parts outgrow the room the store gave them.
+    void longListsKeepEveryRecordInOrder_data() {
+        QTest::addColumn<int>("commentLength");
+        QTest::newRow("short texts") << 0;
+        QTest::newRow("records larger than most") << 600;
+    }
     void longListsKeepEveryRecordInOrder() {
+        QFETCH(int, commentLength);
         CUserObj u(QStringLiteral("Large"), 5);
         const int count = 50001;
         for (int i = 0; i < count; ++i) {
             CTickerObj* r = (i % 2 ? u.m_history : u.m_holdings).AddNew();
             r->m_strTicker = QStringLiteral("T%1").arg(i);
             r->m_strComment = i % 7 ? QString() : QStringLiteral("Ω %1").arg(i); // wide texts too
+            if (i > count / 3)
+                r->m_strComment += QString(commentLength, QLatin1Char('c'));
             r->m_dShares = i;
         }
         ByteBuilder expected;
@@ -73,6 +83,14 @@ private slots:
         for (const auto& r : u.m_history)
             expected.raw(store(*r));
         QCOMPARE(store(u), expected.bytes());
+        // Handed on in order as they are made, the same bytes.
+        QByteArray streamed;
+        CArchive ar;
+        ar.SetSink([&streamed](const char* data, qsizetype size) { streamed.append(data, size); });
+        u.Serialize(ar);
+        ar.Pass();
+        QCOMPARE(streamed, expected.bytes());
+        QCOMPARE(ar.TakeBuffer(), expected.bytes());
     }
 
     void countsBeyondTheDataAreEndOfFile_data() {

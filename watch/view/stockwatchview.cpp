@@ -10,8 +10,8 @@
 #include "desktopnotifier.h"
 #include "doctemplate.h"
 #include "framenotify.h"
-#include "holdingchart.h"
 #include "mdiframe.h"
+#include "performancemodule.h"
 #include "prompt.h"
 #include "quoteapply.h"
 #include "recorddrag.h"
@@ -68,7 +68,8 @@ CStockWatchView::CStockWatchView(CProfile& profile, ISoundService* sounds, IDesk
         ID_CHART,
         [this] {
             if (const CTickerObj* entry = FirstSelectedEntry())
-                ShowHoldingChart(this, m_profile, entry->m_strTicker, {});
+                OpenHoldingChart(this, GetDocument() ? GetDocument()->GetPrompt() : nullptr, m_profile,
+                                 entry->m_strTicker, {});
         },
         selected);
     OnCommandId(ID_BROKER_LINK, [this] {
