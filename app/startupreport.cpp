@@ -3,11 +3,14 @@
 #include "startupclock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
 
 #include <ctime>
+#include <functional>
+#include <utility>
 
 namespace app {
 namespace {
@@ -32,6 +35,27 @@ qint64 ClockNs(clockid_t clock) {
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// Runs done once the window's first paint is over, with all its children: queued behind
+// the first paint event of any of its widgets. The window is painted only once the window
+// system has exposed it, some time after it was shown.
+class CFirstPaintWatch : public QObject {
+public:
+    CFirstPaintWatch(QWidget* window, std::function<void()> done) : QObject(window), m_done(std::move(done)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_done && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == parent()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), std::exchange(m_done, nullptr));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_done;
+};
+
 } // namespace
 } // namespace app
 
@@ -39,9 +63,7 @@ void ArmStartupReport(QWidget* mainWindow) {
     const QString path = qEnvironmentVariable("TAVINEL_STARTUP_REPORT");
     if (path.isEmpty() || !mainWindow)
         return;
-    // Queued behind the first show and paint of the window.
-    QTimer::singleShot(0, mainWindow, [path, mainWindow] {
-        mainWindow->repaint();
+    new app::CFirstPaintWatch(mainWindow, [path, mainWindow] {
         NoteStartupStep("painted");
         const qint64 shown = app::ClockNs(CLOCK_MONOTONIC);
         const qint64 cpu = app::ClockNs(CLOCK_PROCESS_CPUTIME_ID);

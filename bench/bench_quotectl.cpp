@@ -1,6 +1,7 @@
 // The quote control's figures:
-//  - ParseReply throughput on a large reply (goal: at least 300 MB/s), beside the
-//    plainest byte loop over the same reply for the scale of the machine;
+//  - ParseReply throughput on a large reply (goal: at least a third of a memchr line
+//    count of the same reply, measured beside it), and the plainest byte loop over the
+//    same reply for the scale of the machine;
 //  - SetItem for all 6,000 tickers of a parsed request (goal: under 5 ms in total), on
 //    the items and through the control by dispatch calls;
 //  - a full request of 6,000 tickers (120 batches) against the loopback test server,
@@ -79,24 +80,61 @@ void BM_ByteLoopForScale(benchmark::State& state) {
 }
 BENCHMARK(BM_ByteLoopForScale)->Unit(benchmark::kMillisecond);
 
+size_t MemchrLines(const QByteArray& reply) {
+    size_t lines = 0;
+    const char* p = reply.constData();
+    const char* const end = p + reply.size();
+    while (const void* nl = std::memchr(p, '\n', size_t(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return lines;
+}
+
 // The reference of the parsing's goal (a third of its speed): the lines of the same
 // reply counted with memchr.
 void BM_MemchrLineCount(benchmark::State& state) {
     const QByteArray reply = Reply(Tickers(10000)).repeated(12);
-    for (auto _ : state) {
-        size_t lines = 0;
-        const char* p = reply.constData();
-        const char* const end = p + reply.size();
-        while (const void* nl = std::memchr(p, '\n', size_t(end - p))) {
-            ++lines;
-            p = static_cast<const char*>(nl) + 1;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MemchrLines(reply));
     state.counters["MB/s"] =
         benchmark::Counter(double(reply.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond);
+
+// The goal's figure in one run: each round parses the reply and counts its lines with
+// memchr, the two in turns (which goes first changes every round); the time is the
+// parse's, `ratio` the parse's time over the count's (goal: at most 3).
+void BM_ParseReplyBesideMemchr(benchmark::State& state) {
+    const QByteArray reply = Reply(Tickers(10000)).repeated(12);
+    double parseTotal = 0;
+    double countTotal = 0;
+    bool parseFirst = true;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        double parse = 0;
+        double count = 0;
+        for (int step = 0; step < 2; ++step) {
+            timer.start();
+            if ((step == 0) == parseFirst) {
+                CQuoteItems items;
+                items.ParseReply(reply.constData(), reply.size());
+                benchmark::DoNotOptimize(items.Count());
+                parse = double(timer.nsecsElapsed()) / 1e9;
+            } else {
+                benchmark::DoNotOptimize(MemchrLines(reply));
+                count = double(timer.nsecsElapsed()) / 1e9;
+            }
+        }
+        parseFirst = !parseFirst;
+        parseTotal += parse;
+        countTotal += count;
+        state.SetIterationTime(parse);
+    }
+    state.counters["memchr_ms"] = countTotal / double(state.iterations()) * 1e3;
+    state.counters["ratio"] = countTotal > 0 ? parseTotal / countTotal : 0;
+}
+BENCHMARK(BM_ParseReplyBesideMemchr)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 120 batch replies parsed as a request does, then one search per ticker; the
 // first search after the reply builds the index, so it is timed too.

@@ -38,11 +38,13 @@ public:
     QByteArrayView FieldBytes(qsizetype item, QuoteField field) const;
 
 private:
-    // The replies are kept as they came; a line's fields are read where they lie
-    // (quotes around a field left out), so field k of the line at `start` is the
-    // len[k] bytes at start + off[k] (k < count). Only a field with a quote or
-    // carriage return inside, or one far into an overlong line, is moved to close
-    // the gap. Fields the line did not reach keep their value before it.
+    // The replies are kept as they came; a line's fields are read where they lie, so
+    // field k of the line at `start` is the len[k] bytes at start + off[k] (k < count),
+    // less a double quote or carriage return at either end of them (the quotes around a
+    // field). A line not in the server's form (eight commas, at most 99 bytes, no quote
+    // or carriage return inside a field) is stored packed instead: its fields one after
+    // another from its start, without the bytes the rules drop. Fields the line did not
+    // reach keep their value before it.
     struct Item {
         qsizetype start = 0;
         quint16 off[8] = {};
@@ -51,6 +53,16 @@ private:
         quint8 volLen = 1;
         char vol[kVolumeRoom] = {'0'};
     };
+    // The lines from `from` on that end before blockEnd, copied from reply (the bytes
+    // stored from base up to textEnd) and stored; end is where the text ends (moved to
+    // its first zero byte when the block holds one). Returns where the first line not
+    // parsed starts.
+    size_t ParseBlock(const char* reply, size_t base, size_t textEnd, size_t from, size_t blockEnd,
+                      size_t& end);
+    // The line at `from`, byte by byte as the reply rules read it, stored packed.
+    // Returns the place of its line feed and its comma count, or npos when the text
+    // ends first.
+    size_t ParseLineByBytes(const char* reply, size_t base, size_t from, size_t end, size_t* commas);
 
     void Index() const;
     // Room for size bytes of stored text, keeping what is stored.
@@ -59,6 +71,9 @@ private:
     std::vector<Item> m_items;
     // The stored replies, each followed by room the parsing reads ahead into.
     std::unique_ptr<char[]> m_text;
+    // Where the scan of a block found the field ends, line feeds and misplaced quotes;
+    // kept from one reply to the next.
+    std::vector<qint32> m_scan;
     size_t m_nTextSize = 0;
     size_t m_nTextCapacity = 0;
     // Ticker -> first item with it; built on the first search after the items changed.

@@ -23,6 +23,8 @@
 
 #include <QIcon>
 
+#include <memory>
+
 namespace app {
 namespace {
 
@@ -40,11 +42,14 @@ bool SaveAccountDoc(CDocument* doc, const QString& path) {
     return false;
 }
 
-// A document window with the type's own icon.
+// A document window with the type's own icon, made once for all its windows (each would
+// read and draw the picture again).
 CDocTemplate::FrameFactory FrameWithIcon(QLatin1String icon) {
-    return [icon] {
+    return [icon, made = std::make_shared<QIcon>()] {
+        if (made->isNull())
+            *made = QIcon(QString(icon));
         auto* frame = new CChildFrame;
-        frame->setWindowIcon(QIcon(QString(icon)));
+        frame->setWindowIcon(*made);
         return frame;
     };
 }

@@ -39,15 +39,24 @@ CSummaryBar::~CSummaryBar() {
 }
 
 void CSummaryBar::ShowSummary(const CSummary& summary) {
-    m_pList->DeleteAllItems();
-    for (const CSummaryRow& row : summary.m_rows) {
-        const int n = m_pList->InsertItem(m_pList->GetItemCount(), row.m_strDescription);
-        m_pList->SetItemText(n, 1, row.m_strValue);
-    }
+    // All rows (a portfolio has one per holding) in one reset of the list, each row's texts taken
+    // when it is first drawn; the old rows live until the list lets go of them.
+    std::vector<CSummaryRow> rows = summary.m_rows;
+    m_pList->SetAllItems(
+        int(rows.size()), [&rows](int row) { return static_cast<void*>(&rows[size_t(row)]); },
+        [](void* record, QString* texts) {
+            const auto* row = static_cast<const CSummaryRow*>(record);
+            texts[0] = row->m_strDescription;
+            texts[1] = row->m_strValue;
+        });
+    m_rows = std::move(rows);
+    // A new summary shows from its first row, as when its rows were added one by one.
+    m_pList->scrollToTop();
 }
 
 void CSummaryBar::Clear() {
     m_pList->DeleteAllItems();
+    m_rows.clear();
 }
 
 std::vector<CSummaryRow> CSummaryBar::Rows() const {

@@ -31,4 +31,6 @@ public:
 private:
     CListCtrl* m_pList;
     CRowPainter m_painter;
+    // What the list's rows point at.
+    std::vector<CSummaryRow> m_rows;
 };

@@ -127,7 +127,8 @@ void CTavinelApp::RestoreWorkspace() {
         entries.append(entry);
     }
     // Opened directly with their types: a file that fails shows its message and
-    // the others still open.
+    // the others still open. Only the window opened last is told it is active.
+    const CMDIFrameWnd::CActivationHold hold(m_pMainFrame);
     for (const QString& entry : entries) {
         const QString lower = entry.toLower();
         if (lower.contains(u".tvpw"))

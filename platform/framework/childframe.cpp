@@ -6,6 +6,7 @@
 #include "winapp.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMenu>
 
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
@@ -46,6 +47,38 @@ QRect CChildFrame::NormalGeometry() const {
 void CChildFrame::RememberNormalGeometry() {
     if (!isMaximized() && !isMinimized())
         m_rcNormal = geometry();
+}
+
+bool CChildFrame::event(QEvent* event) {
+    // The title bar fits its caption to its width anew whenever its size, layout or style changes,
+    // and a window being opened goes through dozens of those before it first shows: its caption
+    // goes into the title bar when the window is first painted (or maximized) instead.
+    if (event->type() == QEvent::WindowTitleChange && !m_bPainted && !isMaximized()) {
+        m_bTitleHeld = true;
+        return QWidget::event(event);
+    }
+    return QMdiSubWindow::event(event);
+}
+
+void CChildFrame::changeEvent(QEvent* event) {
+    // A maximized window's caption shows in the main window's.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        ShowHeldTitle();
+    QMdiSubWindow::changeEvent(event);
+}
+
+void CChildFrame::paintEvent(QPaintEvent* event) {
+    m_bPainted = true;
+    ShowHeldTitle();
+    QMdiSubWindow::paintEvent(event);
+}
+
+void CChildFrame::ShowHeldTitle() {
+    if (!m_bTitleHeld)
+        return;
+    m_bTitleHeld = false;
+    QEvent changed(QEvent::WindowTitleChange);
+    QMdiSubWindow::event(&changed);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

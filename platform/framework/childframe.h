@@ -49,6 +49,9 @@ public:
     virtual void OnMenuSelect(QAction* item, UINT flags, QMenu* menu);
 
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The last window of a document asks the application first.
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -57,10 +60,14 @@ protected:
 private:
     void HookSystemMenu();
     void RememberNormalGeometry();
+    void ShowHeldTitle();
 
     QRect m_rcNormal;
     QPointer<CView> m_pView;
     QPointer<CMDIFrameWnd> m_pMainFrame;
     bool m_bLastSelectHadMenu = false;
     bool m_bPlaced = false;
+    // The caption is not yet in the title bar: see event().
+    bool m_bTitleHeld = false;
+    bool m_bPainted = false;
 };

@@ -52,6 +52,13 @@ private:
 
 QIcon CDeferredExtensionStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                                             const QWidget* widget) const {
+    static_assert(SP_TitleBarMenuButton == 0 && SP_TitleBarNormalButton == 4);
+    if (!option && standardIcon >= SP_TitleBarMenuButton && standardIcon <= SP_TitleBarNormalButton) {
+        QIcon& made = m_titleBarIcons[size_t(standardIcon)];
+        if (made.isNull())
+            made = QProxyStyle::standardIcon(standardIcon, nullptr, widget);
+        return made;
+    }
     if (standardIcon != SP_ToolBarHorizontalExtensionButton &&
         standardIcon != SP_ToolBarVerticalExtensionButton)
         return QProxyStyle::standardIcon(standardIcon, option, widget);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -527,6 +528,12 @@ bool CListCtrl::GetItemRect(int nItem, QRect* rect, int code) const {
     return true;
 }
 
+void CListCtrl::paintEvent(QPaintEvent* event) {
+    m_rcPaint = event->rect();
+    QTreeView::paintEvent(event);
+    m_rcPaint = QRect();
+}
+
 void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const {
     if (!m_pOwner) {
@@ -545,6 +552,7 @@ void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         dis.itemState |= ODS_FOCUS;
     dis.rcItem = QRect(header()->sectionViewportPosition(0), option.rect.top(), header()->length(),
                        option.rect.height());
+    dis.rcPaint = m_rcPaint;
     painter->save();
     m_pOwner->DrawItem(dis);
     painter->restore();

@@ -44,6 +44,7 @@ struct DRAWITEMSTRUCT {
     int itemID = -1;
     UINT itemState = 0; // ODS_ values
     QRect rcItem;       // the row's bounds over all columns
+    QRect rcPaint;      // the part of the list being painted (a cell outside it need not be drawn)
     void* itemData = nullptr;
     CListCtrl* pList = nullptr;
 };
@@ -180,6 +181,7 @@ public:
     CListModel* Model() const { return m_pModel; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -207,4 +209,6 @@ private:
     int m_changedBottom = -1;
     int m_changedLeft = -1;
     int m_changedRight = -1;
+    // What the paint event in progress covers (an overlapped window's list shows a strip).
+    QRect m_rcPaint;
 };

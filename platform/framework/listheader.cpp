@@ -1,6 +1,28 @@
 #include "listheader.h"
 
+#include <QFont>
+#include <QHash>
 #include <QStyleOptionHeader>
+
+namespace platform {
+namespace {
+
+// What Qt's measure of a section reads: the title (the lists give no size, font or picture of
+// their own), the header's font, the style, and whether a sort indicator may show.
+struct SSectionKey {
+    QString title;
+    QFont font;
+    quintptr style;
+    bool sortIndicator;
+    bool operator==(const SSectionKey&) const = default;
+};
+
+size_t qHash(const SSectionKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.title, key.font, key.style, key.sortIndicator);
+}
+
+} // namespace
+} // namespace platform
 
 CListHeader::CListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
@@ -40,6 +62,18 @@ QString CListHeader::ShownTitle(int logicalIndex, Qt::Alignment* alignment) cons
     if (alignment)
         *alignment = align;
     return shown;
+}
+
+QSize CListHeader::sectionSizeFromContents(int logicalIndex) const {
+    static QHash<platform::SSectionKey, QSize> s_known;
+    ensurePolished();
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+    const platform::SSectionKey key{title, font(), quintptr(style()), isSortIndicatorShown()};
+    auto it = s_known.constFind(key);
+    if (it == s_known.constEnd())
+        it = s_known.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+    return *it;
 }
 
 void CListHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {

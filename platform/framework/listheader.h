@@ -19,6 +19,10 @@ public:
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+    // Qt's size of a section for its title, remembered per title, font and style: Qt measures
+    // every title again each time the header's size hint is asked anew (a column added, a list
+    // resized), and every list of a kind has the same titles.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     // The room the style leaves for the title in a section of width pixels.

@@ -287,6 +287,25 @@ void CMDIFrameWnd::MDIActivate(CChildFrame* frame) {
         OnSubWindowActivated(frame);
 }
 
+CMDIFrameWnd::CActivationHold::CActivationHold(CMDIFrameWnd* frame) : m_pFrame(frame) {
+    if (m_pFrame)
+        ++m_pFrame->m_nActivationHolds;
+}
+
+CMDIFrameWnd::CActivationHold::~CActivationHold() {
+    if (!m_pFrame || --m_pFrame->m_nActivationHolds > 0)
+        return;
+    if (CChildFrame* frame = m_pFrame->m_pHeldActive) {
+        m_pFrame->m_pHeldActive = nullptr;
+        m_pFrame->OnSubWindowActivated(frame);
+    }
+}
+
+void CMDIFrameWnd::setVisible(bool visible) {
+    const CActivationHold hold(this);
+    QMainWindow::setVisible(visible);
+}
+
 CChildFrame* CMDIFrameWnd::MDIGetActive() const {
     if (auto* f = qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow()))
         return f;
@@ -336,6 +355,10 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
     auto* frame = qobject_cast<CChildFrame*>(window);
     if (!frame)
         return; // the area deactivates when the application does; keep the current child
+    if (m_nActivationHolds > 0) {
+        m_pHeldActive = frame;
+        return;
+    }
     if (frame == m_pActiveFrame)
         return;
     CChildFrame* before = m_pActiveFrame;

@@ -47,6 +47,19 @@ public:
     // placed once it has shown, in the order they were opened.
     void PlaceNewChildFrame(CChildFrame* frame);
     void MDIActivate(CChildFrame* frame);
+    // While held (holds nest), the views and OnActivateChild hear of a change of the active
+    // window once, when the last hold ends, for the window active then. Windows opened one after
+    // another, or shown all at once with this window, are each made active on the way.
+    class CActivationHold {
+    public:
+        explicit CActivationHold(CMDIFrameWnd* frame);
+        ~CActivationHold();
+        CActivationHold(const CActivationHold&) = delete;
+        CActivationHold& operator=(const CActivationHold&) = delete;
+
+    private:
+        QPointer<CMDIFrameWnd> m_pFrame;
+    };
     // The current child frame, also while the application itself is inactive.
     CChildFrame* MDIGetActive() const;
     CView* GetActiveView() const;
@@ -123,6 +136,8 @@ protected:
     virtual void OnActivateChild(CChildFrame* activated, CChildFrame* deactivated);
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Shown, the area makes each of its windows active in turn: held until all show.
+    void setVisible(bool visible) override;
     // The framework's close: the application's save check, then every
     // document closes. False keeps the window open.
     virtual bool OnClose();
@@ -139,6 +154,8 @@ private:
     QMdiArea* m_pMdiArea;
     QPointer<CChildFrame> m_pActiveFrame;
     QPointer<CView> m_pActiveView;
+    int m_nActivationHolds = 0;
+    QPointer<CChildFrame> m_pHeldActive;
     QList<QPointer<QAction>> m_idleActions;
     QList<QPointer<CChildFrame>> m_pendingPlacements;
     bool m_bInIdle = false;

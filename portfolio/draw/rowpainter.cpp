@@ -152,6 +152,9 @@ void CRowPainter::DrawItem(const DRAWITEMSTRUCT& dis) {
     for (int i = 1; list.GetColumn(i, &format, &width); ++i) {
         const QRect cell(x, labelRect.top(), width, labelRect.height());
         x += width;
+        // Of a window lying under others only a strip may show.
+        if (!dis.rcPaint.isNull() && !cell.intersects(dis.rcPaint))
+            continue;
         const QString& text = list.ItemText(n, i);
         if (text.isEmpty())
             continue;

@@ -46,12 +46,13 @@ struct CListColumn {
     const char16_t* widthKey = nullptr;
 };
 
-// The widest usual texts of the kinds of cell the lists share.
+// The widest usual texts of the kinds of cell the lists share (a ticker may carry
+// its market, as Seoul's six digits do).
 inline constexpr const char16_t* kWidestMoney = u"$ 99999999.99";
 inline constexpr const char16_t* kWidestPrice = u"99999999.99";
 inline constexpr const char16_t* kWidestChange = u"+9999.99\n-9999.99";
 inline constexpr const char16_t* kWidestShares = u"999999\n99999.5";
-inline constexpr const char16_t* kWidestTicker = u"MSFT.DE\nBRK.B";
+inline constexpr const char16_t* kWidestTicker = u"MSFT.DE\nBRK.B\n005930.KS";
 inline constexpr const char16_t* kWidestVolume = u"999,999,999";
 
 // -1, 0 or 1: a below b, equal, above.

@@ -175,6 +175,10 @@ QComboBox* CDialogForm::AddList(int id, const QString& label, const QStringList&
 
 QDialogButtonBox* CDialogForm::AddButtons() {
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, m_pDialog);
+    // Enter and Esc press these; a desktop theme's "&OK" and "&Cancel" would take
+    // Alt+O and Alt+C from the fields ("C&ompany", "&Cash").
+    m_pButtons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    m_pButtons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     m_pButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
     m_pButtons->button(QDialogButtonBox::Ok)->setDefault(true);
     m_pButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));

@@ -164,7 +164,8 @@ void CTavinelView::OnInitialUpdate() {
     CChildFrame* frame = GetParentFrame();
     if (frame && doc && !doc->GetPathName().isEmpty())
         RestoreWindowPlacement(m_profile, frame, doc->GetPathName(), false);
-    SendSummary();
+    // The summary bar shows the active window's: this one sends its own when made active.
+    SendSummaryIfActive();
     BuildTickerList();
     GetListCtrl().viewport()->update();
     Cycle().ArmSoon();

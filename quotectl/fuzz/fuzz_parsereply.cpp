@@ -1,10 +1,13 @@
 // Fuzzes the reply parser: any bytes, in one or two batches, must parse without fault
 // into the items a plain byte-by-byte reading of the reply rules gives, with fields
-// inside the stored limits and tickers that find their first item.
+// inside the stored limits and tickers that find their first item; the scan of either
+// width finds the same places in them.
 
 #include "cp1252.h"
 #include "quoteitems.h"
+#include "quotereplyscan.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -60,6 +63,30 @@ void Reference(const unsigned char* p, size_t n, std::vector<Line>& out) {
     }
 }
 
+// Both widths of the scan find the same places in the bytes, read as one block.
+void CheckScansAgree(const uint8_t* data, size_t size) {
+    if (!ReplyScanAvx2Runs())
+        return;
+    const size_t room = ReplyScanRoom(size);
+    std::vector<int32_t> narrow(3 * room), wide(3 * room);
+    std::vector<unsigned char> copyA(size + 64), copyB(size + 64);
+    CReplyScan a{narrow.data(), narrow.data() + room, narrow.data() + 2 * room};
+    CReplyScan b{wide.data(), wide.data() + room, wide.data() + 2 * room};
+    ScanReplyBlockSse2(data, size, copyA.data(), size, a);
+    ScanReplyBlockAvx2(data, size, copyB.data(), size, b);
+    Check(a.feedCount == b.feedCount && a.zeroAt == b.zeroAt);
+    const size_t copied = std::min(size, a.zeroAt);
+    Check(std::equal(data, data + copied, copyA.data()) && std::equal(data, data + copied, copyB.data()));
+    Check(std::equal(a.feeds, a.feeds + a.feedCount, b.feeds));
+    size_t k = 0;
+    for (; a.ends[k] != -2; ++k)
+        Check(a.ends[k] == b.ends[k]);
+    Check(b.ends[k] == -2);
+    for (k = 0; a.misplaced[k] != INT32_MAX; ++k)
+        Check(a.misplaced[k] == b.misplaced[k]);
+    Check(b.misplaced[k] == INT32_MAX);
+}
+
 } // namespace
 } // namespace quotectl
 
@@ -67,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto* text = reinterpret_cast<const char*>(data);
     // The first byte picks where the reply is cut into two batches.
     const size_t cut = size ? (data[0] * size) / 256 : 0;
+    quotectl::CheckScansAgree(data, size);
     CQuoteItems items;
     items.ParseReply(text, qsizetype(cut));
     items.ParseReply(text + cut, qsizetype(size - cut));

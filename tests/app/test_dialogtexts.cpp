@@ -1,6 +1,7 @@
 // Every dialog reads whole on a small screen at twice the size (1024x768, QT_SCALE_FACTOR=2): each
 // label's and button's drawn text fits its widget, the caption fits the window, and the window fits
-// the screen. Measured on the widgets as they are laid out and shown.
+// the screen, and no two of its labels and buttons take the same Alt letter. Measured on the
+// widgets as they are laid out and shown.
 
 #include "newdocdlg.h"
 #include "otherentrydlg.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
@@ -81,10 +83,38 @@ QStringList CutTexts(QWidget* window) {
     return cut;
 }
 
+// The Alt letters of window that more than one of its shown labels and buttons take:
+// Alt then moves between them instead of reaching one.
+QStringList SharedMnemonics(QWidget* window) {
+    QMap<QChar, QStringList> takers;
+    const auto take = [&](const QString& text) {
+        for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2)) {
+            if (text[i + 1] != u'&') {
+                takers[text[i + 1].toLower()] << Plain(text);
+                break;
+            }
+        }
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->isVisibleTo(window))
+            take(l->text());
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(window))
+            take(b->text());
+    }
+    QStringList shared;
+    for (auto it = takers.cbegin(); it != takers.cend(); ++it) {
+        if (it->size() > 1)
+            shared << u"Alt+%1: %2"_s.arg(it.key().toUpper(), it->join(u", "_s));
+    }
+    return shared;
+}
+
 QStringList Shown(QWidget* window) {
     window->show();
     QCoreApplication::processEvents();
-    return CutTexts(window);
+    return CutTexts(window) + SharedMnemonics(window);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "userobj.h"
 
 #include <QImage>
+#include <QScrollBar>
 
 namespace {
 
@@ -40,6 +41,7 @@ private slots:
     void historyWithoutEntries();
     void watchCountsEntries();
     void frameShowsAndClears();
+    void newSummaryShowsFromItsFirstRow();
     void lossIsRedProfitIsGreen();
     void historyWindowShowsItsSummary();
     void stockWatchWindowCountsItsEntries();
@@ -147,6 +149,22 @@ void TestSummary::frameShowsAndClears() {
     // A summary without an object (the browser's) clears the list.
     fx.Frame().SendNotify(WM_PORTFOLIO_SUMMARY, static_cast<CUserObj*>(nullptr));
     QVERIFY(bar->Rows().empty());
+}
+
+void TestSummary::newSummaryShowsFromItsFirstRow() {
+    CAppFixture fx;
+    fx.Start();
+    CUserObj portfolio(QStringLiteral("P"), 10.0);
+    for (int i = 0; i < 300; ++i)
+        AddHolding(portfolio.m_holdings, u"T%1"_s.arg(i), 1, 10.0, 11.0);
+    fx.Frame().SendNotify(WM_PORTFOLIO_SUMMARY, &portfolio);
+    CListCtrl& list = fx.Frame().GetSummaryBar()->GetListCtrl();
+    list.scrollToBottom();
+    QVERIFY(list.verticalScrollBar()->value() > 0);
+    // Another window made active: its summary from the top.
+    fx.Frame().SendNotify(WM_PORTFOLIO_SUMMARY, &portfolio);
+    QCOMPARE(list.verticalScrollBar()->value(), 0);
+    QCOMPARE(list.GetItemText(0, 0), u"T0"_s);
 }
 
 void TestSummary::lossIsRedProfitIsGreen() {

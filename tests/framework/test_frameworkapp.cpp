@@ -432,6 +432,50 @@ private slots:
         QTest::newRow("exactly nine") << 9 << false;
         QTest::newRow("ten") << 10 << true;
     }
+    // Windows opened one after another under a hold (the workspace at start) and the main
+    // window shown with all of them: the views hear once, of the window active at the end.
+    void heldActivationTellsTheLastWindowOnly() {
+        m_main->hide();
+        RouteLog().clear();
+        QStringList names{QStringLiteral("one.alpha"), QStringLiteral("two.alpha"),
+                          QStringLiteral("three.beta")};
+        {
+            const CMDIFrameWnd::CActivationHold hold(m_main.get());
+            for (const QString& name : names)
+                QVERIFY(m_app->OpenDocumentFile(MakeFile(name, {QStringLiteral("x")})));
+            QCOMPARE(RouteLog(), QStringList());
+        }
+        QCOMPARE(RouteLog(), QStringList{QStringLiteral("activate:three.beta")});
+        RouteLog().clear();
+        // Shown, the area makes each window active in turn on the way to the one that was.
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QCOMPARE(RouteLog(), QStringList());
+        QCOMPARE(ActiveView()->GetDocument()->GetTitle(), QStringLiteral("three.beta"));
+        // Without a hold every change is told as it happens.
+        m_main->MDIActivate(m_main->GetChildFrames().first());
+        QCOMPARE(RouteLog(), (QStringList{QStringLiteral("deactivate:three.beta"),
+                                          QStringLiteral("activate:one.alpha")}));
+    }
+
+    // A window opened before the main window shows draws its caption in its title bar once it is
+    // painted, as one whose caption is set while it shows.
+    void captionDrawnInTheTitleBar() {
+        m_main->hide();
+        QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("one.alpha"), {QStringLiteral("x")})));
+        CChildFrame* frame = m_main->GetChildFrames().first();
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        frame->resize(300, 200);
+        const QImage drawn = frame->grab().toImage();
+        const QString caption = frame->windowTitle();
+        QCOMPARE(caption, QStringLiteral("one.alpha"));
+        frame->setWindowTitle(QStringLiteral("other.alpha"));
+        QVERIFY(frame->grab().toImage() != drawn);
+        frame->setWindowTitle(caption);
+        QCOMPARE(frame->grab().toImage(), drawn);
+    }
+
     void windowListEdge() {
         QFETCH(int, windows);
         QFETCH(bool, more);

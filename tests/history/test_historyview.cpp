@@ -164,7 +164,7 @@ void TestHistoryView::columnsAndRows() {
     const QString when = COleDateTime(2026, 12, 28, 22, 58, 58).Format();
     QCOMPARE(when, u"12/28/2026 10:58:58 PM"_s);
     const QString money = u"$ 99999999.99"_s;
-    QCOMPARE(CutTexts(list, {u"Purchase"_s, when, when, u"MSFT.DE"_s, u"999999"_s, money, money, money}),
+    QCOMPARE(CutTexts(list, {u"Purchase"_s, when, when, u"005930.KS"_s, u"999999"_s, money, money, money}),
              QStringList());
     QCOMPARE(formats.mid(1), (QList<int>{LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT,
                                          LVCFMT_RIGHT, LVCFMT_RIGHT}));

@@ -204,7 +204,7 @@ private slots:
         QVERIFY(view);
         QCOMPARE(shown, time);
         const QString money = u"$ 99999999.99"_s;
-        QCOMPARE(CutTexts(view->GetListCtrl(), {u"MSFT.DE"_s, u"999999"_s, money, money, u"99999999.99"_s,
+        QCOMPARE(CutTexts(view->GetListCtrl(), {u"005930.KS"_s, u"999999"_s, money, money, u"99999999.99"_s,
                                                 u"+9999.99"_s, money, money, time}),
                  QStringList());
     }

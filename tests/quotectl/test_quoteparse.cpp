@@ -2,6 +2,7 @@
 
 #include "quoteitems.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -210,6 +211,128 @@ private slots:
             QCOMPARE(Fields(items, 2), second);
             QCOMPARE(Fields(items, 3), first);
         }
+    }
+
+    // Lines with the server's eight commas are read from the places of their field ends;
+    // what stands at those ends, or in a long or odd line, reads as the rules say.
+    void fullLines_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("fields");
+        const auto row = [](const char* name, const QByteArray& reply, const QStringList& fields) {
+            QTest::newRow(name) << reply << fields;
+        };
+        row("ticker of bytes from 0x80", "\"n\xe9stl\xe9\",1,2,3,4,5,6,7,8\n",
+            {u"N\u00C9STL\u00C9"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        row("ticker of 21 letters", "abcdefghijklmnopqrstu,1,2,3,4,5,6,7,8\n",
+            {u"ABCDEFGHIJKLMNOPQRSTU"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs,
+             u"8"_qs});
+        row("lone quotes as fields", "\",\",2,3,4,5,6,7,\"\r\n",
+            {QString(), QString(), u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"0"_qs});
+        row("empty quoted fields", "\"\",\"\",,,,,,,\"\"\n",
+            {QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+             u"0"_qs});
+        row("quoted volume before a carriage return", "IBM,1,2,3,4,5,6,7,\"1234567\"\r\n",
+            {u"IBM"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"1,234,567"_qs});
+        row("quote inside the ticker", "i\"bm,1,2,3,4,5,6,7,8\n",
+            {u"IBM"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        row("carriage return inside a price", "IBM,4\r3,2,3,4,5,6,7,8\n",
+            {u"IBM"_qs, u"43"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        row("two quotes at a field's start", "IBM,\"\"1,2,3,4,5,6,7,8\n",
+            {u"IBM"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        const QByteArray x83(83, 'x');
+        const QString X83(83, QLatin1Char('X'));
+        row("99 bytes", x83 + ",1,2,3,4,5,6,7,8\n",
+            {X83, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        row("100 bytes", x83 + "x,1,2,3,4,5,6,7,8\n",
+            {X83 + u'X', u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        row("100 bytes, quoted", '"' + x83 + "\",1,2,3,4,5,6,7,8\n",
+            {X83, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs});
+        row("a field of 100 bytes", "A,1,2," + QByteArray(100, '3') + ",4,5,6,7,8\n",
+            {u"A"_qs, u"1"_qs, u"2"_qs, QString(99, QLatin1Char('3')), u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs,
+             u"8"_qs});
+        row("a quoted field of 99 bytes", "A,1,2,\"" + QByteArray(99, '3') + "\",4,5,6,7,8\n",
+            {u"A"_qs, u"1"_qs, u"2"_qs, QString(99, QLatin1Char('3')), u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs,
+             u"8"_qs});
+        row("volume of 99 blanks, then digits", "A,1,2,3,4,5,6,7," + QByteArray(99, ' ') + "12\n",
+            {u"A"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"0"_qs});
+        row("a carriage return alone", "\r\n",
+            {QString(), u"0"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
+             u"0"_qs});
+    }
+    void fullLines() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, fields);
+        // Alone, and after lines that move it to other places of the scan's steps.
+        for (int before = 0; before < 70; ++before) {
+            const CQuoteItems items = Parse(QByteArray(before, 'p') + '\n' + reply + "Z,1,2,3,4,5,6,7,8\n");
+            QCOMPARE(items.Count(), 3);
+            QCOMPARE(Fields(items, 1), fields);
+            QCOMPARE(items.Field(2, QuoteField::Ticker), u"Z"_qs);
+            QCOMPARE(items.Field(2, QuoteField::Volume), u"8"_qs);
+        }
+    }
+
+    // A reply of 2,000 lines of five kinds (a server line, one with a carriage return
+    // inside a field, one of 20,000 bytes, an empty one and one of 30 fields) reads the
+    // same in every line, however its lines fall against the pieces it is read in; a zero
+    // byte ends it where it stands.
+    void longReplyOfMixedLines() {
+        // The C locale's digits in groups of three: 5005 as 5,005.
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions({});
+        QByteArray reply;
+        QList<QStringList> expected;
+        QList<qsizetype> lineStarts;
+        for (int i = 0; i < 2000; ++i) {
+            lineStarts.append(reply.size());
+            const QByteArray n = QByteArray::number(i);
+            const QString t = QString::number(i);
+            switch (i % 5) {
+            case 0:
+                reply += "\"t" + n + "\"," + n + ".25,\"11/10/1998\",\"4:01PM\",+0.50,1.5,2.5,0.5," +
+                         QByteArray::number(i * 1001) + "\r\n";
+                expected.append({u'T' + t, t + u".25", u"11/10/1998"_qs, u"4:01PM"_qs, u"+0.50"_qs, u"1.5"_qs,
+                                 u"2.5"_qs, u"0.5"_qs, grouped.toString(i * 1001)});
+                break;
+            case 1:
+                reply += "c" + n + ",1\r2,x\n";
+                expected.append({u'C' + t, u"12"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs, u"0"_qs,
+                                 u"0"_qs, u"0"_qs, u"0"_qs});
+                break;
+            case 2:
+                reply += "L" + n + "," + QByteArray(20000, '9') + ",5\n";
+                expected.append({u'L' + t, QString(99, QLatin1Char('9')), u"1/1/1970"_qs, u"00:00:00"_qs,
+                                 u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"5"_qs});
+                break;
+            case 3:
+                reply += "\n";
+                expected.append({QString(), u"0"_qs, u"1/1/1970"_qs, u"00:00:00"_qs, u"0"_qs, u"0"_qs,
+                                 u"0"_qs, u"0"_qs, u"0"_qs});
+                break;
+            default:
+                reply += QByteArray(29, ',') + n + "\n";
+                expected.append({QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                                 QString(), grouped.toString(i)});
+                break;
+            }
+        }
+        CQuoteItems items = Parse(reply + "last,1,2,3,4,5,6,7,8");
+        QCOMPARE(items.Count(), 2000);
+        for (qsizetype i = 0; i < items.Count(); ++i)
+            QCOMPARE(Fields(items, i), expected[i]);
+        QCOMPARE(items.Find(u"T1995"), 1995);
+
+        // Cut by a zero byte in line 1,234 (an empty line at 1,233 before it).
+        QByteArray cut = reply;
+        cut[lineStarts[1234] + 3] = '\0';
+        items = Parse(cut);
+        QCOMPARE(items.Count(), 1234);
+        QCOMPARE(Fields(items, 1233), expected[1233]);
+        // The next reply goes on where the cut line started.
+        items.ParseReply("N,1\n", 4);
+        QCOMPARE(items.Count(), 1235);
+        QCOMPARE(items.Field(1234, QuoteField::Ticker), u"N"_qs);
+        QCOMPARE(Fields(items, 1230), expected[1230]);
     }
 
     void findFirstLineWins() {

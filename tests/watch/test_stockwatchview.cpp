@@ -91,10 +91,10 @@ void TestStockWatchView::columnsAndRows() {
     // A first start shows every title and the widest usual values whole.
     const QString time = COleDateTime(2026, 12, 28, 22, 58, 58).Format();
     QCOMPARE(time, u"12/28/2026 10:58:58 PM"_s);
-    QCOMPARE(
-        CutTexts(list, {u"MSFT.DE"_s, u"$ 99999999.99"_s, u"99999999.99"_s, u"+9999.99"_s, u"$ 99999999.99"_s,
-                        u"$ 99999999.99"_s, u"999,999,999"_s, u"$ 99999999.99"_s, u"$ 99999999.99"_s, time}),
-        QStringList());
+    QCOMPARE(CutTexts(list, {u"005930.KS"_s, u"$ 99999999.99"_s, u"99999999.99"_s, u"+9999.99"_s,
+                             u"$ 99999999.99"_s, u"$ 99999999.99"_s, u"999,999,999"_s, u"$ 99999999.99"_s,
+                             u"$ 99999999.99"_s, time}),
+             QStringList());
     // Sorted by the default column, Ticker, A to Z.
     QCOMPARE(CWatchFixture::Column(view, 0), (QStringList{u"IBM"_s, u"MSFT"_s}));
     QCOMPARE(CWatchFixture::Column(view, 2), (QStringList{u"3.00"_s, u"101.25"_s}));
