@@ -64,16 +64,23 @@ Fixture& fixture() {
     return f;
 }
 
-// Bytes handed out by malloc and not freed (the program's own heap use).
+// Bytes handed out by malloc and not freed (the program's own heap use), blocks
+// malloc mapped on their own included: a large buffer is one of those.
 size_t heapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
-void BM_LoadPortfolio(benchmark::State& state) {
+// trimmed: the heap's free memory handed back before each load, as the program does
+// once a replaced record is freed (and as a first open finds it): the load then
+// touches fresh pages, where otherwise it reuses those the load before freed.
+void loadPortfolio(benchmark::State& state, bool trimmed) {
     Fixture& f = fixture();
     double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (trimmed)
+            malloc_trim(0);
         const size_t before = heapInUse();
         auto doc = std::make_unique<CTavinelDoc>();
         state.ResumeTiming();
@@ -88,6 +95,14 @@ void BM_LoadPortfolio(benchmark::State& state) {
     state.counters["file_MB"] = double(f.bytes.size()) / 1e6;
     state.counters["held_MB"] = held / 1e6;
     state.counters["held_per_file_byte"] = held / double(f.bytes.size());
+}
+
+void BM_LoadPortfolio(benchmark::State& state) {
+    loadPortfolio(state, false);
+}
+
+void BM_LoadPortfolioTrimmed(benchmark::State& state) {
+    loadPortfolio(state, true);
 }
 
 // Only making the records a load makes (same count, same text lengths), to show how
@@ -186,6 +201,7 @@ void BM_RawWriteNoSync(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadPortfolio)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadPortfolioTrimmed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawReadFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MakeRecordsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -218,6 +234,7 @@ int main(int argc, char** argv) {
     };
     ratio("BM_LoadPortfolio", "BM_RawRead");
     ratio("BM_LoadPortfolio", "BM_RawReadFreshBuffer");
+    ratio("BM_LoadPortfolioTrimmed", "BM_RawRead");
     ratio("BM_LoadPortfolio", "BM_MakeRecordsOnly");
     ratio("BM_SavePortfolio", "BM_RawWriteSync");
     ratio("BM_SavePortfolio", "BM_RawWriteNoSync");

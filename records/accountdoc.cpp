@@ -101,7 +101,38 @@ void CAccountDoc::LoadFromBytes(const QByteArray& bytes, const QString& fileName
 
 void CAccountDoc::ReadDocument(const QByteArray& bytes, const QString& path) {
     LoadFromBytes(bytes, path);
-    m_lastFileBytes = bytes;
+    // The bytes read are the file's: an undo step reads them back from there when
+    // it needs them, rather than every open document holding a copy of its file.
+    m_lastFileBytes = QByteArray();
+    m_bLastBytesOnDisk = true;
+    ContentRead();
+}
+
+void CAccountDoc::ReadFileContent(const QString& path, CFileStamp* stamp) {
+    const CReadableFile file(path, stamp);
+    CArchive ar(file.Descriptor(), file.Size(), path);
+    if (ar.AtEnd())
+        return; // a 0-byte file reads nothing
+    Serialize(ar);
+    m_lastFileBytes = QByteArray();
+    m_bLastBytesOnDisk = true;
+    ContentRead();
+}
+
+QByteArray CAccountDoc::ReadBackLastBytes() {
+    const QString path = GetPathName();
+    if (!m_bLastBytesOnDisk || path.isEmpty() || !GetFileStamp().m_bValid)
+        return QByteArray();
+    try {
+        CFileStamp stamp;
+        QByteArray bytes = ReadWholeFile(path, &stamp);
+        // Only the very file this document read: another program's version is no
+        // content this document ever had.
+        if (stamp == GetFileStamp() && !bytes.isEmpty())
+            return bytes;
+    } catch (const CFileException&) {
+    }
+    return QByteArray();
 }
 
 bool CAccountDoc::SaveToFile() {
@@ -237,5 +268,11 @@ bool CAccountDoc::RestoreContent(const QByteArray& bytes) {
 QByteArray CAccountDoc::ContentForUndo() {
     if (!m_pUserObj)
         return QByteArray();
-    return m_lastFileBytes.isEmpty() || HasReportedSaveFailure() ? StoreToBytes() : m_lastFileBytes;
+    if (HasReportedSaveFailure())
+        return StoreToBytes();
+    if (m_lastFileBytes.isEmpty()) {
+        QByteArray read = ReadBackLastBytes();
+        return read.isEmpty() ? StoreToBytes() : read;
+    }
+    return m_lastFileBytes;
 }

@@ -41,7 +41,8 @@ public:
 
     // The content an undo step keeps: the bytes of the last save or read while
     // that save went through (derived values recomputed for the screen since then
-    // are not a change), else the content in memory.
+    // are not a change), else the content in memory. The bytes of a read are read
+    // back from the file while it is the one read (same stamp); they are not held.
     QByteArray ContentForUndo();
 
     // A copy of the account record as the file would hold it now.
@@ -114,6 +115,13 @@ protected:
     explicit CAccountDoc(const QString& titlePrefix);
 
     void ReadDocument(const QByteArray& bytes, const QString& path) override;
+    // Reads the file as it goes (CArchive over the open file): a large portfolio is
+    // parsed from a small window instead of a buffer the size of the file.
+    void ReadFileContent(const QString& path, CFileStamp* stamp) override;
+    // The content was read from the file (either way).
+    virtual void ContentRead() {}
+    // The file's bytes again when it is still the one last read (same stamp); else empty.
+    QByteArray ReadBackLastBytes();
     // Where SaveToFile writes; the portfolio gives a document without a path one.
     virtual QString SavePath() { return GetPathName(); }
 
@@ -122,7 +130,8 @@ private:
     std::vector<std::unique_ptr<CUserObj>> m_oldUserObjs;
     std::vector<std::pair<const IView*, quint64>> m_rowsShown; // the generation each view's rows show
     quint64 m_nGeneration = 0;
-    QByteArray m_lastFileBytes; // as last written or read
+    QByteArray m_lastFileBytes;      // as last written; empty after a read
+    bool m_bLastBytesOnDisk = false; // the last bytes are the file as read (its stamp noted)
     std::function<void(const QByteArray&)> m_whileFlushing;
     quint64 m_nUndoMark = 0;
 };

@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
+
+class CSharedTexts;
 
 class CArchive {
 public:
@@ -28,6 +31,10 @@ public:
     explicit CArchive(const QString& fileName = QString());
     // A loading archive over data, which must outlive it.
     CArchive(QByteArrayView data, const QString& fileName);
+    // A loading archive that reads the open file fd (size bytes when opened) as it
+    // goes, about a megabyte at a time: a large file is never held whole, and the
+    // bytes are parsed where the read put them. Read errors throw as CFileException.
+    CArchive(int fd, qint64 size, const QString& fileName);
 
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -72,8 +79,10 @@ public:
     // Hands the sink the bytes stored since the last pass, up to end (all of them when
     // -1); those bytes must not change after. Throws what the sink throws.
     void Pass(qsizetype end = -1);
-    // Loading: bytes not read yet.
-    qint64 BytesLeft() const { return m_data.size() - m_pos; }
+    // Loading: bytes not read yet (from a file: as many as it had when opened).
+    qint64 BytesLeft() const { return m_data.size() - m_pos + m_nUnread; }
+    // Loading: false when nothing is left, not even in a file read as it goes.
+    bool AtEnd();
 
     void Write(const void* bytes, qint64 size);
     void Read(void* bytes, qint64 size);
@@ -114,6 +123,10 @@ public:
         return *this >> value.m_dt;
     }
     CArchive& operator>>(QString& value);
+    // Loading: a string as >> reads it, made once for equal bytes while texts are
+    // given (a load's tickers).
+    void SetSharedTexts(CSharedTexts* texts) { m_pSharedTexts = texts; }
+    CArchive& ReadShared(QString& value);
 
     // Reads a 32-bit record count and checks that the bytes left can hold that many
     // records of at least minRecordSize bytes each.
@@ -129,8 +142,8 @@ public:
 private:
     // Fixed-size little-endian values, inlined where the stream is parsed.
     template <typename T> T ReadLE() {
-        if (qint64(sizeof(T)) > BytesLeft())
-            ThrowEndOfFile();
+        if (qint64(sizeof(T)) > m_data.size() - m_pos)
+            Fill(qint64(sizeof(T)));
         T v;
         std::memcpy(&v, m_data.data() + m_pos, sizeof(T));
         m_pos += qint64(sizeof(T));
@@ -150,8 +163,17 @@ private:
         return at;
     }
 
+    // Loading: makes the next n bytes lie at m_data + m_pos, reading on in a file
+    // read as it goes; the end-of-file error when there are not that many.
+    void Fill(qint64 n);
     void WriteLength(quint32 n);
     quint32 ReadLength(quint8 first);
+    // Reads a string's length prefix and checks its text is there: its character
+    // count and its size in bytes. wide, when given, says whether it is UTF-16.
+    std::pair<quint32, qint64> StringHeader(bool* wide);
+    // The text of a string whose header was just read (equal narrow texts made once
+    // when shared is given).
+    QString TextAt(quint32 n, qint64 bytes, bool wide, CSharedTexts* shared);
 
     Mode m_mode;
     QString m_strFileName;
@@ -161,4 +183,8 @@ private:
     qsizetype m_passed = 0; // storing: bytes handed to the sink
     QByteArrayView m_data;
     qint64 m_pos = 0;
+    CSharedTexts* m_pSharedTexts = nullptr;
+    int m_fd = -1;        // loading from a file as it goes
+    qint64 m_nUnread = 0; // of its size when opened, bytes not read into m_window yet
+    QByteArray m_window;  // what m_data views then
 };

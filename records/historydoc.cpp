@@ -17,11 +17,6 @@ QByteArray storedForm(CTickerObj& r) {
 
 CHistoryDoc::CHistoryDoc() : CAccountDoc(QStringLiteral("History: ")) {}
 
-void CHistoryDoc::ReadDocument(const QByteArray& bytes, const QString& path) {
-    CAccountDoc::ReadDocument(bytes, path);
-    RememberEntries();
-}
-
 void CHistoryDoc::RememberEntries() {
     m_entries.clear();
     if (!m_pUserObj)

@@ -28,7 +28,7 @@ public:
     bool RestoreFile(const QByteArray& bytes);
 
 protected:
-    void ReadDocument(const QByteArray& bytes, const QString& path) override;
+    void ContentRead() override { RememberEntries(); }
 
 private:
     struct Entry {

@@ -27,7 +27,15 @@ void CTickerObj::Serialize(CArchive& ar) {
         ForEachStoredField([&](const auto& f) { ar << this->*f.member; });
         return;
     }
-    ForEachStoredField([&](const auto& f) { ar >> this->*f.member; });
+    ForEachStoredField([&](const auto& f) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::Type, QString>) {
+            if (&(this->*f.member) == &m_strTicker) {
+                ar.ReadShared(m_strTicker);
+                return;
+            }
+        }
+        ar >> this->*f.member;
+    });
     ForEachStoredField([&](const auto& f) {
         if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::Type, COleDateTime>)
             records::fixInvalid(this->*f.member);
@@ -44,79 +52,74 @@ void CTickerObj::CopyFrom(const CTickerObj& o) {
     ForEachStoredField([&](const auto& f) { this->*f.member = o.*f.member; });
 }
 
-const QString& CTickerObj::SetText(QString text) {
-    m_strText = std::move(text);
-    return m_strText;
-}
-
-const QString& CTickerObj::FormatShares() {
+QString CTickerObj::FormatShares() {
     // Whole counts keep their "%g" look; a fraction shows its six decimals, which
     // "%g" would cut to six digits in all.
     const double rounded = RoundShareCount(m_dShares);
     if (rounded == std::floor(rounded) || !std::isfinite(rounded))
-        return SetText(CNumberFormat::General(rounded));
-    return SetText(FormatShareCount(m_dShares, CNumberFormat::DecimalPoint()));
+        return CNumberFormat::General(rounded);
+    return FormatShareCount(m_dShares, CNumberFormat::DecimalPoint());
 }
 
-const QString& CTickerObj::FormatPurchasePrice() {
-    return SetText(CNumberFormat::Dollars(m_dPurchasePrice));
+QString CTickerObj::FormatPurchasePrice() {
+    return CNumberFormat::Dollars(m_dPurchasePrice);
 }
 
-const QString& CTickerObj::FormatSalePrice() {
-    return SetText(CNumberFormat::Dollars(m_dSalePrice));
+QString CTickerObj::FormatSalePrice() {
+    return CNumberFormat::Dollars(m_dSalePrice);
 }
 
-const QString& CTickerObj::FormatCost() {
+QString CTickerObj::FormatCost() {
     m_dCost = m_dPurchasePrice * m_dShares;
-    return SetText(CNumberFormat::Dollars(m_dCost));
+    return CNumberFormat::Dollars(m_dCost);
 }
 
-const QString& CTickerObj::FormatSaleTotal() {
-    return SetText(CNumberFormat::Dollars(m_dSalePrice * m_dShares));
+QString CTickerObj::FormatSaleTotal() {
+    return CNumberFormat::Dollars(m_dSalePrice * m_dShares);
 }
 
-const QString& CTickerObj::FormatLastTrade() {
-    return SetText(CNumberFormat::Fixed2(m_dLastTrade));
+QString CTickerObj::FormatLastTrade() {
+    return CNumberFormat::Fixed2(m_dLastTrade);
 }
 
-const QString& CTickerObj::FormatChange() {
-    return SetText(CNumberFormat::Fixed2(m_dChange));
+QString CTickerObj::FormatChange() {
+    return CNumberFormat::Fixed2(m_dChange);
 }
 
-const QString& CTickerObj::FormatValue() {
-    return SetText(CNumberFormat::Dollars(m_dValue));
+QString CTickerObj::FormatValue() {
+    return CNumberFormat::Dollars(m_dValue);
 }
 
-const QString& CTickerObj::FormatProfit() {
-    return SetText(CNumberFormat::Dollars(m_dProfit));
+QString CTickerObj::FormatProfit() {
+    return CNumberFormat::Dollars(m_dProfit);
 }
 
-const QString& CTickerObj::FormatOpen() {
-    return SetText(CNumberFormat::Dollars(m_dOpen));
+QString CTickerObj::FormatOpen() {
+    return CNumberFormat::Dollars(m_dOpen);
 }
 
-const QString& CTickerObj::FormatHigh() {
-    return SetText(CNumberFormat::Dollars(m_dHigh));
+QString CTickerObj::FormatHigh() {
+    return CNumberFormat::Dollars(m_dHigh);
 }
 
-const QString& CTickerObj::FormatLow() {
-    return SetText(CNumberFormat::Dollars(m_dLow));
+QString CTickerObj::FormatLow() {
+    return CNumberFormat::Dollars(m_dLow);
 }
 
-const QString& CTickerObj::FormatVolume() {
-    return SetText(VolumeText(m_dVolume));
+QString CTickerObj::FormatVolume() {
+    return VolumeText(m_dVolume);
 }
 
-const QString& CTickerObj::FormatHighAlarm() {
-    return SetText(CNumberFormat::Dollars(m_dHighAlarm));
+QString CTickerObj::FormatHighAlarm() {
+    return CNumberFormat::Dollars(m_dHighAlarm);
 }
 
-const QString& CTickerObj::FormatLowAlarm() {
-    return SetText(CNumberFormat::Dollars(m_dLowAlarm));
+QString CTickerObj::FormatLowAlarm() {
+    return CNumberFormat::Dollars(m_dLowAlarm);
 }
 
-const QString& CTickerObj::GetTypeName() {
-    return SetText(TypeName(m_nType));
+QString CTickerObj::GetTypeName() {
+    return TypeName(m_nType);
 }
 
 QString CTickerObj::TypeName(int type) {

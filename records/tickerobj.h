@@ -1,6 +1,8 @@
 #pragma once
-// One holding, watch entry or history entry: the user's data, the latest quote,
-// the derived money values and the buffer every display text is made in.
+// One holding, watch entry or history entry: the user's data, the latest quote
+// and the derived money values. A portfolio holds hundreds of thousands of these,
+// so the record carries nothing else (no table of virtual functions, no buffer for
+// display texts) and its members are ordered without padding.
 
 #include "oledatetime.h"
 
@@ -11,7 +13,7 @@
 
 class CArchive;
 
-class CTickerObj {
+class CTickerObj final {
 public:
     // Entry type codes of m_nType.
     enum Type { Purchase = 0, Sale = 1, Split = 2, Interest = 3, Dividend = 4, Other = 5 };
@@ -21,37 +23,37 @@ public:
     static constexpr qint64 kMinStoredSize = 16 * 8 + 4 * 12 + 2 * 4 + 3;
 
     CTickerObj() = default;
-    virtual ~CTickerObj() = default;
-    // Copies go through CopyFrom, which leaves the formatting buffer alone.
+    ~CTickerObj() = default;
+    // Copies go through CopyFrom.
     CTickerObj(const CTickerObj&) = delete;
     CTickerObj& operator=(const CTickerObj&) = delete;
 
     // Writes or reads fields 1 to 25; a date read with the invalid status becomes
     // 0.0 valid. Loading leaves the derived fields as stored.
-    virtual void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar);
 
     // m_dCost, m_dValue and m_dProfit from shares, purchase price and last trade.
     void UpdateValues();
-    // Fields 1 to 25 of other; m_strText stays.
+    // Fields 1 to 25 of other.
     void CopyFrom(const CTickerObj& other);
 
-    // Each writes into m_strText and returns it: valid until the next format call.
-    const QString& FormatShares();
-    const QString& FormatPurchasePrice();
-    const QString& FormatSalePrice();
-    const QString& FormatCost(); // sets m_dCost first
-    const QString& FormatSaleTotal();
-    const QString& FormatLastTrade();
-    const QString& FormatChange();
-    const QString& FormatValue();
-    const QString& FormatProfit();
-    const QString& FormatOpen();
-    const QString& FormatHigh();
-    const QString& FormatLow();
-    const QString& FormatVolume();
-    const QString& FormatHighAlarm();
-    const QString& FormatLowAlarm();
-    const QString& GetTypeName();
+    // The display texts of the fields.
+    QString FormatShares();
+    QString FormatPurchasePrice();
+    QString FormatSalePrice();
+    QString FormatCost(); // sets m_dCost first
+    QString FormatSaleTotal();
+    QString FormatLastTrade();
+    QString FormatChange();
+    QString FormatValue();
+    QString FormatProfit();
+    QString FormatOpen();
+    QString FormatHigh();
+    QString FormatLow();
+    QString FormatVolume();
+    QString FormatHighAlarm();
+    QString FormatLowAlarm();
+    QString GetTypeName();
 
     // "Purchase" ... "Other", the empty text for any other code.
     static QString TypeName(int type);
@@ -76,17 +78,13 @@ public:
     double m_dHigh = 0.0;
     double m_dLow = 0.0;
     COleDateTime m_dtLastTrade;
-    qint32 m_nType = Purchase;
     double m_dHighAlarm = 0.0;
     double m_dLowAlarm = 0.0;
     COleDateTime m_dtStart;
     QString m_strComment;
     QString m_strCompany;
+    qint32 m_nType = Purchase;
     qint32 m_bAlarmDisabled = 0;
-    QString m_strText;
-
-private:
-    const QString& SetText(QString text);
 };
 
 // One stored field: the name tvpdump's JSON gives it and the member it is.

@@ -3,6 +3,9 @@
 #include "archive.h"
 #include "liststore.h"
 #include "numberformat.h"
+#include "sharedtexts.h"
+
+#include <QScopeGuard>
 
 namespace records {
 namespace {
@@ -11,6 +14,9 @@ void loadList(CArchive& ar, CTickerList& list) {
     // The count is checked against the bytes left; records are made one by one.
     const quint32 count = ar.ReadCount(CTickerObj::kMinStoredSize);
     list.Reserve(list.GetCount() + qsizetype(count));
+    CSharedTexts tickers;
+    ar.SetSharedTexts(&tickers);
+    const auto unset = qScopeGuard([&] { ar.SetSharedTexts(nullptr); });
     for (quint32 i = 0; i < count; ++i) {
         auto r = std::make_unique<CTickerObj>();
         r->Serialize(ar);

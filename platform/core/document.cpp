@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,9 +66,7 @@ bool CDocument::OnOpenDocument(const QString& path) {
 bool CDocument::ReadFromFile(const QString& path) {
     try {
         CFileStamp stamp;
-        const QByteArray bytes = ReadWholeFile(path, &stamp);
-        if (!bytes.isEmpty())
-            ReadDocument(bytes, path);
+        ReadFileContent(path, &stamp);
         NoteFileStamp(path, stamp);
     } catch (const CFileException& e) {
         ReportFileException(e);
@@ -217,38 +216,59 @@ void CDocument::OnCloseDocument() {
 
 void CDocument::ReadDocument(const QByteArray&, const QString&) {}
 
-QByteArray CDocument::ReadWholeFile(const QString& path, CFileStamp* stamp) {
+CDocument::CReadableFile::CReadableFile(const QString& path, CFileStamp* stamp) {
     const QByteArray native = QFile::encodeName(path);
     if (path.isEmpty() || native.contains('\0'))
         throw CFileException(CFileException::badPath, path);
     // Without O_NONBLOCK the open of a named pipe waits for a writer that never comes.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0)
         throw CFileException(CFileException::CauseFromErrno(errno, false), path);
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw CFileException(CFileException::CauseFromErrno(errno, false), path);
-    if (S_ISDIR(st.st_mode))
-        throw CFileException(CFileException::accessDenied, path);
+    if (::fstat(m_fd, &st) != 0) {
+        const int err = errno;
+        ::close(m_fd);
+        throw CFileException(CFileException::CauseFromErrno(err, false), path);
+    }
     // A device or pipe has no end to read to (/dev/zero would fill the memory).
-    if (!S_ISREG(st.st_mode))
-        throw CFileException(CFileException::notAFile, path);
+    const CFileException::Cause refused = S_ISDIR(st.st_mode)    ? CFileException::accessDenied
+                                          : !S_ISREG(st.st_mode) ? CFileException::notAFile
+                                                                 : CFileException::none;
+    if (refused != CFileException::none) {
+        ::close(m_fd);
+        throw CFileException(refused, path);
+    }
+    m_nSize = qint64(st.st_size);
     if (stamp)
-        *stamp = CFileStamp::OfDescriptor(fd);
+        *stamp = CFileStamp::OfDescriptor(m_fd);
+}
+
+CDocument::CReadableFile::~CReadableFile() {
+    ::close(m_fd);
+}
+
+void CDocument::ReadFileContent(const QString& path, CFileStamp* stamp) {
+    const QByteArray bytes = ReadWholeFile(path, stamp);
+    if (!bytes.isEmpty())
+        ReadDocument(bytes, path);
+}
+
+QByteArray CDocument::ReadWholeFile(const QString& path, CFileStamp* stamp) {
+    const CReadableFile file(path, stamp);
+    const int fd = file.Descriptor();
 
     // The size of the file on disk, not a number read from it, sizes the buffer;
-    // files that grow meanwhile are read on in steps.
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    // files that grow meanwhile are read on in steps. A full buffer is not grown
+    // before a small read shows more to come: growing it first would keep the
+    // whole file in a block rounded up to the next power of two.
+    QByteArray bytes(qsizetype(file.Size()), Qt::Uninitialized);
     qsizetype done = 0;
+    char probe[4096];
     for (;;) {
-        if (done == bytes.size())
-            bytes.resize(done + 65536);
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        const bool full = done == bytes.size();
+        char* to = full ? probe : bytes.data() + done;
+        const size_t room = full ? sizeof probe : size_t(bytes.size() - done);
+        const ssize_t n = ::read(fd, to, room);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -256,6 +276,10 @@ QByteArray CDocument::ReadWholeFile(const QString& path, CFileStamp* stamp) {
         }
         if (n == 0)
             break;
+        if (full) {
+            bytes.resize(done + std::max<qsizetype>(qsizetype(n), 65536));
+            std::memcpy(bytes.data() + done, probe, size_t(n));
+        }
         done += qsizetype(n);
     }
     bytes.truncate(done);

@@ -97,9 +97,28 @@ protected:
     // Reads the file and hands non-empty bytes to ReadDocument; a failure is reported
     // with the file message of its cause and returns false.
     bool ReadFromFile(const QString& path);
+    // Reads the file at path as this document (ReadFromFile's step): by default its
+    // whole bytes, when there are any, to ReadDocument. Throws CFileException.
+    virtual void ReadFileContent(const QString& path, CFileStamp* stamp);
     // Reads a whole file; stamp, when given, gets the state of what was read.
     // Throws CFileException with the cause.
     static QByteArray ReadWholeFile(const QString& path, CFileStamp* stamp = nullptr);
+    // A file opened to be read, refused as ReadWholeFile refuses it (no path, a
+    // folder, a device or pipe) with CFileException; stamp gets its state.
+    class CReadableFile {
+    public:
+        CReadableFile(const QString& path, CFileStamp* stamp);
+        ~CReadableFile();
+        CReadableFile(const CReadableFile&) = delete;
+        CReadableFile& operator=(const CReadableFile&) = delete;
+        int Descriptor() const { return m_fd; }
+        // The size when opened.
+        qint64 Size() const { return m_nSize; }
+
+    private:
+        int m_fd = -1;
+        qint64 m_nSize = 0;
+    };
     // Replaces the file at path with bytes atomically (new file beside the old,
     // then rename): either the old file stays whole or the new one is complete.
     // Throws CFileException with the cause.

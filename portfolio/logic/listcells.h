@@ -11,7 +11,7 @@
 namespace listcells {
 
 // One of the record's number formats.
-template <const QString& (CTickerObj::*Format)()> QString Formatted(CTickerObj& record, CTimeTexts*) {
+template <QString (CTickerObj::*Format)()> QString Formatted(CTickerObj& record, CTimeTexts*) {
     return (record.*Format)();
 }
 

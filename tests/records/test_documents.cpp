@@ -55,6 +55,56 @@ private:
     void (*m_previous)(int) = nullptr;
 };
 
+// A text as a file stores it: Windows-1252 bytes with the length prefix that fits,
+// or the wide form (FF FFFE, the prefix, UTF-16LE).
+QByteArray storedPrefix(qsizetype n) {
+    ByteBuilder b;
+    if (n < 0xFF)
+        b.u8(quint8(n));
+    else if (n < 0xFFFE)
+        b.u8(0xFF).u16(quint16(n));
+    else
+        b.u8(0xFF).u16(0xFFFF).i32(qint32(n));
+    return b;
+}
+QByteArray storedText(const QByteArray& bytes) {
+    return storedPrefix(bytes.size()) + bytes;
+}
+QByteArray storedWide(const QString& text) {
+    ByteBuilder b;
+    b.u8(0xFF).u16(0xFFFE).raw(storedPrefix(text.size()));
+    for (QChar c : text)
+        b.u16(c.unicode());
+    return b;
+}
+QByteArray fullRecord(const QByteArray& ticker, double shares, const QByteArray& comment,
+                      const QByteArray& company) {
+    ByteBuilder b;
+    b.raw(ticker).f64(shares).f64(12.5).date(0, 36000).f64(1).f64(0).date(2, 0);
+    for (int i = 0; i < 10; ++i)
+        b.f64(i * 0.25); // the derived values as stored, not as worked out
+    b.date(0, 40000.5).i32(4).f64(20).f64(10).date(0, 0).raw(comment).raw(company).i32(1);
+    return b;
+}
+
+// A portfolio of some megabytes: records across the reads of a file read as it goes,
+// a text longer than one such read, wide texts, tickers that repeat.
+QByteArray largePortfolio(int count) {
+    QList<QByteArray> holdings;
+    QList<QByteArray> history;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray ticker = storedText("T" + QByteArray::number(i % 97));
+        const QByteArray comment = i == count / 2 ? storedText(QByteArray(3 << 20, 'c'))
+                                   : i % 7 == 0   ? storedText(QByteArray())
+                                                  : storedText("lot \x80 " + QByteArray::number(i));
+        const QByteArray company = i % 5 == 0 ? storedWide(QStringLiteral("\u65E5\u672C %1").arg(i))
+                                              : storedText("Company " + QByteArray::number(i));
+        holdings << fullRecord(ticker, i, comment, company);
+        history << fullRecord(ticker, -i, storedText("h"), company);
+    }
+    return portfolio("Large", 1234.5, holdings, history);
+}
+
 } // namespace
 
 class TestDocuments : public QObject {
@@ -438,6 +488,88 @@ private slots:
         QVERIFY(doc.LoadFromFile());
         QCOMPARE(doc.m_pUserObj->m_strName, QStringLiteral("B"));
         QCOMPARE(prompt.texts().size(), 1);
+    }
+
+    // Opening reads the file as it goes; what it reads is what the file holds, and
+    // a save writes it back byte for byte.
+    void largeFileReadsBackByteForByte_data() {
+        addKinds();
+        QTest::newRow("portfolio") << int(Portfolio);
+        QTest::newRow("history") << int(History);
+    }
+    void largeFileReadsBackByteForByte() {
+        QFETCH(int, kind);
+        const QByteArray file = largePortfolio(12000);
+        QVERIFY(file.size() > 5 << 20);
+        const QString p = path(QStringLiteral("large.tvp"));
+        QVERIFY(writeFile(p, file));
+        auto doc = makeDoc(kind);
+        QVERIFY(doc->OnOpenDocument(p));
+        QCOMPARE(doc->m_pUserObj->m_holdings.GetCount(), 12000);
+        QCOMPARE(doc->m_pUserObj->m_history.GetCount(), 12000);
+        QCOMPARE(doc->StoreToBytes(), file);
+
+        CTavinelDoc fromBytes;
+        fromBytes.LoadFromBytes(file, p);
+        for (int i : {0, 5, 6000, 11999}) {
+            const CTickerObj* a = doc->m_pUserObj->m_holdings.GetAt(i);
+            const CTickerObj* b = fromBytes.m_pUserObj->m_holdings.GetAt(i);
+            QCOMPARE(a->m_strTicker, b->m_strTicker);
+            QCOMPARE(a->m_strComment, b->m_strComment);
+            QCOMPARE(a->m_strCompany, b->m_strCompany);
+        }
+        QCOMPARE(doc->m_pUserObj->m_holdings.GetAt(6000)->m_strComment.size(), 3 << 20);
+        QCOMPARE(doc->m_pUserObj->m_holdings.GetAt(5)->m_strCompany, QStringLiteral("\u65E5\u672C 5"));
+        QCOMPARE(doc->m_pUserObj->m_holdings.GetAt(1)->m_strComment, QStringLiteral("lot \u20AC 1"));
+
+        // Equal tickers read once are still each record's own.
+        CTickerObj* first = doc->m_pUserObj->m_holdings.GetAt(0);
+        CTickerObj* same = doc->m_pUserObj->m_holdings.GetAt(97);
+        QCOMPARE(same->m_strTicker, QStringLiteral("T0"));
+        first->m_strTicker[0] = QLatin1Char('X');
+        QCOMPARE(first->m_strTicker, QStringLiteral("X0"));
+        QCOMPARE(same->m_strTicker, QStringLiteral("T0"));
+    }
+
+    void largeFileCutShortIsRefused_data() {
+        QTest::addColumn<bool>("inLongText");
+        QTest::newRow("last byte") << false;
+        QTest::newRow("inside the long text") << true;
+    }
+    void largeFileCutShortIsRefused() {
+        QFETCH(bool, inLongText);
+        const QByteArray file = largePortfolio(12000);
+        const qsizetype keep = inLongText ? file.indexOf(QByteArray(1000, 'c')) + 1000 : file.size() - 1;
+        const QString p = path(QStringLiteral("cut.tvp"));
+        QVERIFY(writeFile(p, file.left(keep)));
+        CScriptedPrompt prompt;
+        CTavinelDoc doc;
+        doc.SetPrompt(&prompt);
+        QVERIFY(!doc.OnOpenDocument(p));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("Unexpected file format.")});
+        QVERIFY(!doc.m_pUserObj);
+        QCOMPARE(contents(p), file.left(keep));
+    }
+
+    // The content an undo step starts from is the file as read, though the screen
+    // worked the derived values out again since; once another program rewrote the
+    // file, it is the content in memory.
+    void undoContentIsTheFileAsRead() {
+        const QString p = path(QStringLiteral("undo.tvp"));
+        const QByteArray file =
+            portfolio("U", 10, {fullRecord(storedText("IBM"), 3, storedText(""), storedText("I"))});
+        QVERIFY(writeFile(p, file));
+        CTavinelDoc doc;
+        QVERIFY(doc.OnOpenDocument(p));
+        doc.m_pUserObj->m_holdings.GetAt(0)->UpdateValues();
+        QVERIFY(doc.StoreToBytes() != file);
+        QCOMPARE(doc.ContentForUndo(), file);
+
+        const QByteArray other = portfolio("Other", 1);
+        QVERIFY(writeFile(p + QStringLiteral(".new"), other));
+        QVERIFY(QFile::remove(p));
+        QVERIFY(QFile::rename(p + QStringLiteral(".new"), p));
+        QCOMPARE(doc.ContentForUndo(), doc.StoreToBytes());
     }
 
     void historyDeleteKeepsLaterPortfolioChanges() {

@@ -94,7 +94,6 @@ private slots:
     void storesFieldsInOrder() {
         CTickerObj r;
         fill(r);
-        r.m_strText = QStringLiteral("never stored");
         CArchive ar;
         r.Serialize(ar);
         QCOMPARE(ar.GetBuffer(), filledBytes());
@@ -119,7 +118,6 @@ private slots:
         back.Serialize(in);
         QCOMPARE(StoredFields(back), StoredFields(r));
         QCOMPARE(back.m_dtSale.m_status, COleDateTime::null);
-        QVERIFY(back.m_strText.isEmpty());
         QCOMPARE(in.BytesLeft(), 0);
     }
 
@@ -269,7 +267,7 @@ private slots:
         CNumberFormat::SetDecimalPoint(point.at(0));
         CTickerObj r;
         using Field = double CTickerObj::*;
-        using Format = const QString& (CTickerObj::*)();
+        using Format = QString (CTickerObj::*)();
         const QHash<QString, std::pair<Field, Format>> ops{
             {QStringLiteral("Shares"), {&CTickerObj::m_dShares, &CTickerObj::FormatShares}},
             {QStringLiteral("PurchasePrice"),
@@ -289,9 +287,7 @@ private slots:
         QVERIFY(ops.contains(op));
         const auto [field, format] = ops.value(op);
         r.*field = value;
-        const QString& out = (r.*format)();
-        QCOMPARE(out, text);
-        QCOMPARE(&out, &r.m_strText);
+        QCOMPARE((r.*format)(), text);
     }
 
     // The largest values are written in full, as printf writes them (the process
@@ -319,13 +315,14 @@ private slots:
         QCOMPARE(r.m_dProfit, 0.0);
     }
 
-    void formatBufferIsShared() {
+    // A record keeps no display text: each format's text is its own.
+    void formatTextsAreTheirOwn() {
         CTickerObj r;
         r.m_dOpen = 1;
         r.m_dHigh = 2;
-        const QString& first = r.FormatOpen();
-        r.FormatHigh();
-        QCOMPARE(first, QStringLiteral("$ 2.00"));
+        const QString first = r.FormatOpen();
+        QCOMPARE(r.FormatHigh(), QStringLiteral("$ 2.00"));
+        QCOMPARE(first, QStringLiteral("$ 1.00"));
     }
 
     void typeNames_data() {
@@ -346,7 +343,6 @@ private slots:
         CTickerObj r;
         r.m_nType = type;
         QCOMPARE(r.GetTypeName(), name);
-        QCOMPARE(r.m_strText, name);
     }
 
     void updateValuesIgnoresCommissions() {
@@ -362,15 +358,12 @@ private slots:
         QCOMPARE(r.m_dProfit, 250.0);
     }
 
-    void copyFromKeepsTheBuffer() {
+    void copyFromCopiesTheStoredFields() {
         CTickerObj src;
         fill(src);
-        src.m_strText = QStringLiteral("source text");
         CTickerObj dst;
-        dst.m_strText = QStringLiteral("mine");
         dst.CopyFrom(src);
         QCOMPARE(StoredFields(dst), StoredFields(src));
-        QCOMPARE(dst.m_strText, QStringLiteral("mine"));
     }
 };
 
