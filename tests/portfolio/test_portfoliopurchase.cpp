@@ -165,6 +165,10 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::newRow("no shares") << 1015 << u"0"_s << u"Stock Quantity required."_s << MB_ICONINFORMATION;
         QTest::newRow("no ticker") << 1014 << QString() << u"Stock symbol required."_s << MB_ICONINFORMATION;
+        QTest::newRow("not a ticker")
+            << 1014 << u"MS FT"_s
+            << u"\"MS FT\" is not a ticker: a ticker has up to 32 letters, digits and . - ^ = / _ & : and no spaces."_s
+            << MB_ICONINFORMATION;
         QTest::newRow("no price") << 1016 << QString() << u"Stock Purchase Price required."_s
                                   << MB_ICONINFORMATION;
         QTest::newRow("shares finer than a millionth")

@@ -177,6 +177,10 @@ void TestStockWatchView::addRefusesBadInput() {
         CWatchFixture::Type(dlg, 1015, u"5"_s);
         CWatchFixture::Click(dlg, IDOK);
         stayedOpen = stayedOpen && dlg->isVisible();
+        // A text that is no ticker.
+        CWatchFixture::Type(dlg, 1014, u"IBM, MSFT"_s);
+        CWatchFixture::Click(dlg, IDOK);
+        stayedOpen = stayedOpen && dlg->isVisible();
         // A number field without a number.
         CWatchFixture::Type(dlg, 1014, u"IBM"_s);
         CWatchFixture::Type(dlg, 1016, u"abc"_s);
@@ -190,7 +194,12 @@ void TestStockWatchView::addRefusesBadInput() {
     });
     QVERIFY(view->OnCommand(ID_ADD_STOCK));
     QVERIFY(stayedOpen);
-    QCOMPARE(Prompt().texts(), (QStringList{u"Stock symbol required."_s, u"Please enter a number."_s}));
+    QCOMPARE(Prompt().texts(),
+             (QStringList{
+                 u"Stock symbol required."_s,
+                 u"\"IBM, MSFT\" is not a ticker: a ticker has up to 32 letters, digits and . - ^ = / _ & "
+                 u": and no spaces."_s,
+                 u"Please enter a number."_s}));
     QCOMPARE(Prompt().asked[0].type, MB_OK | MB_ICONINFORMATION);
     QCOMPARE(view->GetListCtrl().GetItemCount(), 0);
     QCOMPARE(CWatchFixture::Read(path)->m_pUserObj->m_holdings.GetCount(), 0);

@@ -1,5 +1,6 @@
 #include "stockwatchdlg.h"
 
+#include "bookkeeping.h"
 #include "dialogform.h"
 #include "prompt.h"
 #include "tickerobj.h"
@@ -64,6 +65,8 @@ void CStockWatchDlg::OnOK() {
     if (m_mode == Mode::Add) {
         if (m_strTicker.isEmpty())
             return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
+        if (const QString why = OptionalTickerRefusal(m_strTicker); !why.isEmpty())
+            return RefuseField(GetPrompt(), why, m_pTicker);
         if (m_dHighAlarm < 1.00 && m_dLowAlarm < 1.00) {
             if (GetPrompt()->MessageBox(QStringLiteral("Alarms values are zero.\nAlarm will be disabled."),
                                         MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)

@@ -96,6 +96,9 @@ void CPurchaseDlg::OnOK() {
         return RefuseField(GetPrompt(), QStringLiteral("Stock Quantity required."), m_pShares);
     if (m_strTicker.isEmpty())
         return RefuseField(GetPrompt(), QStringLiteral("Stock symbol required."), m_pTicker);
+    // A text no quote source knows would be booked as a holding that never gets a price.
+    if (const QString why = OptionalTickerRefusal(m_strTicker); !why.isEmpty())
+        return RefuseField(GetPrompt(), why, m_pTicker);
     if (m_strPrice.isEmpty())
         return RefuseField(GetPrompt(), QStringLiteral("Stock Purchase Price required."), m_pPrice);
     // The price field is checked as the framework checks the others: its message,
