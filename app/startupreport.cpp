@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -27,12 +26,6 @@ QByteArray PeakMemoryKb() {
     if (at < 0)
         return "0";
     return status.mid(at + 6, status.indexOf('\n', at) - at - 6).replace("kB", "").trimmed();
-}
-
-qint64 ClockNs(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // Runs done once the window's first paint is over, with all its children: queued behind
@@ -65,8 +58,8 @@ void ArmStartupReport(QWidget* mainWindow) {
         return;
     new app::CFirstPaintWatch(mainWindow, [path, mainWindow] {
         NoteStartupStep("painted");
-        const qint64 shown = app::ClockNs(CLOCK_MONOTONIC);
-        const qint64 cpu = app::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+        const qint64 shown = StartupClockNs(CLOCK_MONOTONIC);
+        const qint64 cpu = StartupClockNs(CLOCK_PROCESS_CPUTIME_ID);
         const QByteArray maps = app::ProcFile("maps");
         // Mesa's drivers are all named *_dri.so; the OpenGL dispatch libraries alone are small.
         const QByteArray line = QByteArray::number(shown) + ' ' +

@@ -16,14 +16,14 @@ struct SStartupStep {
 std::array<SStartupStep, 48> g_startupSteps;
 std::atomic<int> g_startupStepCount{0};
 
+} // namespace
+} // namespace platform
+
 qint64 StartupClockNs(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
-
-} // namespace
-} // namespace platform
 
 void NoteStartupStep(const char* name) {
     static const bool armed = qEnvironmentVariableIsSet("TAVINEL_STARTUP_REPORT");
@@ -32,8 +32,8 @@ void NoteStartupStep(const char* name) {
     const int at = platform::g_startupStepCount.fetch_add(1);
     if (at >= int(platform::g_startupSteps.size()))
         return;
-    platform::g_startupSteps[at] = {name, platform::StartupClockNs(CLOCK_MONOTONIC),
-                                    platform::StartupClockNs(CLOCK_PROCESS_CPUTIME_ID)};
+    platform::g_startupSteps[at] = {name, StartupClockNs(CLOCK_MONOTONIC),
+                                    StartupClockNs(CLOCK_PROCESS_CPUTIME_ID)};
 }
 
 QByteArray StartupStepLines() {

@@ -6,6 +6,11 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <ctime>
+
+// The moment on clock (CLOCK_MONOTONIC, CLOCK_PROCESS_CPUTIME_ID) in nanoseconds.
+qint64 StartupClockNs(clockid_t clock);
+
 // name must outlive the start (a literal).
 void NoteStartupStep(const char* name);
 // One line a step: its name, the moment reached on the monotonic clock and the processor time used
